@@ -1,0 +1,86 @@
+// tavrin_kb.h - the knowledge-base library: loading a knowledge-base file and
+// the look-ups a host needs beside the eight facade operations of
+// Tavrin_Api.h.
+//
+// One knowledge base is loaded per process. It is immutable once loaded, so
+// any number of threads may read it at once; loading replaces it as a whole
+// and must not overlap any other call of this library or of the facades.
+#ifndef TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
+#define TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Tavrin_Api.h"
+
+namespace tavrin::kb {
+
+// Code that Get_Sememe_Code returns for an unknown name. It is never
+// assigned, matches no node and has an empty hypernym path.
+constexpr unsigned short kUnknownCode = 0xFFFE;
+
+// Success, or a message such as "kb.txt:12:7: expected ':' after role
+// 'agent', found 'cure'".
+struct [[nodiscard]] Status {
+  bool ok = true;
+  std::string message;
+  static Status Ok() { return {}; }
+  static Status Error(std::string text) { return {false, std::move(text)}; }
+};
+
+// Loads a knowledge-base file (docs/kb-format.md). On success it replaces
+// whatever was loaded; on any error nothing of the file is installed and the
+// previous knowledge base (if any) stays.
+TAVRIN_API_EXPORT Status LoadFile(const std::string& path);
+// The same for text in memory; `source_name` stands for the file name in
+// messages.
+TAVRIN_API_EXPORT Status LoadText(std::string_view text,
+                                  std::string_view source_name);
+TAVRIN_API_EXPORT bool IsLoaded();
+// Drops the loaded knowledge base (tests).
+TAVRIN_API_EXPORT void Unload();
+
+// Entry numbers of a word (UTF-8), in file order; empty when unknown.
+TAVRIN_API_EXPORT std::vector<TAVRIN_ULONG> FindEntries(std::string_view word);
+// Word and part of speech of an entry; empty for an entry out of range.
+TAVRIN_API_EXPORT std::string_view WordOf(TAVRIN_ULONG entry);
+TAVRIN_API_EXPORT std::string_view PosOf(TAVRIN_ULONG entry);
+// The entry's definition in the file notation, for display.
+TAVRIN_API_EXPORT std::string DefinitionText(TAVRIN_ULONG entry);
+// Name (UTF-8) of a concept or role code; empty when unassigned.
+TAVRIN_API_EXPORT std::string_view NameOf(unsigned short code);
+
+// Synonym groups (entry numbers; a group's synset number is its index + 1)
+// and the antonym and converse pairs, as declared.
+TAVRIN_API_EXPORT const std::vector<std::vector<TAVRIN_ULONG>>&
+SynonymGroups();
+using EntryPair = std::pair<TAVRIN_ULONG, TAVRIN_ULONG>;
+TAVRIN_API_EXPORT const std::vector<EntryPair>& AntonymPairs();
+TAVRIN_API_EXPORT const std::vector<EntryPair>& ConversePairs();
+
+struct Counts {
+  std::size_t concepts = 0;
+  std::size_t roles = 0;
+  std::size_t entries = 0;
+  std::size_t words = 0;
+  std::size_t frames = 0;
+  std::size_t synonym_groups = 0;
+  std::size_t antonym_pairs = 0;
+  std::size_t converse_pairs = 0;
+};
+TAVRIN_API_EXPORT Counts GetCounts();
+
+// Writes the synset index for the loaded knowledge base to `path` (the
+// similarity library reads it as "Tavrin_Synset.idx" from the current
+// directory). Pair members whose definitions have more than the root cannot
+// answer the pair relation; each such member adds a line to `warnings`.
+TAVRIN_API_EXPORT Status WriteSynsetIndex(const std::string& path,
+                                          std::vector<std::string>* warnings);
+
+}  // namespace tavrin::kb
+
+#endif  // TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
