@@ -63,8 +63,7 @@ TAVRIN_API_EXPORT std::string_view NameOf(unsigned short code);
 
 // Synonym groups (entry numbers; a group's synset number is its index + 1)
 // and the antonym and converse pairs, as declared.
-TAVRIN_API_EXPORT const std::vector<std::vector<TAVRIN_ULONG>>&
-SynonymGroups();
+TAVRIN_API_EXPORT const std::vector<std::vector<TAVRIN_ULONG>>& SynonymGroups();
 using EntryPair = std::pair<TAVRIN_ULONG, TAVRIN_ULONG>;
 TAVRIN_API_EXPORT const std::vector<EntryPair>& AntonymPairs();
 TAVRIN_API_EXPORT const std::vector<EntryPair>& ConversePairs();
