@@ -5,7 +5,8 @@
 #include <iterator>
 
 #include "Tavrin_WS_Api.h"
-#include "record_scan.h"
+#include "event_node.h"
+#include "record_bounds.h"
 
 namespace tavrin_ws {
 namespace {
@@ -35,7 +36,7 @@ class IndexMap {
 void CTAVRIN_WS_API::Capture_Def(const S_DEF* source, S_DEF* target,
                                  int start) {
   tavrin_ws::IndexMap map;
-  const int source_count = tavrin_ws::UsedNodeCount(*source);
+  const int source_count = tavrin_ws::ReadableNodes(*source);
   const S_DEF_NODE& top = source->Node[start];
 
   // The new root drops the role by which the node hung under its parent.

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "Tavrin_WS_Api.h"
-#include "record_scan.h"
+#include "event_node.h"
 
 unsigned short CTAVRIN_WS_API::CountSpecialClass(const S_DEF* def) {
   // Looked up on every call: codes belong to the loaded knowledge base and

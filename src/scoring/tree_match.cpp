@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Tavrin_WS_Api.h"
-#include "record_scan.h"
+#include "record_bounds.h"
 
 namespace tavrin_ws {
 namespace {
@@ -28,8 +28,8 @@ class RunMerger {
   RunMerger(const S_DEF& left, const S_DEF& right, unsigned char& match_num)
       : left_(left),
         right_(right),
-        left_count_(UsedNodeCount(left)),
-        right_count_(UsedNodeCount(right)),
+        left_count_(ReadableNodes(left)),
+        right_count_(ReadableNodes(right)),
         match_num_(match_num) {}
 
   void Merge(int a, int b) {
@@ -42,25 +42,23 @@ class RunMerger {
            b < right_count_ && right_.Node[b].Parent == right_parent) {
       const S_DEF_NODE& l = left_.Node[a];
       const S_DEF_NODE& r = right_.Node[b];
-      // On a mismatch the smaller key moves on, whichever side it is on, so
-      // the count does not depend on which record is passed first.
-      if (l.Role != r.Role) {
-        if (l.Role < r.Role)
-          ++a;
-        else
-          ++b;
-      } else if (l.Sememe != r.Sememe) {
-        if (l.Sememe < r.Sememe)
-          ++a;
-        else
-          ++b;
-      } else {
+      if (l.Role == r.Role && l.Sememe == r.Sememe) {
         // Counted before the children are merged; wraps modulo 256.
         ++match_num_;
         if (HasChildRun(l.FirstChild) && HasChildRun(r.FirstChild)) {
           Merge(l.FirstChild, r.FirstChild);
         }
         ++a;
+        ++b;
+        continue;
+      }
+      // On a mismatch the smaller key moves on, whichever side it is on, so
+      // the count does not depend on which record is passed first.
+      const bool left_is_smaller =
+          l.Role != r.Role ? l.Role < r.Role : l.Sememe < r.Sememe;
+      if (left_is_smaller) {
+        ++a;
+      } else {
         ++b;
       }
     }

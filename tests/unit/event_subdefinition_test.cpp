@@ -193,6 +193,8 @@ TEST_F(EventSubdefinitionTest, ComparesEventSubDefinitionsWhereThereAreAny) {
 
   const std::vector<CoEventCase> cases = {
       {"both have event nodes: sub against sub", a_event, b_event, 2},
+      {"both, MaterialOf in the first and CoEvent in the second", b_event,
+       a_event, 2},
       {"only the first: its sub against the second whole", a_event, plain_20,
        2},
       {"only the second: the first whole against its sub", plain_20, b_event,
