@@ -1,9 +1,6 @@
 // Event sub-definitions: copying the sub-tree under one node into a record of
 // its own, and matching two definitions through their CoEvent or MaterialOf
 // sub-trees.
-#include <algorithm>
-#include <iterator>
-
 #include "Tavrin_WS_Api.h"
 #include "event_node.h"
 #include "record_bounds.h"
@@ -16,7 +13,9 @@ namespace {
 // NODE_NONE among them, map to nothing.
 class IndexMap {
  public:
-  IndexMap() { std::fill(std::begin(entries_), std::end(entries_), kUnmapped); }
+  IndexMap() {
+    for (signed char& entry : entries_) entry = kUnmapped;
+  }
 
   int Get(unsigned char source_index) const {
     return source_index < DEF_MAX_NODES ? entries_[source_index] : kUnmapped;

@@ -1,8 +1,5 @@
 // Taxonomy distance: the class sememe that places a definition, and the step
 // count between two sememes along their hypernym paths.
-#include <algorithm>
-#include <iterator>
-
 #include "Tavrin_WS_Api.h"
 #include "event_node.h"
 
@@ -25,8 +22,10 @@ unsigned char CTAVRIN_WS_API::CountSteps(unsigned short first,
   // Entries the library leaves unwritten read as the end of the path.
   unsigned short first_path[HYPERNYM_PATH_MAX];
   unsigned short second_path[HYPERNYM_PATH_MAX];
-  std::fill(std::begin(first_path), std::end(first_path), PATH_END);
-  std::fill(std::begin(second_path), std::end(second_path), PATH_END);
+  for (int i = 0; i < HYPERNYM_PATH_MAX; ++i) {
+    first_path[i] = PATH_END;
+    second_path[i] = PATH_END;
+  }
   TaxApi.Get_HypernymPath(first, first_path);
   TaxApi.Get_HypernymPath(second, second_path);
 
