@@ -119,11 +119,9 @@ TEST_F(EventSubdefinitionTest, CapturingTheRootOfABreadthFirstRecordKeepsIt) {
     EXPECT_EQ(target.Node[i].Level, source.Node[i].Level);
   }
 
-  // The copy matches as the source does.
-  S_DEF again = FilledRecord();
-  Peer::Capture_Def(api_, &source, &again, 0);
+  // Every node of the copy pairs with its source node.
   Peer::MatchNum(api_) = 0;
-  Peer::Def_Compare(api_, &target, &again, 0, 0);
+  Peer::Def_Compare(api_, &target, &source, 0, 0);
   EXPECT_EQ(Peer::MatchNum(api_), source.NodeNum);
 }
 

@@ -168,41 +168,115 @@ TEST_F(MalformedRecordsTest, IndicesPastTheSlotsMapToNothing) {
   CaptureAndCheck(*def, 0);
 }
 
-// Random records of two kinds: raw bytes, and bytes drawn from small sets so
-// that indices land inside the record and roles and sememes collide.
-std::unique_ptr<S_DEF> RandomRecord(std::mt19937& rng, bool raw) {
+int Uniform(std::mt19937& rng, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(rng);
+}
+
+// Raw random bytes: NodeNum and indices mostly far out of range.
+std::unique_ptr<S_DEF> RandomBytes(std::mt19937& rng) {
   auto def = std::make_unique<S_DEF>();
   unsigned char* bytes = reinterpret_cast<unsigned char*>(def.get());
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (std::size_t i = 0; i < sizeof(S_DEF); ++i) bytes[i] = byte(rng);
-  if (raw) return def;
-
-  std::uniform_int_distribution<int> small(0, 3);
-  std::uniform_int_distribution<int> index(0, 70);
-  auto pick_index = [&]() -> unsigned char {
-    return small(rng) == 0 ? NODE_NONE : index(rng);
-  };
-  const unsigned char node_nums[] = {0, 1, 2, 5, 12, 63, 64, 65, 200, 255};
-  def->NodeNum = node_nums[std::uniform_int_distribution<int>(0, 9)(rng)];
-  for (S_DEF_NODE& node : def->Node) {
-    const int role = small(rng);
-    node.Role = role == 3 ? ROLE_NONE : role;
-    node.Sememe = small(rng);
-    node.Parent = pick_index();
-    node.Link = pick_index();
-    node.FirstChild = pick_index();
+  for (std::size_t i = 0; i < sizeof(S_DEF); ++i) {
+    bytes[i] = Uniform(rng, 0, 255);
   }
   return def;
 }
 
+// A well-formed tree of up to 64 nodes, numbered breadth-first, with roles
+// and sememes from small sets so that two such trees agree deep down.
+S_DEF RandomTree(std::mt19937& rng) {
+  S_DEF def = RootOnly(Uniform(rng, 0, 1));
+  const int nodes = Uniform(rng, 1, DEF_MAX_NODES);
+  int parent = 0;
+  for (int i = 1; i < nodes; ++i) {
+    // Parents never decrease, so every run is consecutive.
+    while (parent < i - 1 && Uniform(rng, 0, 2) == 0) ++parent;
+    const int role = Uniform(rng, 0, 3);
+    def.Node[i] = {role == 3 ? ROLE_NONE : static_cast<unsigned short>(role),
+                   static_cast<unsigned short>(Uniform(rng, 0, 2)),
+                   static_cast<unsigned char>(parent),
+                   NODE_NONE,
+                   static_cast<unsigned char>(def.Node[parent].Level + 1),
+                   NODE_NONE};
+    if (def.Node[parent].FirstChild == NODE_NONE) {
+      def.Node[parent].FirstChild = i;
+    }
+    def.ItemNum += role == 3 ? 1 : 2;
+  }
+  def.NodeNum = nodes;
+  return def;
+}
+
+// A few damaged bytes: an index field or NodeNum set to a value that may
+// point anywhere, loop back or lie past the slots.
+void Damage(std::mt19937& rng, S_DEF& def) {
+  const unsigned char values[] = {0, 1, 2, 63, 64, 65, 127, 128, 200, 254};
+  auto pick = [&]() -> unsigned char {
+    return Uniform(rng, 0, 1) == 0 ? values[Uniform(rng, 0, 9)]
+                                   : Uniform(rng, 0, 70);
+  };
+  for (int edits = Uniform(rng, 1, 4); edits > 0; --edits) {
+    S_DEF_NODE& node = def.Node[Uniform(rng, 0, DEF_MAX_NODES - 1)];
+    switch (Uniform(rng, 0, 3)) {
+      case 0:
+        node.Parent = pick();
+        break;
+      case 1:
+        node.FirstChild = pick();
+        break;
+      case 2:
+        node.Link = pick();
+        break;
+      default:
+        def.NodeNum = pick();
+        break;
+    }
+  }
+}
+
+// The control for the damaged rounds below: on undamaged trees the bounds
+// cut nothing. A tree pairs every node with itself, and captured at its root
+// it comes back as it was.
+TEST_F(MalformedRecordsTest, UndamagedRandomTreesCountAndCaptureInFull) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto tree = OnHeap(RandomTree(rng));
+    ASSERT_EQ(Count(*tree, *tree), tree->NodeNum);
+
+    auto copy = FilledTarget();
+    Peer::Capture_Def(api_, tree.get(), copy.get(), 0);
+    ASSERT_EQ(copy->NodeNum, tree->NodeNum);
+    ASSERT_EQ(copy->ItemNum, tree->ItemNum);
+    for (int i = 0; i < tree->NodeNum; ++i) {
+      const S_DEF_NODE& want = tree->Node[i];
+      const S_DEF_NODE& got = copy->Node[i];
+      ASSERT_EQ(got.Role, want.Role) << "node " << i;
+      ASSERT_EQ(got.Sememe, want.Sememe) << "node " << i;
+      ASSERT_EQ(got.Parent, want.Parent) << "node " << i;
+      ASSERT_EQ(got.FirstChild, want.FirstChild) << "node " << i;
+      ASSERT_EQ(got.Level, want.Level) << "node " << i;
+    }
+  }
+}
+
 TEST_F(MalformedRecordsTest, RandomRecordsStayInBoundsAndTerminate) {
   std::mt19937 rng(20261222);
-  std::uniform_int_distribution<int> start(0, DEF_MAX_NODES - 1);
   for (int round = 0; round < 4000; ++round) {
-    const bool raw = round % 4 == 0;
     SCOPED_TRACE("round " + std::to_string(round));
-    auto left = RandomRecord(rng, raw);
-    auto right = RandomRecord(rng, raw);
+    std::unique_ptr<S_DEF> left;
+    std::unique_ptr<S_DEF> right;
+    if (round % 4 == 0) {
+      left = RandomBytes(rng);
+      right = RandomBytes(rng);
+    } else {
+      // Mostly a damaged tree against a damaged copy of itself, so that the
+      // merge follows the damaged links far down.
+      left = OnHeap(RandomTree(rng));
+      right = round % 4 == 3 ? OnHeap(RandomTree(rng)) : OnHeap(*left);
+      Damage(rng, *left);
+      Damage(rng, *right);
+    }
 
     // The merge moves the smaller key on, whichever side it is on, so the
     // count stays the same with the records swapped, damaged or not.
@@ -210,7 +284,7 @@ TEST_F(MalformedRecordsTest, RandomRecordsStayInBoundsAndTerminate) {
     Peer::CountSpecialClass(api_, left.get());
     Peer::Capture_Def_CoEvent(api_, left.get(), right.get());
     CaptureAndCheck(*left, 0);
-    CaptureAndCheck(*left, start(rng));
+    CaptureAndCheck(*left, Uniform(rng, 0, DEF_MAX_NODES - 1));
     Script().ClearCalls();
   }
 }
