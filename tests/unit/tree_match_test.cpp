@@ -58,9 +58,9 @@ struct MatchCase {
 
 TEST_F(TreeMatchTest, CountsAgreeingPairsWhicheverRecordComesFirst) {
   const std::vector<MatchCase> cases = {
-      {"worked example from the roots", kExampleLeft, kExampleRight, 0, 0, 4},
-      {"worked example from the top-level runs", kExampleLeft, kExampleRight, 1,
-       1, 3},
+      {"five-node trees from the roots", kExampleLeft, kExampleRight, 0, 0, 4},
+      {"five-node trees from the top-level runs", kExampleLeft, kExampleRight,
+       1, 1, 3},
       {"equal roots alone", RootOnly(100), RootOnly(100), 0, 0, 1},
       {"different roots alone", RootOnly(100), RootOnly(101), 0, 0, 0},
       {"roots differ, everything below agrees", RootOver({{5, 10}, {7, 20}}),
