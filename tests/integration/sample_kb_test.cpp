@@ -242,4 +242,104 @@ TEST_F(SampleKbTest, SynsetIndexAnswersTheDeclaredRelations) {
   }
 }
 
+// The defaults of tavrin-ws (tools/tavrin-ws/tuning.h): dyadic fractions
+// summing to 1, so that an entry scores exactly 1 with itself.
+struct Tuning {
+  float alpha = 1.5f;
+  float w_class = 0.25f;
+  float w_frame = 0.125f;
+  float w_def = 0.5f;
+  float bonus = 0.125f;
+};
+
+double Score(CTAVRIN_WS_API& ws, TAVRIN_ULONG a, TAVRIN_ULONG b) {
+  const Tuning t;
+  return ws.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus);
+}
+
+// No definition of the sample may be a role pair or a negation pair with
+// itself, or the word would rank below its own synonyms.
+TEST_F(SampleKbTest, EveryEntryScoresOneWithItself) {
+  CTAVRIN_WS_API ws;
+  for (TAVRIN_ULONG e = 0; e < DisApi.GetUnitNum(); ++e) {
+    EXPECT_EQ(Score(ws, e, e), 1.0)
+        << kb::WordOf(e) << " = " << kb::DefinitionText(e);
+  }
+}
+
+TEST_F(SampleKbTest, SynonymsScoreLikeTheWordItself) {
+  CTAVRIN_WS_API ws;
+  for (const auto& group : kb::SynonymGroups()) {
+    for (TAVRIN_ULONG e : group) {
+      EXPECT_EQ(Score(ws, group.front(), e), 1.0)
+          << kb::WordOf(group.front()) << " / " << kb::WordOf(e);
+    }
+  }
+}
+
+// Each row: the first pair scores above the second. The words are picked so
+// that each row turns on one branch of the score.
+TEST_F(SampleKbTest, ClosePairsScoreAboveFarPairs) {
+  struct Pair {
+    const char* a;
+    const char* b;
+  };
+  struct Case {
+    Pair close;
+    Pair far;
+    const char* why;
+  };
+  const Case kCases[] = {
+      {{"dog", "狗"}, {"dog", "cat"}, "synonyms above siblings"},
+      {{"dog", "cat"}, {"dog", "eagle"}, "common hypernym nearer"},
+      {{"dog", "eagle"}, {"dog", "human"}, "common hypernym nearer"},
+      {{"dog", "cat"}, {"dog", "table"}, "whole frame above none"},
+      {{"dog", "table"}, {"dog", "hot"}, "some common hypernym above none"},
+      {{"car", "bus"}, {"car", "knife"}, "common hypernym nearer"},
+      {{"run", "walk"}, {"run", "eat"}, "common hypernym nearer"},
+      {{"hot", "warm"}, {"hot", "big"}, "no frames: taxonomy alone"},
+      {{"hot", "big"}, {"hot", "day"}, "some common hypernym above none"},
+      {{"doctor", "nurse"}, {"doctor", "patient"}, "role pair damped"},
+      {{"doctor", "person"}, {"doctor", "patient"}, "role pair damped"},
+      {{"patient", "person"}, {"doctor", "patient"}, "role pair damped"},
+      {{"employer", "worker"}, {"employer", "employee"}, "role pair damped"},
+      {{"teacher", "person"}, {"teacher", "student"}, "embedded role pair"},
+      {{"healthy", "well"}, {"healthy", "unhealthy"}, "negation damped"},
+      {{"like", "喜欢"}, {"like", "dislike"}, "negation damped"},
+      {{"acquaintance", "person"}, {"acquaintance", "stranger"},
+       "negation one level down damped"},
+      {{"meal", "fork"}, {"meal", "table"}, "shared CoEvent"},
+      {{"meal", "eat"}, {"meal", "sleep"}, "CoEvent meets main concept"},
+      {{"flour", "bread"}, {"flour", "stone"}, "MaterialOf meets bread"},
+      {{"paper", "book"}, {"paper", "stone"}, "MaterialOf meets book"},
+      {{"ticket", "travel"}, {"ticket", "eat"}, "CoEvent meets main concept"},
+  };
+  CTAVRIN_WS_API ws;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.close.a) + "/" + c.close.b + " vs " +
+                 c.far.a + "/" + c.far.b + ": " + c.why);
+    EXPECT_GT(Score(ws, Sense(c.close.a), Sense(c.close.b)),
+              Score(ws, Sense(c.far.a), Sense(c.far.b)));
+  }
+}
+
+// The damping factors are visible on the data: a role pair keeps 0.35 of
+// what the same two entries would score without it, a negation pair 0.3.
+TEST_F(SampleKbTest, DampedPairsKeepTheirFactorOfTheUndampedScore) {
+  const Tuning t;
+  CTAVRIN_WS_API ws;
+  // doctor = human (agent: cure), patient = human (patient: cure): the roots
+  // agree and nothing else does, and neither definition matches the other.
+  const double role_undamped =
+      1.0 * t.w_def * 2 / (2 + 2) + (double{t.w_class} + t.w_frame);
+  EXPECT_DOUBLE_EQ(Score(ws, Sense("doctor"), Sense("patient")),
+                   role_undamped * 0.35);
+  // healthy = healthy, unhealthy = healthy (adjunct: neg|否): the root
+  // agrees, and healthy matches the more specific unhealthy.
+  const double negation_undamped =
+      1.0 * t.w_def * 2 / (1 + 2) + (double{t.w_class} + t.w_frame + t.bonus);
+  EXPECT_DOUBLE_EQ(Score(ws, Sense("healthy"), Sense("unhealthy")),
+                   negation_undamped * 0.3);
+}
+
 }  // namespace
