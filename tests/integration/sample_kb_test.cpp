@@ -66,6 +66,8 @@ bool IsAscii(std::string_view word) {
 }
 
 TEST_F(SampleKbTest, CountsReachTheMinimumsInBothLanguages) {
+  // A warning would mean a name that the similarity library cannot look up.
+  EXPECT_TRUE(kb::LoadWarnings().empty()) << kb::LoadWarnings().front();
   kb::Counts counts = kb::GetCounts();
   EXPECT_GE(counts.concepts, 150u);
   EXPECT_GE(counts.entries, 300u);
