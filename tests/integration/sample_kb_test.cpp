@@ -259,8 +259,8 @@ double Score(CTAVRIN_WS_API& ws, TAVRIN_ULONG a, TAVRIN_ULONG b) {
   return ws.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus);
 }
 
-// No definition of the sample may be a role pair or a negation pair with
-// itself, or the word would rank below its own synonyms.
+// A definition that hangs equal sub-trees under a doer role and a done-to
+// role forms a role pair with itself and would score 0.35 here.
 TEST_F(SampleKbTest, EveryEntryScoresOneWithItself) {
   CTAVRIN_WS_API ws;
   for (TAVRIN_ULONG e = 0; e < DisApi.GetUnitNum(); ++e) {
