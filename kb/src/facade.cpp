@@ -18,14 +18,16 @@ using tavrin::kb::KnowledgeBase;
 using tavrin::kb::kUnknownCode;
 using tavrin::kb::UsableNodes;
 
-S_DEF UnknownRecord() {
+// Constant-initialised, so that a host's own static initialisers may already
+// call Get_DEF.
+constexpr S_DEF UnknownRecord() {
   S_DEF def{};
   def.NodeNum = 1;
   def.ItemNum = 1;
   def.Node[0] = {ROLE_NONE, kUnknownCode, NODE_NONE, NODE_NONE, 0, NODE_NONE};
   return def;
 }
-const S_DEF kUnknownRecord = UnknownRecord();
+constexpr S_DEF kUnknownRecord = UnknownRecord();
 
 bool InRange(const S_DEF& def, int node) {
   return node >= 0 && node < UsableNodes(def);
