@@ -9,7 +9,7 @@ constexpr unsigned char kNone = NODE_NONE;
 
 // Working state of one canonicalisation; all fixed-size, no allocation.
 struct Forest {
-  const S_DEF* def;
+  const S_DEF_NODE* node;  // the nodes as they came in
   int n;
   unsigned char parent[DEF_MAX_NODES];
   bool kept[DEF_MAX_NODES];
@@ -19,8 +19,8 @@ struct Forest {
 
 // Total order on sub-trees whose child lists are already sorted.
 int CompareSubtrees(const Forest& f, int x, int y) {
-  const S_DEF_NODE& a = f.def->Node[x];
-  const S_DEF_NODE& b = f.def->Node[y];
+  const S_DEF_NODE& a = f.node[x];
+  const S_DEF_NODE& b = f.node[y];
   if (a.Role != b.Role) return a.Role < b.Role ? -1 : 1;
   if (a.Sememe != b.Sememe) return a.Sememe < b.Sememe ? -1 : 1;
   const int na = f.child_count[x];
@@ -52,7 +52,7 @@ void MarkKept(Forest* f) {
       if (state[j] != kUnknown) break;  // a cycle or a dropped node
       state[j] = kVisiting;
       chain[length++] = j;
-      const unsigned char p = f->def->Node[j].Parent;
+      const unsigned char p = f->node[j].Parent;
       if (p >= f->n || p == j) break;
       j = p;
     }
@@ -60,7 +60,7 @@ void MarkKept(Forest* f) {
   }
   for (int i = 0; i < f->n; ++i) {
     f->kept[i] = state[i] == kKept;
-    f->parent[i] = i == 0 ? kNone : f->def->Node[i].Parent;
+    f->parent[i] = i == 0 ? kNone : f->node[i].Parent;
   }
 }
 
@@ -145,11 +145,12 @@ void Canonicalize(S_DEF* def) {
     FinishInPlace(def, usable);
     return;
   }
-  const S_DEF source = *def;
   Forest f;
-  f.def = &source;
-  f.n = UsableNodes(source);
-  if (f.n == 0) f.n = 1;
+  f.n = usable == 0 ? 1 : usable;
+  // Only the slots in use are copied: the record is rewritten in place.
+  S_DEF_NODE source[DEF_MAX_NODES];
+  std::memcpy(source, def->Node, sizeof(S_DEF_NODE) * f.n);
+  f.node = source;
   MarkKept(&f);
 
   std::memset(f.child_count, 0, sizeof f.child_count);
@@ -199,11 +200,10 @@ void Canonicalize(S_DEF* def) {
     }
   }
 
-  std::memset(def->Node, 0, sizeof def->Node);
   int roles = 0;
   for (int t = 0; t < count; ++t) {
     const int old = order[t];
-    const S_DEF_NODE& in = source.Node[old];
+    const S_DEF_NODE& in = source[old];
     S_DEF_NODE& out = def->Node[t];
     out.Role = in.Role;
     out.Sememe = in.Sememe;
@@ -221,6 +221,8 @@ void Canonicalize(S_DEF* def) {
         link < f.n && link != old && f.kept[link] ? new_index[link] : kNone;
     if (in.Role != ROLE_NONE) ++roles;
   }
+  std::memset(&def->Node[count], 0,
+              sizeof(S_DEF_NODE) * (DEF_MAX_NODES - count));
   def->NodeNum = static_cast<unsigned char>(count);
   def->ItemNum = static_cast<unsigned char>(count + roles);
 }

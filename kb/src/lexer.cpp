@@ -8,28 +8,41 @@
 namespace tavrin::kb {
 namespace {
 
-// Bytes that may stand in a bare name: not white space or control bytes,
-// not one of ( ) , : = # " & * @. A table, since it is asked for every byte
-// of every name.
-struct BareNameTable {
-  bool allowed[256];
-  constexpr BareNameTable() : allowed() {
-    for (int c = 0x21; c < 256; ++c) allowed[c] = c != 0x7F;
-    for (char c : {'(', ')', ',', ':', '=', '#', '"', '&', '*', '@'}) {
-      allowed[static_cast<unsigned char>(c)] = false;
+// What each byte starts or continues; a table, since the lexer asks for
+// every byte of the text. Bytes of bare names: anything but white space,
+// control bytes and ( ) , : = # " & * @.
+enum ByteClass : unsigned char {
+  kNameByte,
+  kBlank,
+  kLineEnd,
+  kComment,
+  kPunctByte,
+  kQuote,
+  kControl,
+};
+
+struct ByteClasses {
+  unsigned char of[256];
+  constexpr ByteClasses() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = c < 0x20 || c == 0x7F ? kControl : kNameByte;
+    }
+    of[static_cast<unsigned char>(' ')] = kBlank;
+    of[static_cast<unsigned char>('\t')] = kBlank;
+    of[static_cast<unsigned char>('\r')] = kBlank;
+    of[static_cast<unsigned char>('\n')] = kLineEnd;
+    of[static_cast<unsigned char>('#')] = kComment;
+    of[static_cast<unsigned char>('"')] = kQuote;
+    for (char c : {'(', ')', ',', ':', '=', '&', '*', '@'}) {
+      of[static_cast<unsigned char>(c)] = kPunctByte;
     }
   }
 };
-constexpr BareNameTable kBareName;
-
-bool IsPunct(char c) {
-  return c == '(' || c == ')' || c == ',' || c == ':' || c == '=' || c == '&' ||
-         c == '*' || c == '@';
-}
+constexpr ByteClasses kClass;
 
 }  // namespace
 
-bool IsBareNameByte(unsigned char c) { return kBareName.allowed[c]; }
+bool IsBareNameByte(unsigned char c) { return kClass.of[c] == kNameByte; }
 
 Lexer::Lexer(std::string_view text) : text_(text) {
   // A byte-order mark is no part of the first line.
@@ -73,60 +86,66 @@ Token Lexer::Scan() {
   const char* const begin = text_.data();
   const char* const end = begin + text_.size();
   const char* p = begin + pos_;
-  while (p < end) {
-    const char c = *p;
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++p;
-    } else if (c == '#') {
-      const void* eol = std::memchr(p, '\n', end - p);
-      p = eol ? static_cast<const char*>(eol) : end;
-    } else if (c == '\n') {
-      const Position at = At(p - begin);
-      ++p;
-      ++line_;
-      line_start_ = p - begin;
-      if (depth_ <= 0) {
+  Token t;
+  while (true) {
+    if (p == end) {
+      pos_ = p - begin;
+      t.kind = TokenKind::kEnd;
+      t.position = At(pos_);
+      return t;
+    }
+    const unsigned char c = static_cast<unsigned char>(*p);
+    switch (kClass.of[c]) {
+      case kBlank:
+        ++p;
+        continue;
+      case kComment: {
+        const void* eol = std::memchr(p, '\n', end - p);
+        p = eol ? static_cast<const char*>(eol) : end;
+        continue;
+      }
+      case kLineEnd:
+        t.position = At(p - begin);
+        ++p;
+        ++line_;
+        line_start_ = p - begin;
+        if (depth_ > 0) continue;
         pos_ = p - begin;
-        Token t;
         t.kind = TokenKind::kNewline;
-        t.position = at;
+        return t;
+      case kPunctByte:
+        if (c == '(') ++depth_;
+        if (c == ')') --depth_;
+        t.position = At(p - begin);
+        pos_ = p + 1 - begin;
+        t.kind = TokenKind::kPunct;
+        t.punct = static_cast<char>(c);
+        t.text = std::string_view(p, 1);
+        return t;
+      case kQuote:
+        pos_ = p - begin;
+        return ScanQuoted(At(pos_));
+      case kControl: {
+        pos_ = p - begin;
+        char message[64];
+        std::snprintf(message, sizeof message,
+                      "unexpected control character 0x%02X", c);
+        return Error(At(pos_), message);
+      }
+      default: {
+        const char* q = p + 1;
+        while (q < end &&
+               kClass.of[static_cast<unsigned char>(*q)] == kNameByte) {
+          ++q;
+        }
+        t.position = At(p - begin);
+        pos_ = q - begin;
+        t.kind = TokenKind::kName;
+        t.text = std::string_view(p, q - p);
         return t;
       }
-    } else {
-      break;
     }
   }
-  pos_ = p - begin;
-  const std::size_t n = text_.size();
-  Token t;
-  t.position = At(pos_);
-  if (pos_ >= n) {
-    t.kind = TokenKind::kEnd;
-    return t;
-  }
-  const unsigned char c = static_cast<unsigned char>(text_[pos_]);
-  if (IsPunct(static_cast<char>(c))) {
-    if (c == '(') ++depth_;
-    if (c == ')') --depth_;
-    ++pos_;
-    t.kind = TokenKind::kPunct;
-    t.punct = static_cast<char>(c);
-    t.text = text_.substr(pos_ - 1, 1);
-    return t;
-  }
-  if (c == '"') return ScanQuoted(t.position);
-  if (!IsBareNameByte(c)) {
-    char message[64];
-    std::snprintf(message, sizeof message,
-                  "unexpected control character 0x%02X", c);
-    return Error(t.position, message);
-  }
-  const char* q = p + 1;
-  while (q < end && kBareName.allowed[static_cast<unsigned char>(*q)]) ++q;
-  pos_ = q - begin;
-  t.kind = TokenKind::kName;
-  t.text = std::string_view(p, q - p);
-  return t;
 }
 
 Token Lexer::ScanQuoted(const Position& start) {
