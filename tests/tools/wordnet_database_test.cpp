@@ -134,8 +134,8 @@ TEST(ParseIndexFile, NamesFileLineAndExpectationForDamage) {
        "glim v 1 0 1 0 00000899\n",
        "i:1: part of speech 'v' does not belong here, expected 'n'"},
       {"pointer count too high", Pos::kNoun, "glim n 1 2 @ 1 0 00000899\n",
-       "i:1: line ends after 0 of 1 synset offsets, expected as many "
-       "offsets as the synset count (are the counts right?)"},
+       "i:1: found '00000899' (is the pointer count right?), expected a "
+       "tagged sense count"},
       {"malformed offset", Pos::kAdj, "hot a 1 0 1 0 899\n",
        "i:1: synset offset '899' is malformed, expected 8 decimal digits"},
   };

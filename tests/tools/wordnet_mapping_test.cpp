@@ -246,6 +246,34 @@ TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
   EXPECT_THAT(status.message, HasSubstr("code budget of 16 cannot hold"));
 }
 
+TEST_F(FixtureMapping, FreeCodesGoToLeavesInCommonUseFirst) {
+  const std::size_t codes = Map().roles.size() + Map().concepts.size();
+  MappingOptions options;
+  options.leaf_concepts = true;
+  options.max_codes = codes + 2;
+  // Every leaf here is some word's sense 1 and none is tagged: file order.
+  KbModel m = Map(options);
+  EXPECT_EQ(report_.promoted_leaves, 2u);
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "critter/n1");
+  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "critter/n1");
+  EXPECT_EQ(HypernymOf(m, "whirligig/n1"), "(not a concept)");
+  EXPECT_THAT(SensesOf(m, "glim"), ElementsAre("n: stuff/n1", "n: glimmet/n1"));
+
+  // A tagged sense goes first.
+  for (IndexLine& line : db_.index[0]) {
+    if (line.lemma == "sprocket") line.tagged_senses = 1;
+  }
+  m = Map(options);
+  EXPECT_EQ(HypernymOf(m, "sprocket/n1"), "gadget/n1");
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "critter/n1");
+  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "(not a concept)");
+
+  // With all codes free every synset is a concept.
+  options.max_codes = kMaxCodes;
+  m = Map(options);
+  EXPECT_EQ(report_.synset_concepts, report_.synsets);
+}
+
 // A noun database of one hypernym chain, n00 at the top; every line has the
 // same length, so offsets follow from the line number.
 Database ChainDatabase(int length, bool close_cycle) {

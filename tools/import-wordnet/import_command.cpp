@@ -27,6 +27,8 @@ constexpr char kUsage[] =
     "  --no-frames         give the concepts no frames\n"
     "  --no-class-roles    link event nouns and substances with plain roles\n"
     "                      instead of CoEvent and MaterialOf\n"
+    "  --leaf-concepts     spend the codes the taxonomy leaves free on leaf\n"
+    "                      synsets, the senses in common use first\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -74,6 +76,8 @@ std::string ParseArguments(const std::vector<std::string>& args,
       }
     } else if (arg == "--no-frames") {
       parsed->mapping.frames = false;
+    } else if (arg == "--leaf-concepts") {
+      parsed->mapping.leaf_concepts = true;
     } else if (arg == "--no-class-roles") {
       parsed->mapping.class_roles = false;
     } else if (arg.size() > 1 && arg[0] == '-') {

@@ -408,12 +408,15 @@ Status ParseIndexFile(std::string_view text, Pos pos,
         for (std::string_view name :
              {"a sense count", "a tagged sense count"}) {
           if (!tokens.Next(&tok)) return fail("line ends early", name);
-          if (!IsDecimal(tok)) {
+          if (!IsDecimal(tok) || tok.size() > 6) {
             return fail(
                 "found " + Quoted(tok) + " (is the pointer count right?)",
                 name);
           }
         }
+        // The last count read: how many of the senses, from sense 1 on, are
+        // tagged in the concordance texts.
+        out.tagged_senses = DecimalValue(tok);
         for (std::uint32_t i = 0; i < numbers[0]; ++i) {
           if (!tokens.Next(&tok)) {
             return fail("line ends after " + std::to_string(i) + " of " +

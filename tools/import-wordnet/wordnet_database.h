@@ -55,6 +55,9 @@ struct Synset {
 struct IndexLine {
   std::string lemma;
   std::vector<std::uint32_t> offsets;
+  // The first tagged_senses senses were met in the concordance texts the
+  // sense order comes from: the senses in common use.
+  std::uint32_t tagged_senses = 0;
   std::size_t line = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <string_view>
@@ -163,6 +164,8 @@ class Mapper {
                                  "synset");
           }
           word.sense = static_cast<int>(at - offsets->begin()) + 1;
+          word.tagged = static_cast<std::uint32_t>(word.sense) <=
+                        it->second->tagged_senses;
           words.push_back(std::move(word));
         }
       }
@@ -313,7 +316,10 @@ class Mapper {
     std::size_t concepts = 0;
     for (const TreeNode& node : nodes_) concepts += node.concept ? 1 : 0;
     const std::size_t needed = concepts + kRoleCount;
-    if (needed <= options_.max_codes) return Status::Ok();
+    if (needed <= options_.max_codes) {
+      if (options_.leaf_concepts) PromoteLeaves(options_.max_codes - needed);
+      return Status::Ok();
+    }
 
     // Synsets below each node (the node included), summed from the deepest.
     std::vector<std::size_t> below(nodes_.size(), 1);
@@ -347,6 +353,33 @@ class Mapper {
     }
     report_.demoted_for_budget = excess;
     return Status::Ok();
+  }
+
+  // Codes the taxonomy leaves unused go to leaf synsets, the senses in
+  // common use first: a synset that is a tagged sense of one of its words,
+  // then by its best sense number, then in file order. A leaf that is a
+  // concept of its own stands apart from its hypernym and its siblings in
+  // the taxonomy distance, where as an entry it would share their concept.
+  void PromoteLeaves(std::size_t free_codes) {
+    std::vector<std::tuple<int, int, int>> leaves;  // (untagged, sense, id)
+    for (int id = 0; id < synset_count_; ++id) {
+      if (nodes_[static_cast<std::size_t>(id)].concept) continue;
+      int untagged = 1;
+      int sense = std::numeric_limits<int>::max();
+      for (const SynsetWord& w : words_[static_cast<std::size_t>(id)]) {
+        if (w.tagged) untagged = 0;
+        sense = std::min(sense, w.sense);
+      }
+      leaves.emplace_back(untagged, sense, id);
+    }
+    const std::size_t count = std::min(free_codes, leaves.size());
+    std::partial_sort(leaves.begin(),
+                      leaves.begin() + static_cast<std::ptrdiff_t>(count),
+                      leaves.end());
+    for (std::size_t i = 0; i < count; ++i) {
+      nodes_[static_cast<std::size_t>(std::get<2>(leaves[i]))].concept = true;
+    }
+    report_.promoted_leaves = count;
   }
 
   std::string SynsetName(int id) const {
@@ -581,7 +614,8 @@ class Mapper {
   struct SynsetWord {
     std::string lemma;
     int sense = 0;
-    int same_as = -1;  // earlier word of the synset with the same lemma
+    bool tagged = false;  // among the lemma's tagged senses
+    int same_as = -1;     // earlier word of the synset with the same lemma
   };
 
   const Database& db_;

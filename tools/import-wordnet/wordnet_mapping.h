@@ -32,6 +32,10 @@ struct MappingOptions {
   // definition in the score. Off: the same links use the plain roles
   // "derived" and "SubstanceOf".
   bool class_roles = true;
+  // Spend the codes the taxonomy leaves free on leaf synsets, the senses in
+  // common use first. Off by default: on the development sets a leaf that
+  // shares its hypernym's concept scores closer to human ratings.
+  bool leaf_concepts = false;
 };
 
 struct MappingReport {
@@ -39,6 +43,7 @@ struct MappingReport {
   std::size_t synset_concepts = 0;  // synsets kept as concepts
   std::size_t structural_concepts =
       0;                               // part-of-speech tops, attribute classes
+  std::size_t promoted_leaves = 0;     // leaf synsets made concepts
   std::size_t demoted_for_budget = 0;  // synsets with hyponyms made entries
   std::size_t rehung_for_depth = 0;    // concepts moved up to keep paths short
   std::size_t capped_definitions = 0;  // definitions cut to 64 nodes
