@@ -184,7 +184,7 @@ TEST_F(FixtureDatabase, CrossCheckNamesTheLineThatDisagrees) {
     goo.pointers[0].target_offset = 12345;
     Status status = CrossCheck(db);
     EXPECT_THAT(status.message,
-                HasSubstr("data.noun:3: pointer '~' names synset 12345, "
+                HasSubstr("data.noun:3: pointer '~' names synset 00012345, "
                           "which "));
     EXPECT_THAT(status.message, HasSubstr("expected the offset of a synset"));
   }
@@ -203,7 +203,7 @@ TEST_F(FixtureDatabase, CrossCheckNamesTheLineThatDisagrees) {
     db.index[0][0].offsets[0] = db.synsets[0][0].offset;  // contraption
     Status status = CrossCheck(db);
     EXPECT_THAT(status.message,
-                HasSubstr("index.noun:3: synset 80 does not hold "
+                HasSubstr("index.noun:3: synset 00000080 does not hold "
                           "'contraption', expected a synset whose words "
                           "include the lemma"));
   }

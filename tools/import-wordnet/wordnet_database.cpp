@@ -22,6 +22,12 @@ Status LineError(std::string_view file, std::size_t line,
   return Status::Error(out.str());
 }
 
+// Offsets as the files write them: 8 digits, zero-filled.
+std::string OffsetText(std::uint32_t offset) {
+  std::string text = std::to_string(offset);
+  return std::string(text.size() < 8 ? 8 - text.size() : 0, '0') + text;
+}
+
 bool IsDecimal(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(),
                                    [](char c) { return c >= '0' && c <= '9'; });
@@ -480,7 +486,7 @@ Status CrossCheck(const Database& db) {
         if (target < 0) {
           return LineError(data_file, synset.line,
                            "pointer " + Quoted(ptr.symbol) + " names synset " +
-                               std::to_string(ptr.target_offset) + ", which " +
+                               OffsetText(ptr.target_offset) + ", which " +
                                db.data_files[tp] + " does not hold",
                            "the offset of a synset line");
         }
@@ -511,7 +517,7 @@ Status CrossCheck(const Database& db) {
         std::ptrdiff_t at = FindSynset(db, pos, offset);
         if (at < 0) {
           return LineError(db.index_files[p], line.line,
-                           "synset " + std::to_string(offset) + " of " +
+                           "synset " + OffsetText(offset) + " of " +
                                Quoted(line.lemma) + " is not in " +
                                db.data_files[p],
                            "the offset of a synset line");
@@ -523,8 +529,8 @@ Status CrossCheck(const Database& db) {
                                  });
         if (!holds) {
           return LineError(db.index_files[p], line.line,
-                           "synset " + std::to_string(offset) +
-                               " does not hold " + Quoted(line.lemma),
+                           "synset " + OffsetText(offset) + " does not hold " +
+                               Quoted(line.lemma),
                            "a synset whose words include the lemma");
         }
       }
