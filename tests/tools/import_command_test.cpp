@@ -105,6 +105,22 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
                               "gadget/n1)\n"));
 }
 
+TEST_F(ImportCommand, MappingOptionsReachTheFile) {
+  const fs::path out = dir_ / "options.kb";
+  Outcome run =
+      Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(), "--no-frames",
+              "--no-class-roles", "--leaf-concepts", "--max-codes", "29"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_THAT(run.out, HasSubstr(": 12 roles, 17 concepts (13 synsets"));
+  const std::string text = ReadFile(out);
+  EXPECT_THAT(text, HasSubstr("# options: max-codes 29, no frames, no class "
+                              "roles, leaf concepts\n"));
+  EXPECT_EQ(text.find("\nframe "), std::string::npos);
+  EXPECT_THAT(text, HasSubstr("\nentry goo n = stuff/n1 (SubstanceOf: "
+                              "gadget/n1)\n"));
+  EXPECT_THAT(text, HasSubstr("\nconcept glimmet/n1 : critter/n1\n"));
+}
+
 TEST_F(ImportCommand, DamagedDatabaseFailsWithFileAndLine) {
   const fs::path db = dir_ / "db";
   fs::copy(TAVRIN_WORDNET_FIXTURE, db);

@@ -104,7 +104,8 @@ void AddHeader(const Arguments& args, const Database& db,
   h.push_back(
       "options: max-codes " + std::to_string(args.mapping.max_codes) +
       (args.mapping.frames ? ", frames" : ", no frames") +
-      (args.mapping.class_roles ? ", class roles" : ", no class roles"));
+      (args.mapping.class_roles ? ", class roles" : ", no class roles") +
+      (args.mapping.leaf_concepts ? ", leaf concepts" : ""));
   h.push_back(std::to_string(report.synsets) +
               " synsets: " + std::to_string(report.synset_concepts) +
               " concepts, " + std::to_string(report.structural_concepts) +
