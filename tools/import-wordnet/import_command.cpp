@@ -111,10 +111,6 @@ void AddHeader(const Arguments& args, const Database& db,
               " concepts, " + std::to_string(report.structural_concepts) +
               " structural concepts, " + std::to_string(model->entries.size()) +
               " entries");
-  h.push_back("Tuning chosen for this mapping on the development sets:");
-  h.push_back(
-      "  --alpha 1.5 --w-class 0.375 --w-frame 0.125 --w-def 0.5 "
-      "--bonus 0");
   h.push_back("");
   h.push_back("The database's licence, which asks to go with every copy:");
   h.push_back("");
