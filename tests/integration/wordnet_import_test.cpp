@@ -59,14 +59,14 @@ class WordNetImport : public ::testing::Test {
   }
 
   // What `tavrin-ws sim` reports: the best score over the two words' senses,
-  // with the command's default tuning.
+  // with the tuning the command uses by default.
   static double Sim(const char* a, const char* b) {
     CTAVRIN_WS_API ws;
     double best = -1;
     for (TAVRIN_ULONG x : tavrin::kb::FindEntries(a)) {
       for (TAVRIN_ULONG y : tavrin::kb::FindEntries(b)) {
         best =
-            std::max(best, ws.CountWS(x, y, 1.5f, 0.25f, 0.125f, 0.5f, 0.125f));
+            std::max(best, ws.CountWS(x, y, 1.5f, 0.5f, 0.125f, 0.25f, 0.125f));
       }
     }
     return best;
