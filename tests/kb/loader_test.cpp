@@ -198,7 +198,12 @@ TEST(LoaderTest, TooManyNamesForSixteenBitCodes) {
             "roles (16-bit codes; 0xFFFE and 0xFFFF are never given)");
 }
 
-TEST(LoaderTest, MissingFileNamesTheFile) {
+TEST(LoaderTest, UnreadableFilesNameTheFile) {
+  const Status directory = LoadFile(TAVRIN_KB_TEST_DATA);
+  EXPECT_FALSE(directory.ok);
+  EXPECT_EQ(directory.message,
+            std::string(TAVRIN_KB_TEST_DATA) + ": cannot read the file");
+
   const Status status = LoadFile("/nonexistent/kb.txt");
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.message,
