@@ -25,7 +25,7 @@ class CliTest : public ::testing::Test {
   // Runs tavrin-ws on the test knowledge base.
   RunResult Ws(std::vector<std::string> args, std::string stdin_text = "") {
     args.insert(args.begin(), {"--kb", kb_});
-    RunSpec spec{args, std::move(stdin_text)};
+    RunSpec spec(args, std::move(stdin_text));
     return RunTavrinWs(spec);
   }
 
@@ -142,7 +142,7 @@ TEST_F(CliTest, PairsGivesTheSameOutputForAnyNumberOfThreads) {
 
 TEST_F(CliTest, PairsShowsProgressOnlyWhenStandardErrorIsATerminal) {
   const std::string file = dir_.Write("p.tsv", "car\tbus\nhot\tcold\n");
-  RunSpec spec{{"--kb", kb_, "pairs", file}};
+  RunSpec spec({"--kb", kb_, "pairs", file});
   spec.err_on_terminal = true;
   const RunResult terminal = RunTavrinWs(spec);
   EXPECT_EQ(terminal.status, 0);
@@ -229,7 +229,7 @@ TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
   // written and read beside the knowledge base.
   auto from_scratch = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"--kb", "kb/test.kb"});
-    RunSpec spec{args};
+    RunSpec spec(args);
     spec.cwd = dir_.path();
     return RunTavrinWs(spec);
   };
@@ -298,7 +298,7 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
 }
 
 TEST_F(CliTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
-  RunSpec spec{{"sim", "car", "automobile"}};
+  RunSpec spec({"sim", "car", "automobile"});
   spec.env["TAVRIN_KB"] = kb_;
   RunResult r = RunTavrinWs(spec);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -315,7 +315,7 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommandNeedsNoKnowledgeBase) {
   const std::vector<std::vector<std::string>> lines = {
       {"--help"}, {"help"}, {"-h"}};
   for (const std::vector<std::string>& args : lines) {
-    RunSpec spec{args};
+    RunSpec spec(args);
     spec.env["TAVRIN_KB"] = "/nonexistent/kb";  // help never loads it
     const RunResult r = RunTavrinWs(spec);
     EXPECT_EQ(r.status, 0);
@@ -328,7 +328,7 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommandNeedsNoKnowledgeBase) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{command, "--help"},
           std::vector<std::string>{"help", command}}) {
-      RunSpec spec{args};
+      RunSpec spec(args);
       spec.env["TAVRIN_KB"] = "/nonexistent/kb";
       const RunResult r = RunTavrinWs(spec);
       EXPECT_EQ(r.status, 0);

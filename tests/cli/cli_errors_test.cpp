@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 std::size_t LineCount(const std::string& text) {
@@ -27,7 +29,6 @@ struct Case {
   std::vector<std::string> control;  // the same run with the fault mended
   int status;
   const char* message;  // expected in standard error, "@" replaced as well
-  std::string stdin_text = "";
 };
 
 std::string Expand(std::string text, const std::string& dir) {
@@ -73,13 +74,6 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        1,
        "tavrin-ws: error: @/pairs.tsv:2: expected two tab-separated words, "
        "found one field (words separated by a space instead of a tab?)\n"},
-      {"a line with one column on standard input",
-       {"--kb", "@/test.kb", "pairs", "-"},
-       {"--kb", "@/test.kb", "pairs", "@/good.tsv"},
-       1,
-       "tavrin-ws: error: <stdin>:1: expected two tab-separated words, found "
-       "one field\n",
-       "doctor\n"},
       {"a rating that is no number",
        {"--kb", "@/test.kb", "eval", "@/rated.tsv"},
        {"--kb", "@/test.kb", "eval", "@/rated-ok.tsv"},
@@ -141,7 +135,6 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
     RunSpec spec;
     for (const std::string& arg : c.args)
       spec.args.push_back(Expand(arg, root));
-    spec.stdin_text = c.stdin_text;
     const RunResult r = RunTavrinWs(spec);
     EXPECT_EQ(r.status, c.status);
     EXPECT_THAT(r.out, IsEmpty());
@@ -159,8 +152,23 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
   }
 }
 
+TEST(CliErrorsTest, ALineWithOneColumnOnStandardInputIsNamed) {
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  RunResult r =
+      RunTavrinWs(RunSpec({"--kb", kb, "pairs", "-"}, "doctor\tpatient\nx\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.out, IsEmpty());
+  EXPECT_EQ(r.err,
+            "tavrin-ws: error: <stdin>:2: expected two tab-separated words, "
+            "found one field\n");
+  r = RunTavrinWs(RunSpec({"--kb", kb, "pairs", "-"}, "doctor\tpatient\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "doctor\tpatient\t0.218750\n");
+}
+
 TEST(CliErrorsTest, KnowledgeBaseFromAMissingEnvironmentFileIsNamed) {
-  RunSpec spec{{"info"}};
+  RunSpec spec({"info"});
   spec.env["TAVRIN_KB"] = "/nonexistent/tavrin.kb";
   const RunResult r = RunTavrinWs(spec);
   EXPECT_EQ(r.status, 1);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrin_test {
@@ -18,6 +19,10 @@ struct RunResult {
 };
 
 struct RunSpec {
+  RunSpec() = default;
+  explicit RunSpec(std::vector<std::string> arguments, std::string input = "")
+      : args(std::move(arguments)), stdin_text(std::move(input)) {}
+
   std::vector<std::string> args;  // after the program name
   std::string stdin_text;
   // Variables set for the child on top of the test's own environment, from
