@@ -244,9 +244,11 @@ TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
   const RunResult built = from_scratch({"index"});
   ASSERT_EQ(built.status, 0) << built.err;
   EXPECT_EQ(built.out, "wrote kb/Tavrin_Synset.idx (16 entries)\n");
-  // unwell has more than its root, so its antonym pair cannot be answered.
-  EXPECT_THAT(built.err, HasSubstr("tavrin-ws: warning: "));
-  EXPECT_THAT(built.err, HasSubstr("unwell"));
+  // unwell has more than its root, so its antonym pair (line 46) cannot be
+  // answered; the library's warning is passed on as it is.
+  EXPECT_THAT(built.err, StartsWith("tavrin-ws: kb/test.kb:46: warning: "));
+  EXPECT_THAT(built.err, HasSubstr("'unwell'"));
+  EXPECT_EQ(Lines(built.err).size(), 1u);
   EXPECT_EQ(fs::file_size(index), 12u * kTestKbEntries);
 
   struct Case {

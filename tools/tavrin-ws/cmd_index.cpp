@@ -14,7 +14,10 @@ int RunIndex(const Context& context) {
   std::vector<std::string> warnings;
   const tavrin::kb::Status written =
       tavrin::kb::WriteSynsetIndex(path, &warnings);
-  for (const std::string& warning : warnings) Warn(context, warning);
+  // The library's warnings already read "file:line: warning: ...".
+  for (const std::string& warning : warnings) {
+    context.err << "tavrin-ws: " << warning << '\n';
+  }
   if (!written.ok) return Fail(context, written.message);
   context.out << "wrote " << path << " (" << EntryCount() << " entries)\n";
   return Finish(context);

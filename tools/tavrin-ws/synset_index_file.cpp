@@ -44,7 +44,7 @@ Status CheckIndexFile(const fs::path& index) {
 }  // namespace
 
 std::string SynsetIndexPathFor(const std::string& kb_path) {
-  return (DirectoryOf(kb_path) / kSynsetIndexName).string();
+  return (fs::path(kb_path).parent_path() / kSynsetIndexName).string();
 }
 
 std::string SynsetIndexState(const std::string& kb_path) {
@@ -62,7 +62,7 @@ std::string SynsetIndexState(const std::string& kb_path) {
 
 Status LoadSynsetIndexBeside(const std::string& kb_path, CTAVRIN_WS_API* api) {
   const fs::path dir = DirectoryOf(kb_path);
-  const fs::path index = dir / kSynsetIndexName;
+  const fs::path index = SynsetIndexPathFor(kb_path);
   Status checked = CheckIndexFile(index);
   if (!checked.ok) return checked;
 
