@@ -297,6 +297,23 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
                   "entries\t16", "words\t15", "frames\t0", "synonym groups\t2",
                   "antonym pairs\t2", "converse pairs\t1",
                   "synset index\t" + index.string() + " (missing)"));
+  EXPECT_THAT(r.err, IsEmpty());
+
+  // A name the similarity library cannot ask for is worth a warning here
+  // (the appended concept is on line 48).
+  const std::string odd = dir_.Write(
+      "odd.kb", std::string(kTestKb) + "concept \xF0\x9F\x99\x82 : thing\n");
+  const RunResult warned = RunTavrinWs(RunSpec({"--kb", odd, "info"}));
+  ASSERT_EQ(warned.status, 0) << warned.err;
+  EXPECT_THAT(Lines(warned.out), ::testing::Contains("concepts\t22"));
+  EXPECT_THAT(warned.err, StartsWith("tavrin-ws: " + odd + ":48:"));
+  EXPECT_THAT(warned.err, HasSubstr("warning: concept '\xF0\x9F\x99\x82'"));
+  EXPECT_EQ(Lines(warned.err).size(), 1u);
+  // Scoring runs do not repeat it.
+  const RunResult quiet =
+      RunTavrinWs(RunSpec({"--kb", odd, "sim", "car", "bus"}));
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_THAT(quiet.err, IsEmpty());
 }
 
 TEST_F(CliTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
