@@ -164,7 +164,7 @@ TEST(CliErrorsTest, ALineWithOneColumnOnStandardInputIsNamed) {
             "found one field\n");
   r = RunTavrinWs(RunSpec({"--kb", kb, "pairs", "-"}, "doctor\tpatient\n"));
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "doctor\tpatient\t0.218750\n");
+  EXPECT_EQ(r.out, "doctor\tpatient\t0.262500\n");
 }
 
 TEST(CliErrorsTest, KnowledgeBaseFromAMissingEnvironmentFileIsNamed) {

@@ -236,7 +236,8 @@ TEST(UsageTest, EveryCommandHasItsOwnHelp) {
                 HasSubstr("  " + std::string(CommandName(c)) + " "));
   }
   EXPECT_THAT(HelpText(Command::kSim), HasSubstr("--w-def X"));
-  EXPECT_THAT(HelpText(Command::kSim), HasSubstr("(default 0.5)"));
+  EXPECT_THAT(HelpText(Command::kSim),
+              HasSubstr("definition term (default 0.25)"));
 }
 
 }  // namespace
