@@ -125,6 +125,7 @@ TEST(ParseArgumentsTest, RejectsBadLinesWithAMessage) {
       {{"--kb", "x.kb"}, "no command given"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
       {{"help", "bogus"}, "help: unknown command 'bogus'"},
+      {{"help", "sim", "eval"}, "help expects at most one command name, got 2"},
       {{"sim", "a"}, "sim expects two words, got 1"},
       {{"sim", "a", "b", "c"}, "sim expects two words, got 3"},
       {{"neighbors"}, "neighbors expects one word, got 0"},
