@@ -75,6 +75,19 @@ ChildRun ChildrenOf(const S_DEF& def, int node) {
 }
 
 void Canonicalize(S_DEF* def) {
+  if (def->NodeNum <= 1) {
+    // The root alone: only its structure fields and the unused slots.
+    S_DEF_NODE root = def->Node[0];
+    root.Parent = kNone;
+    root.Link = kNone;
+    root.Level = 0;
+    root.FirstChild = kNone;
+    std::memset(def->Node, 0, sizeof def->Node);
+    def->Node[0] = root;
+    def->NodeNum = 1;
+    def->ItemNum = root.Role == ROLE_NONE ? 1 : 2;
+    return;
+  }
   const S_DEF source = *def;
   Forest f;
   f.def = &source;

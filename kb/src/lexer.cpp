@@ -8,8 +8,19 @@
 namespace tavrin::kb {
 namespace {
 
-// Characters that end a bare name besides white space and control bytes.
-constexpr std::string_view kDelimiters = "(),:=#\"&*@";
+// Bytes that may stand in a bare name: not white space or control bytes,
+// not one of ( ) , : = # " & * @. A table, since it is asked for every byte
+// of every name.
+struct BareNameTable {
+  bool allowed[256];
+  constexpr BareNameTable() : allowed() {
+    for (int c = 0x21; c < 256; ++c) allowed[c] = c != 0x7F;
+    for (char c : {'(', ')', ',', ':', '=', '#', '"', '&', '*', '@'}) {
+      allowed[static_cast<unsigned char>(c)] = false;
+    }
+  }
+};
+constexpr BareNameTable kBareName;
 
 bool IsPunct(char c) {
   return c == '(' || c == ')' || c == ',' || c == ':' || c == '=' ||
@@ -18,10 +29,7 @@ bool IsPunct(char c) {
 
 }  // namespace
 
-bool IsBareNameByte(unsigned char c) {
-  if (c <= 0x20 || c == 0x7F) return false;
-  return kDelimiters.find(static_cast<char>(c)) == std::string_view::npos;
-}
+bool IsBareNameByte(unsigned char c) { return kBareName.allowed[c]; }
 
 Lexer::Lexer(std::string_view text) : text_(text) {
   // A byte-order mark is no part of the first line.
@@ -60,20 +68,25 @@ Token Lexer::Error(const Position& at, std::string message) {
 }
 
 Token Lexer::Scan() {
-  const std::size_t n = text_.size();
-  while (pos_ < n) {
-    const char c = text_[pos_];
+  // Cursors in locals: the loops below read chars, which may alias members,
+  // so member cursors would be stored back on every byte.
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  const char* p = begin + pos_;
+  while (p < end) {
+    const char c = *p;
     if (c == ' ' || c == '\t' || c == '\r') {
-      ++pos_;
+      ++p;
     } else if (c == '#') {
-      const void* eol = std::memchr(text_.data() + pos_, '\n', n - pos_);
-      pos_ = eol ? static_cast<const char*>(eol) - text_.data() : n;
+      const void* eol = std::memchr(p, '\n', end - p);
+      p = eol ? static_cast<const char*>(eol) : end;
     } else if (c == '\n') {
-      Position at{line_, line_start_, pos_};
-      ++pos_;
+      const Position at = At(p - begin);
+      ++p;
       ++line_;
-      line_start_ = pos_;
+      line_start_ = p - begin;
       if (depth_ <= 0) {
+        pos_ = p - begin;
         Token t;
         t.kind = TokenKind::kNewline;
         t.position = at;
@@ -83,8 +96,10 @@ Token Lexer::Scan() {
       break;
     }
   }
+  pos_ = p - begin;
+  const std::size_t n = text_.size();
   Token t;
-  t.position = Position{line_, line_start_, pos_};
+  t.position = At(pos_);
   if (pos_ >= n) {
     t.kind = TokenKind::kEnd;
     return t;
@@ -106,12 +121,11 @@ Token Lexer::Scan() {
                   "unexpected control character 0x%02X", c);
     return Error(t.position, message);
   }
-  const std::size_t start = pos_;
-  while (pos_ < n && IsBareNameByte(static_cast<unsigned char>(text_[pos_]))) {
-    ++pos_;
-  }
+  const char* q = p + 1;
+  while (q < end && kBareName.allowed[static_cast<unsigned char>(*q)]) ++q;
+  pos_ = q - begin;
   t.kind = TokenKind::kName;
-  t.text = text_.substr(start, pos_ - start);
+  t.text = std::string_view(p, q - p);
   return t;
 }
 
@@ -124,7 +138,7 @@ Token Lexer::ScanQuoted(const Position& start) {
     const unsigned char c = static_cast<unsigned char>(text_[i]);
     if (c == '\n' || c < 0x20 || c == 0x7F) {
       if (c == '\n') return Error(start, "unterminated quoted name, expected '\"' before the end of the line");
-      Position at{line_, line_start_, i};
+      const Position at = At(i);
       char message[64];
       std::snprintf(message, sizeof message,
                     "unexpected control character 0x%02X in a quoted name", c);
@@ -132,7 +146,7 @@ Token Lexer::ScanQuoted(const Position& start) {
     }
     if (c == '\\') {
       if (i + 1 >= n || (text_[i + 1] != '"' && text_[i + 1] != '\\')) {
-        Position at{line_, line_start_, i};
+        const Position at = At(i);
         return Error(at, "unknown escape in a quoted name, expected '\\\"' or '\\\\'");
       }
       escaped = true;

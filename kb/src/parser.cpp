@@ -127,10 +127,11 @@ class Parser {
   bool CheckTaxonomy(KnowledgeBase* kb);
   void BuildNames(KnowledgeBase* kb);
   void BuildRecord(const RawTree& tree, S_DEF* def) const;
-  bool ResolveRef(const EntryRef& ref, const std::vector<std::uint32_t>& senses,
-                  const NameMap& word_ids, TAVRIN_ULONG* entry);
-  bool BuildRelations(KnowledgeBase* kb, const NameMap& word_ids,
-                      const std::vector<std::vector<std::uint32_t>>& senses);
+  bool ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
+                  const std::vector<std::uint32_t>& sense_count,
+                  TAVRIN_ULONG* entry);
+  bool BuildRelations(KnowledgeBase* kb,
+                      const std::vector<std::uint32_t>& sense_count);
   std::string EntryName(const KnowledgeBase& kb, TAVRIN_ULONG entry) const;
 
   Lexer lexer_;
@@ -197,16 +198,21 @@ bool Parser::Expected(const Token& found, const char* what) {
 
 std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
   const std::string_view text = lexer_.text();
+  if (text.size() >= 0xFFFFFFFFu) {
+    *error = std::string(source_name_) +
+             ": file too large, expected less than 4 GiB of text";
+    return nullptr;
+  }
   const std::size_t bad = FindInvalidUtf8(text);
   if (bad < text.size()) {
     Position at;
     for (std::size_t i = 0; i < bad; ++i) {
       if (text[i] == '\n') {
         ++at.line;
-        at.line_start = i + 1;
+        at.line_start = static_cast<std::uint32_t>(i + 1);
       }
     }
-    at.offset = bad;
+    at.offset = static_cast<std::uint32_t>(bad);
     char message[96];
     std::snprintf(message, sizeof message,
                   "invalid UTF-8 byte 0x%02X, expected UTF-8 text",
@@ -626,39 +632,39 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     }
   }
 
-  // Entries, words and records.
-  kb->entries.resize(entries_.size());
-  kb->definitions.resize(entries_.size());
-  NameMap word_ids;
-  word_ids.Reserve(entries_.size());
-  std::vector<std::vector<std::uint32_t>> senses;
-  std::vector<std::uint32_t> word_first;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const RawEntry& raw = entries_[i];
-    const std::uint32_t next_id = static_cast<std::uint32_t>(senses.size());
-    const std::uint32_t id = word_ids.Insert(raw.word, next_id);
-    if (id == next_id) senses.emplace_back();
-    senses[id].push_back(static_cast<std::uint32_t>(i));
-    BuildRecord(raw.tree, &kb->definitions[i]);
-  }
-  // Strings of entries after the names; `text` is complete before any view
-  // into it is taken.
+  // Entries, words and records. The words go into `text`, reserved in
+  // full first so that the views the word map keeps stay valid.
+  const std::size_t n = entries_.size();
+  kb->entries.resize(n);
+  kb->definitions.reserve(n);
   std::size_t text_size = kb->text.size();
   for (const RawEntry& e : entries_) text_size += e.word.size() + e.pos.size();
   kb->text.reserve(text_size);
-  std::vector<TextSpan> word_span(senses.size());
+  kb->by_word.Reserve(n);
+  // Per first entry of a word: its last entry so far and its entry count.
+  std::vector<std::uint32_t> last_sense(n), sense_count(n, 0);
   NameMap pos_ids;
   std::vector<TextSpan> pos_span;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const RawEntry& raw = entries_[i];
-    const std::uint32_t id = word_ids.Find(raw.word);
     Entry& entry = kb->entries[i];
-    if (senses[id].front() == i) {
-      word_span[id] = {static_cast<std::uint32_t>(kb->text.size()),
-                       static_cast<std::uint32_t>(raw.word.size())};
+    const std::uint32_t index = static_cast<std::uint32_t>(i);
+    const std::uint32_t hash = HashBytes(raw.word.data(), raw.word.size());
+    const std::uint32_t first = kb->by_word.FindHashed(raw.word, hash);
+    if (first == NameMap::kMissing) {
+      entry.word = {static_cast<std::uint32_t>(kb->text.size()),
+                    static_cast<std::uint32_t>(raw.word.size())};
       kb->text.append(raw.word);
+      kb->by_word.InsertHashed(kb->View(entry.word), hash, index);
+      last_sense[i] = index;
+      sense_count[i] = 1;
+      ++kb->words;
+    } else {
+      entry.word = kb->entries[first].word;
+      kb->entries[last_sense[first]].next_sense = index;
+      last_sense[first] = index;
+      ++sense_count[first];
     }
-    entry.word = word_span[id];
     const std::uint32_t next_pos = static_cast<std::uint32_t>(pos_span.size());
     const std::uint32_t pos_id = pos_ids.Insert(raw.pos, next_pos);
     if (pos_id == next_pos) {
@@ -667,17 +673,13 @@ bool Parser::Resolve(KnowledgeBase* kb) {
       kb->text.append(raw.pos);
     }
     entry.pos = pos_span[pos_id];
+    // Built on the stack and copied once: the records are most of the
+    // memory of a large knowledge base.
+    S_DEF def;
+    BuildRecord(raw.tree, &def);
+    kb->definitions.push_back(def);
   }
-  kb->by_word.Reserve(senses.size());
-  for (std::size_t id = 0; id < senses.size(); ++id) {
-    const std::vector<std::uint32_t>& list = senses[id];
-    for (std::size_t k = 0; k + 1 < list.size(); ++k) {
-      kb->entries[list[k]].next_sense = list[k + 1];
-    }
-    kb->by_word.Insert(kb->View(word_span[id]), list.front());
-  }
-  kb->words = senses.size();
-  return BuildRelations(kb, word_ids, senses);
+  return BuildRelations(kb, sense_count);
 }
 
 bool Parser::CheckTaxonomy(KnowledgeBase* kb) {
@@ -775,27 +777,33 @@ void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
   Canonicalize(def);
 }
 
-bool Parser::ResolveRef(const EntryRef& ref,
-                        const std::vector<std::uint32_t>& senses_of_word,
-                        const NameMap&, TAVRIN_ULONG* entry) {
-  const std::size_t n = senses_of_word.size();
+bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
+                        const std::vector<std::uint32_t>& sense_count,
+                        TAVRIN_ULONG* entry) {
+  const std::uint32_t first = kb.by_word.Find(ref.word);
   const std::string word(ref.word);
+  if (first == NameMap::kMissing) {
+    return Fail(ref.at, "unknown word '" + word +
+                            "', expected a word declared by an 'entry' line");
+  }
+  const std::size_t n = sense_count[first];
   if (ref.sense == 0) {
     if (n != 1) {
       return Fail(ref.at, "word '" + word + "' has " + std::to_string(n) +
                               " entries, expected '" + word + "@1' to '" +
                               word + "@" + std::to_string(n) + "'");
     }
-    *entry = senses_of_word[0];
+    *entry = first;
     return true;
   }
   if (ref.sense > n) {
-    return Fail(ref.at, "word '" + word + "' has " + std::to_string(n) +
-                            (n == 1 ? " entry" : " entries") +
+    return Fail(ref.at, "word '" + word + "' has " + Entries(n) +
                             ", expected a sense number from 1 to " +
                             std::to_string(n));
   }
-  *entry = senses_of_word[ref.sense - 1];
+  TAVRIN_ULONG e = first;
+  for (std::uint32_t k = 1; k < ref.sense; ++k) e = kb.entries[e].next_sense;
+  *entry = e;
   return true;
 }
 
@@ -813,9 +821,8 @@ std::string Parser::EntryName(const KnowledgeBase& kb,
   return name;
 }
 
-bool Parser::BuildRelations(
-    KnowledgeBase* kb, const NameMap& word_ids,
-    const std::vector<std::vector<std::uint32_t>>& senses) {
+bool Parser::BuildRelations(KnowledgeBase* kb,
+                            const std::vector<std::uint32_t>& sense_count) {
   // Line of the group or pair each entry already belongs to, per relation.
   std::vector<std::uint32_t> taken[3];
   for (auto& t : taken) t.assign(kb->entries.size(), 0);
@@ -825,14 +832,8 @@ bool Parser::BuildRelations(
     std::vector<TAVRIN_ULONG> members;
     for (std::uint32_t k = 0; k < r.ref_count; ++k) {
       const EntryRef& ref = refs_[r.first_ref + k];
-      const std::uint32_t id = word_ids.Find(ref.word);
-      if (id == NameMap::kMissing) {
-        return Fail(ref.at, "unknown word '" + std::string(ref.word) +
-                                "', expected a word declared by an 'entry' "
-                                "line");
-      }
       TAVRIN_ULONG entry;
-      if (!ResolveRef(ref, senses[id], word_ids, &entry)) return false;
+      if (!ResolveRef(*kb, ref, sense_count, &entry)) return false;
       if (std::find(members.begin(), members.end(), entry) != members.end()) {
         return Fail(ref.at, "entry '" + EntryName(*kb, entry) +
                                 "' named twice, expected distinct entries");
