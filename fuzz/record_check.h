@@ -24,8 +24,7 @@ inline void RequireCanonical(const S_DEF& def) {
     if (node.Role != ROLE_NONE) ++roles;
     if (i > 0) {
       Require(node.Parent < i, "parent before child");
-      Require(i == 1 || def.Node[i - 1].Parent <= node.Parent,
-              "breadth-first");
+      Require(i == 1 || def.Node[i - 1].Parent <= node.Parent, "breadth-first");
       Require(node.Level == def.Node[node.Parent].Level + 1, "Level");
       const S_DEF_NODE& prev = def.Node[i - 1];
       Require(i == 1 || prev.Parent != node.Parent || prev.Role < node.Role ||

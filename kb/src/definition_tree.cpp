@@ -45,7 +45,10 @@ void MarkKept(Forest* f) {
     int j = i;
     unsigned char result = kDropped;
     while (true) {
-      if (state[j] == kKept) { result = kKept; break; }
+      if (state[j] == kKept) {
+        result = kKept;
+        break;
+      }
       if (state[j] != kUnknown) break;  // a cycle or a dropped node
       state[j] = kVisiting;
       chain[length++] = j;
@@ -59,6 +62,55 @@ void MarkKept(Forest* f) {
     f->kept[i] = state[i] == kKept;
     f->parent[i] = i == 0 ? kNone : f->def->Node[i].Parent;
   }
+}
+
+// Whether the slots already stand in canonical order: every Parent before
+// its child and never falling (so slot order is breadth-first order), and
+// siblings strictly rising by (Role, Sememe). Ties need the sub-tree
+// comparison of the full path.
+bool InCanonicalOrder(const S_DEF& def, int n) {
+  for (int i = 1; i < n; ++i) {
+    const S_DEF_NODE& node = def.Node[i];
+    if (node.Parent >= i) return false;
+    if (node.Link != kNone && (node.Link >= n || node.Link == i)) return false;
+    if (i == 1) continue;
+    const S_DEF_NODE& prev = def.Node[i - 1];
+    if (prev.Parent > node.Parent) return false;
+    if (prev.Parent == node.Parent &&
+        (prev.Role > node.Role ||
+         (prev.Role == node.Role && prev.Sememe >= node.Sememe))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Canonical form of a record whose slots are in canonical order: only the
+// derived fields change.
+void FinishInPlace(S_DEF* def, int n) {
+  int roles = 0;
+  for (int i = 0; i < n; ++i) {
+    S_DEF_NODE& node = def->Node[i];
+    if (i == 0) {
+      node.Parent = kNone;
+      node.Level = 0;
+    } else {
+      node.Level = static_cast<unsigned char>(def->Node[node.Parent].Level + 1);
+    }
+    node.FirstChild = kNone;
+    if (node.Role != ROLE_NONE) ++roles;
+  }
+  if (def->Node[0].Link != kNone &&
+      (def->Node[0].Link >= n || def->Node[0].Link == 0)) {
+    def->Node[0].Link = kNone;
+  }
+  // Parents rise with the slots, so the first child met is the first child.
+  for (int i = n - 1; i >= 1; --i) {
+    def->Node[def->Node[i].Parent].FirstChild = static_cast<unsigned char>(i);
+  }
+  std::memset(&def->Node[n], 0, sizeof(S_DEF_NODE) * (DEF_MAX_NODES - n));
+  def->NodeNum = static_cast<unsigned char>(n);
+  def->ItemNum = static_cast<unsigned char>(n + roles);
 }
 
 }  // namespace
@@ -88,6 +140,11 @@ void Canonicalize(S_DEF* def) {
     def->ItemNum = root.Role == ROLE_NONE ? 1 : 2;
     return;
   }
+  const int usable = UsableNodes(*def);
+  if (InCanonicalOrder(*def, usable)) {
+    FinishInPlace(def, usable);
+    return;
+  }
   const S_DEF source = *def;
   Forest f;
   f.def = &source;
@@ -109,7 +166,8 @@ void Canonicalize(S_DEF* def) {
   order[count++] = 0;
   for (int k = 0; k < count; ++k) {
     const int v = order[k];
-    for (int c = 0; c < f.child_count[v]; ++c) order[count++] = f.children[v][c];
+    for (int c = 0; c < f.child_count[v]; ++c)
+      order[count++] = f.children[v][c];
   }
   for (int k = count - 1; k >= 0; --k) {
     const int v = order[k];
@@ -159,8 +217,8 @@ void Canonicalize(S_DEF* def) {
     out.FirstChild =
         f.child_count[old] == 0 ? kNone : new_index[f.children[old][0]];
     const unsigned char link = in.Link;
-    out.Link = link < f.n && link != old && f.kept[link] ? new_index[link]
-                                                          : kNone;
+    out.Link =
+        link < f.n && link != old && f.kept[link] ? new_index[link] : kNone;
     if (in.Role != ROLE_NONE) ++roles;
   }
   def->NodeNum = static_cast<unsigned char>(count);

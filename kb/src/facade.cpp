@@ -51,8 +51,7 @@ bool Subsumes(const KnowledgeBase* kb, unsigned short general,
 // distinct children of y under equal roles, each pair matching in turn.
 class Matcher {
  public:
-  Matcher(const KnowledgeBase* kb, const S_DEF& general,
-          const S_DEF& specific)
+  Matcher(const KnowledgeBase* kb, const S_DEF& general, const S_DEF& specific)
       : kb_(kb), a_(general), b_(specific) {
     std::memset(memo_, 0, sizeof memo_);
   }
@@ -203,6 +202,5 @@ void CTAVRIN_API_TAX::Def_Sort(S_DEF* def) {
 
 TAVRIN_ULONG CTAVRIN_API_DIS::GetUnitNum() {
   const KnowledgeBase* kb = Current();
-  return kb == nullptr ? 0
-                       : static_cast<TAVRIN_ULONG>(kb->definitions.size());
+  return kb == nullptr ? 0 : static_cast<TAVRIN_ULONG>(kb->definitions.size());
 }

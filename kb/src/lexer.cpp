@@ -23,8 +23,8 @@ struct BareNameTable {
 constexpr BareNameTable kBareName;
 
 bool IsPunct(char c) {
-  return c == '(' || c == ')' || c == ',' || c == ':' || c == '=' ||
-         c == '&' || c == '*' || c == '@';
+  return c == '(' || c == ')' || c == ',' || c == ':' || c == '=' || c == '&' ||
+         c == '*' || c == '@';
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ Token Lexer::Next() {
 }
 
 std::size_t Lexer::ColumnOf(const Position& position) const {
-  return CountCharacters(text_.substr(
-             position.line_start, position.offset - position.line_start)) +
+  return CountCharacters(text_.substr(position.line_start,
+                                      position.offset - position.line_start)) +
          1;
 }
 
@@ -137,7 +137,10 @@ Token Lexer::ScanQuoted(const Position& start) {
   while (i < n && text_[i] != '"') {
     const unsigned char c = static_cast<unsigned char>(text_[i]);
     if (c == '\n' || c < 0x20 || c == 0x7F) {
-      if (c == '\n') return Error(start, "unterminated quoted name, expected '\"' before the end of the line");
+      if (c == '\n')
+        return Error(start,
+                     "unterminated quoted name, expected '\"' before the end "
+                     "of the line");
       const Position at = At(i);
       char message[64];
       std::snprintf(message, sizeof message,
@@ -147,7 +150,8 @@ Token Lexer::ScanQuoted(const Position& start) {
     if (c == '\\') {
       if (i + 1 >= n || (text_[i + 1] != '"' && text_[i + 1] != '\\')) {
         const Position at = At(i);
-        return Error(at, "unknown escape in a quoted name, expected '\\\"' or '\\\\'");
+        return Error(
+            at, "unknown escape in a quoted name, expected '\\\"' or '\\\\'");
       }
       escaped = true;
       i += 2;
@@ -156,7 +160,9 @@ Token Lexer::ScanQuoted(const Position& start) {
     ++i;
   }
   if (i >= n) {
-    return Error(start, "unterminated quoted name, expected '\"' before the end of the file");
+    return Error(
+        start,
+        "unterminated quoted name, expected '\"' before the end of the file");
   }
   Token t;
   t.kind = TokenKind::kName;
