@@ -12,6 +12,7 @@
 #include "Tavrin_WS_Api.h"
 #include "import_command.h"
 #include "tavrin_kb.h"
+#include "tuning.h"
 
 namespace {
 
@@ -61,12 +62,13 @@ class WordNetImport : public ::testing::Test {
   // What `tavrin-ws sim` reports: the best score over the two words' senses,
   // with the tuning the command uses by default.
   static double Sim(const char* a, const char* b) {
+    const tavrin::cli::Tuning t;
     CTAVRIN_WS_API ws;
     double best = -1;
     for (TAVRIN_ULONG x : tavrin::kb::FindEntries(a)) {
       for (TAVRIN_ULONG y : tavrin::kb::FindEntries(b)) {
-        best =
-            std::max(best, ws.CountWS(x, y, 1.5f, 0.5f, 0.125f, 0.25f, 0.125f));
+        best = std::max(best, ws.CountWS(x, y, t.alpha, t.w_class, t.w_frame,
+                                         t.w_def, t.bonus));
       }
     }
     return best;
