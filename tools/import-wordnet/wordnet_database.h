@@ -4,8 +4,9 @@
 //
 // The reader follows the format the database package documents: one synset
 // (or one lemma) per line, fields separated by single spaces, leading licence
-// lines that begin with two spaces. It keeps only what the importer maps; the
-// glosses and verb sentence frames are checked for shape and dropped.
+// lines that begin with two spaces. It keeps only what the importer maps: the
+// verb sentence frames are checked for shape and dropped, the glosses
+// skipped.
 #ifndef TAVRIN_TOOLS_IMPORT_WORDNET_WORDNET_DATABASE_H_
 #define TAVRIN_TOOLS_IMPORT_WORDNET_WORDNET_DATABASE_H_
 

@@ -83,6 +83,7 @@ class Mapper {
       : db_(db), options_(options), model_(*model), report_(*report) {}
 
   Status Run() {
+    model_.roles.assign(kRoleNames.begin(), kRoleNames.end());
     IndexSynsets();
     Status status = IndexSenses();
     if (status.ok) status = ChooseParents();
@@ -608,7 +609,6 @@ class Mapper {
       }
       if (group.size() >= 2) model_.synonym_groups.push_back(std::move(group));
     }
-    model_.roles.assign(kRoleNames.begin(), kRoleNames.end());
   }
 
   struct SynsetWord {
