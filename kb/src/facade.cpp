@@ -133,8 +133,8 @@ bool SubtreesEqual(const S_DEF& a, int x, const S_DEF& b, int y) {
 
 const S_DEF* CTAVRIN_API_DIC::Get_DEF(TAVRIN_ULONG entry) {
   const KnowledgeBase* kb = Current();
-  if (kb == nullptr || entry >= kb->definitions.size()) return &kUnknownRecord;
-  return &kb->definitions[entry];
+  if (kb == nullptr || entry >= kb->entries.size()) return &kUnknownRecord;
+  return &kb->DefinitionOf(entry);
 }
 
 S_DEF* CTAVRIN_API_TAX::Get_Tax_Fram(unsigned short sememe) {
@@ -143,7 +143,7 @@ S_DEF* CTAVRIN_API_TAX::Get_Tax_Fram(unsigned short sememe) {
   const int frame = kb->names[sememe].nearest_frame;
   if (frame < 0) return nullptr;
   // The signature hands out a mutable pointer; callers only read it.
-  return const_cast<S_DEF*>(&kb->frames[frame]);
+  return const_cast<S_DEF*>(&kb->records[frame]);
 }
 
 int CTAVRIN_API_TAX::Def_Match(const S_DEF* a, const S_DEF* b, int node_a,
@@ -204,5 +204,5 @@ void CTAVRIN_API_TAX::Def_Sort(S_DEF* def) {
 
 TAVRIN_ULONG CTAVRIN_API_DIS::GetUnitNum() {
   const KnowledgeBase* kb = Current();
-  return kb == nullptr ? 0 : static_cast<TAVRIN_ULONG>(kb->definitions.size());
+  return kb == nullptr ? 0 : static_cast<TAVRIN_ULONG>(kb->entries.size());
 }

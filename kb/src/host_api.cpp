@@ -127,7 +127,7 @@ Counts GetCounts() {
   counts.roles = kb->roles;
   counts.entries = kb->entries.size();
   counts.words = kb->words;
-  counts.frames = kb->frames.size();
+  counts.frames = kb->frames;
   counts.synonym_groups = kb->synonym_groups.size();
   counts.antonym_pairs = kb->antonyms.size();
   counts.converse_pairs = kb->converses.size();

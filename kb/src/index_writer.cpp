@@ -36,7 +36,7 @@ void FillPairs(const KnowledgeBase& kb, const std::vector<EntryPair>& pairs,
     Put(out, table * n + pairs[i].second, -k);
     if (warnings == nullptr) continue;
     for (TAVRIN_ULONG e : {pairs[i].first, pairs[i].second}) {
-      const int nodes = kb.definitions[e].NodeNum;
+      const int nodes = kb.DefinitionOf(e).NodeNum;
       if (nodes == 1) continue;
       warnings->push_back(
           kb.source_name + ":" + std::to_string(lines[i]) + ": warning: " +

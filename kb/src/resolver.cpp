@@ -9,6 +9,7 @@
 #include "gbk.h"
 #include "knowledge_base.h"
 #include "parser.h"
+#include "record_pool.h"
 
 namespace tavrin::kb::parsing {
 
@@ -28,7 +29,12 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   if (!CheckTaxonomy(kb)) return false;
   BuildNames(kb);
 
-  kb->frames.resize(frames_.size());
+  // Records: entries' and frames' alike, each distinct one stored once.
+  // Room for every record reserved at once: growing would copy them all
+  // again; pages never written cost nothing.
+  kb->records.reserve(frames_.size() + entries_.size());
+  RecordPool pool(&kb->records);
+  kb->frames = frames_.size();
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     Name& owner = kb->names[symbols_[frames_[i].concept].code];
     if (owner.frame >= 0) {
@@ -37,8 +43,9 @@ bool Parser::Resolve(KnowledgeBase* kb) {
                       std::string(symbols_[frames_[i].concept].name) +
                       "', expected one frame per concept");
     }
-    owner.frame = static_cast<std::int32_t>(i);
-    BuildRecord(frames_[i].tree, &kb->frames[i]);
+    S_DEF frame;
+    BuildRecord(frames_[i].tree, &frame);
+    owner.frame = static_cast<std::int32_t>(pool.Add(frame));
   }
   // Nearest frame at or above each concept; hypernyms may have higher codes,
   // so walk each chain until a resolved concept.
@@ -68,7 +75,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   // full first so that the views the word map keeps stay valid.
   const std::size_t n = entries_.size();
   kb->entries.resize(n);
-  kb->definitions.reserve(n);
+  kb->entry_record.resize(n);
   std::size_t text_size = kb->text.size();
   for (const RawEntry& e : entries_) text_size += e.word.size() + e.pos.size();
   kb->text.reserve(text_size);
@@ -105,11 +112,14 @@ bool Parser::Resolve(KnowledgeBase* kb) {
       kb->text.append(raw.pos);
     }
     entry.pos = pos_span[pos_id];
-    // Built on the stack and copied once: the records are most of the
-    // memory of a large knowledge base.
+    // Built on the stack; the pool copies it only when it is new.
     S_DEF def;
     BuildRecord(raw.tree, &def);
-    kb->definitions.push_back(def);
+    kb->entry_record[i] = pool.Add(def);
+  }
+  // Much sharing leaves most of the reservation unused; give it back.
+  if (kb->records.size() < kb->records.capacity() / 2) {
+    kb->records.shrink_to_fit();
   }
   return BuildRelations(kb, sense_count);
 }

@@ -117,6 +117,13 @@ TEST_F(FacadeTest, GetDefOutOfRangeIsTheUnknownRecord) {
   }
 }
 
+TEST_F(FacadeTest, EqualDefinitionsShareOneRecord) {
+  EXPECT_EQ(DefOf("doctor"), DefOf("医生"));
+  EXPECT_EQ(DefOf("seller"), DefOf("vendor"));
+  EXPECT_NE(DefOf("doctor"), DefOf("physician"));
+  EXPECT_EQ(DefOf("physician")->Node[0].Sememe, CodeOf("physician"));
+}
+
 TEST_F(FacadeTest, DefMatchGeneralMatchesSpecificNotTheReverse) {
   const S_DEF* doctor = DefOf("doctor");
   const S_DEF* physician = DefOf("physician");
