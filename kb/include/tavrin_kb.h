@@ -6,7 +6,8 @@
 // any number of threads may read it at once; loading replaces it as a whole
 // and must not overlap any other call of this library or of the facades.
 // Records, views and references handed out (Get_DEF, Get_Tax_Fram, WordOf,
-// SynonymGroups, ...) stay valid until the next successful load or Unload.
+// SynonymGroups, ...) stay valid until the next successful load or Unload;
+// entries (and frames) with equal definitions share one record.
 // Before any load every look-up answers as for an empty knowledge base.
 #ifndef TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
 #define TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
