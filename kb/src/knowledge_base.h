@@ -35,12 +35,6 @@ struct Entry {
   std::uint32_t next_sense = 0xFFFFFFFFu;  // next entry of the same word
 };
 
-// A declared pair, with the line it was declared on for warnings.
-struct DeclaredPair {
-  EntryPair entries;
-  std::uint32_t line = 0;
-};
-
 struct KnowledgeBase {
   std::string source_name;
   // Backing store of every name, word and part of speech.
