@@ -1,5 +1,7 @@
 // Taxonomy distance: the class sememe that places a definition, and the step
 // count between two sememes along their hypernym paths.
+#include <cstdint>
+
 #include "Tavrin_WS_Api.h"
 #include "event_node.h"
 
@@ -29,10 +31,23 @@ unsigned char CTAVRIN_WS_API::CountSteps(unsigned short first,
   TaxApi.Get_HypernymPath(first, first_path);
   TaxApi.Get_HypernymPath(second, second_path);
 
+  // The codes of the second path by their low byte. A code of the first path
+  // whose low byte is missing there cannot occur in the second path, so its
+  // inner scan is skipped: paths without a common code cost one pass each
+  // rather than one comparison per pair of codes, and the first pair met is
+  // the same as without the filter.
+  std::uint64_t second_low_bytes[4] = {0, 0, 0, 0};
+  for (int j = 0; j < HYPERNYM_PATH_MAX && second_path[j] != PATH_END; ++j) {
+    const unsigned low = second_path[j] & 0xFFu;
+    second_low_bytes[low >> 6] |= std::uint64_t{1} << (low & 63u);
+  }
+
   // The first common code in this order decides, even if a later pair has a
   // smaller sum. A path that lacks its end marker ends with the buffer.
   for (unsigned char i = 0; i < HYPERNYM_PATH_MAX && first_path[i] != PATH_END;
        ++i) {
+    const unsigned low = first_path[i] & 0xFFu;
+    if (((second_low_bytes[low >> 6] >> (low & 63u)) & 1u) == 0) continue;
     for (unsigned char j = 0;
          j < HYPERNYM_PATH_MAX && second_path[j] != PATH_END; ++j) {
       if (first_path[i] == second_path[j]) {

@@ -104,6 +104,16 @@ TEST_F(TaxonomyDistanceTest, StepsAreTheFirstCommonCodeInOuterFirstOrder) {
        {{z, v, y}},
        3},
       {"common first codes", {{x, y}}, {{x, w}}, 0},
+      // Codes that agree in their low byte only are still told apart, and
+      // high codes are found.
+      {"codes alike in the low byte",
+       {{0x0105, 0x0203, 0xFF40}},
+       {{0x0305, 0x7703, 0xFF40}},
+       4},
+      {"code also in the last entry of a path without end marker",
+       {{0x0203}},
+       {EndingWith(CodesFrom(0x0303, 32), 0x0203), true},
+       31},
       {"no common code", {{x, y, z}}, {{w, v}}, STEPS_NONE},
       {"empty first path", {{}}, {{x, y}}, STEPS_NONE},
       {"empty second path", {{x, y}}, {{}}, STEPS_NONE},
