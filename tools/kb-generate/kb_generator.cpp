@@ -176,12 +176,15 @@ class Generator {
     std::vector<std::uint32_t> open;
     for (std::uint32_t c = 0; c < options_.roots; ++c) open.push_back(c);
     std::uint32_t c = options_.roots;
-    // The chain that reaches the full depth, under root 0.
-    for (std::uint32_t parent = 0; c < options_.roots + depth - 1; ++c) {
-      hypernym_[c] = parent;
-      level_[c] = level_[parent] + 1;
-      if (level_[c] + 1 < depth) open.push_back(c);
-      parent = c;
+    // Under every root a chain that reaches the full depth, so that paths of
+    // every length exist both within one tree and across trees.
+    for (std::uint32_t root = 0; root < options_.roots; ++root) {
+      for (std::uint32_t parent = root, link = 1; link < depth; ++link, ++c) {
+        hypernym_[c] = parent;
+        level_[c] = level_[parent] + 1;
+        if (level_[c] + 1 < depth) open.push_back(c);
+        parent = c;
+      }
     }
     SeededRandom random = StreamOf(options_.seed, kTaxonomyStream, 0);
     for (; c < n; ++c) {
@@ -470,8 +473,8 @@ std::string CheckKbGeneratorOptions(const KbGeneratorOptions& o) {
   if (o.roots < 1) return "there must be at least one root";
   if (o.concepts < o.roots)
     return "there must be at least as many concepts as roots";
-  if (o.depth > 1 && o.concepts < o.roots + o.depth - 1) {
-    return "too few concepts for the roots and a chain of the given depth";
+  if (std::uint64_t{o.concepts} < std::uint64_t{o.roots} * o.depth) {
+    return "too few concepts for a chain of the given depth under every root";
   }
   // Concepts, the negation concept and the roles share 65,534 codes.
   const std::uint64_t names =

@@ -24,8 +24,9 @@ struct KbGeneratorOptions {
   // Taxonomy roots; paths of concepts under different roots never meet.
   std::uint32_t roots = 4;
   // Longest hypernym path (concepts, the concept itself included), 1 to 31.
-  // One chain of this length always exists; the other concepts hang under a
-  // random earlier concept that leaves them within the limit.
+  // Every root has a chain of this length below it (so there must be at
+  // least roots * depth concepts); the other concepts hang under a random
+  // earlier concept that leaves them within the limit.
   std::uint32_t depth = 12;
   // Roles besides those the similarity library names.
   std::uint32_t extra_roles = 20;
