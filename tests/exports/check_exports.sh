@@ -7,7 +7,9 @@ library=$1
 expected=$2
 
 defined=$(nm -DC --defined-only "$library" | awk '{ $1 = ""; $2 = ""; sub(/^  /, ""); print }' |
-  grep -v -E '^(_init|_fini|_edata|_end|__bss_start)$' | sort -u)
+  grep -v -E '^(_init|_fini|_edata|_end|__bss_start)$' |
+  # Sanitizer builds add their own instrumentation globals.
+  grep -v -E '^__(odr_asan|asan|ubsan|sanitizer|tsan)' | sort -u)
 
 status=0
 while IFS= read -r symbol; do
