@@ -50,7 +50,7 @@ std::uint64_t IndexBytes() { return 12ull * DisApi.GetUnitNum(); }
 // length in the slot before the first table.
 void ReleaseTables(CTAVRIN_WS_API& api) {
   int* synset = TavrinWsApiTestPeer::SynsetTab(api);
-  delete[] (synset - 1);
+  delete[](synset - 1);
   api = CTAVRIN_WS_API{};
 }
 
@@ -67,8 +67,8 @@ void BM_InitialSynsetIdx(benchmark::State& state) {
     ReleaseTables(api);
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() *
-                                                    IndexBytes()));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * IndexBytes()));
   state.counters["entries"] = DisApi.GetUnitNum();
 }
 BENCHMARK(BM_InitialSynsetIdx)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -96,8 +96,8 @@ void BM_PlainReadOfIndex(benchmark::State& state) {
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() *
-                                                    IndexBytes()));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * IndexBytes()));
 }
 BENCHMARK(BM_PlainReadOfIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -112,7 +112,8 @@ std::vector<EntryPair> RelationPairs(unsigned short code) {
   } else {
     const auto& pairs =
         code == REL_PAIR_A ? kb::AntonymPairs() : kb::ConversePairs();
-    for (const auto& pair : pairs) declared.push_back({pair.first, pair.second});
+    for (const auto& pair : pairs)
+      declared.push_back({pair.first, pair.second});
   }
   if (declared.empty()) Fail("the generated dictionary declares no pairs");
   tools::SeededRandom random(code);
@@ -120,8 +121,8 @@ std::vector<EntryPair> RelationPairs(unsigned short code) {
   std::vector<EntryPair> pairs;
   for (std::size_t i = 0; i < 4096; ++i) {
     if (i % 2 == 0) {
-      pairs.push_back(declared[random.Below(
-          static_cast<std::uint32_t>(declared.size()))]);
+      pairs.push_back(
+          declared[random.Below(static_cast<std::uint32_t>(declared.size()))]);
     } else {
       pairs.push_back({random.Below(n), random.Below(n)});
     }

@@ -29,7 +29,8 @@ void LoadRepeatedly(benchmark::State& state, const std::string& path) {
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["entries"] = static_cast<double>(kb::GetCounts().entries);
 }

@@ -47,13 +47,14 @@ struct EntryPair {
 std::vector<EntryPair> PairsByMainConcept(bool equal_main, std::size_t count,
                                           std::uint64_t seed);
 
-// Tuning values under which an entry scores 1 with itself.
+// The command-line program's default tuning values, under which an entry
+// scores 1 with itself.
 struct Tuning {
-  float alpha = 1.6f;
-  float weight_class = 0.5f;
-  float weight_frame = 0.1f;
-  float weight_def = 0.3f;
-  float match_bonus = 0.1f;
+  float alpha = 1.5f;
+  float weight_class = 0.25f;
+  float weight_frame = 0.125f;
+  float weight_def = 0.5f;
+  float match_bonus = 0.125f;
 };
 
 }  // namespace tavrin::bench
