@@ -71,19 +71,36 @@ class TAVRIN_WS_EXPORT CTAVRIN_WS_API {
   CTAVRIN_WS_API& operator=(const CTAVRIN_WS_API& other);
 
  private:
-  // Adds to MatchNum the number of agreeing node pairs of the sibling runs
-  // starting at left_start and right_start, and below them.
+  // Adds to MatchNum the number of agreeing node pairs (equal Role and
+  // Sememe) of the sibling runs starting at left_start and right_start, and
+  // of the child runs of every agreeing pair below them. Runs are merged in
+  // sibling order, so swapping the records gives the same count. Never resets
+  // MatchNum; it wraps modulo 256. A start at or beyond NodeNum adds nothing.
+  // A damaged record is read only within its 64 slots, and each of its runs
+  // is merged at most once per call, so looping FirstChild values end.
   void Def_Compare(const S_DEF* left, const S_DEF* right, int left_start,
                    int right_start);
-  // Steps between two sememes along their hypernym paths, or STEPS_NONE.
+  // Steps between two sememes: i + j for the first code common to both
+  // hypernym paths, entry i of the first path and entry j of the second, the
+  // first path scanned outermost. STEPS_NONE when no code is common or the
+  // first path is empty. Both paths are fetched before either is read; a
+  // path without end marker ends with its 32-entry buffer.
   unsigned char CountSteps(unsigned short first, unsigned short second);
-  // The sememe that places a definition in the taxonomy.
+  // The sememe that places a definition in the taxonomy: that of the first
+  // top-level node hung under the root by "MaterialOf" or "CoEvent", else
+  // the root's. Looks up both codes on every call, in that order.
   unsigned short CountSpecialClass(const S_DEF* def);
-  // Copies the sub-tree under node `start` of source into target, re-rooted
-  // and numbered breadth-first.
+  // Copies the sub-tree under node `start` (0 to 63) of source into target,
+  // re-rooted (the root loses its role) and numbered breadth-first; Level is
+  // the depth below the new root, Link is renumbered or NODE_NONE when it
+  // names a node outside the copy or one copied after it. Writes target's
+  // header and slots below its new NodeNum, nothing else. A damaged source
+  // yields at most 64 nodes.
   void Capture_Def(const S_DEF* source, S_DEF* target, int start);
-  // Matches two definitions through their event sub-definitions into
-  // MatchNum.
+  // Adds to MatchNum the Def_Compare count (from 0, 0) of two records: the
+  // sub-definition under each definition's first top-level "CoEvent" or
+  // "MaterialOf" node, or the whole definition where it has none. Looks up
+  // "CoEvent" then "MaterialOf" on every call.
   void Capture_Def_CoEvent(const S_DEF* a, const S_DEF* b);
   // Role-pair test over the fixed list of subject/object role pairs.
   bool CountSpecialDomain(const S_DEF* a, const S_DEF* b);
