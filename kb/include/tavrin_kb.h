@@ -5,6 +5,9 @@
 // One knowledge base is loaded per process. It is immutable once loaded, so
 // any number of threads may read it at once; loading replaces it as a whole
 // and must not overlap any other call of this library or of the facades.
+// Records, views and references handed out (Get_DEF, Get_Tax_Fram, WordOf,
+// SynonymGroups, ...) stay valid until the next successful load or Unload.
+// Before any load every look-up answers as for an empty knowledge base.
 #ifndef TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
 #define TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
 
@@ -41,6 +44,10 @@ TAVRIN_API_EXPORT Status LoadFile(const std::string& path);
 TAVRIN_API_EXPORT Status LoadText(std::string_view text,
                                   std::string_view source_name);
 TAVRIN_API_EXPORT bool IsLoaded();
+// Warnings of the load that installed the current knowledge base, such as a
+// name that GBK cannot express (it then cannot be looked up by name); each
+// names file, line and column. Empty before any load.
+TAVRIN_API_EXPORT const std::vector<std::string>& LoadWarnings();
 // Drops the loaded knowledge base (tests).
 TAVRIN_API_EXPORT void Unload();
 

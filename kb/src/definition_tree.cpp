@@ -1,0 +1,157 @@
+#include "definition_tree.h"
+
+#include <cstring>
+
+namespace tavrin::kb {
+namespace {
+
+constexpr unsigned char kNone = NODE_NONE;
+
+// Working state of one canonicalisation; all fixed-size, no allocation.
+struct Forest {
+  const S_DEF* def;
+  int n;
+  unsigned char parent[DEF_MAX_NODES];
+  bool kept[DEF_MAX_NODES];
+  unsigned char children[DEF_MAX_NODES][DEF_MAX_NODES];
+  unsigned char child_count[DEF_MAX_NODES];
+};
+
+// Total order on sub-trees whose child lists are already sorted.
+int CompareSubtrees(const Forest& f, int x, int y) {
+  const S_DEF_NODE& a = f.def->Node[x];
+  const S_DEF_NODE& b = f.def->Node[y];
+  if (a.Role != b.Role) return a.Role < b.Role ? -1 : 1;
+  if (a.Sememe != b.Sememe) return a.Sememe < b.Sememe ? -1 : 1;
+  const int na = f.child_count[x];
+  const int nb = f.child_count[y];
+  for (int i = 0; i < na && i < nb; ++i) {
+    // Depth is bounded: the forest is acyclic (see MarkKept).
+    const int c = CompareSubtrees(f, f.children[x][i], f.children[y][i]);
+    if (c != 0) return c;
+  }
+  return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+// Keeps the nodes whose Parent chain reaches slot 0.
+void MarkKept(Forest* f) {
+  enum : unsigned char { kUnknown, kVisiting, kKept, kDropped };
+  unsigned char state[DEF_MAX_NODES];
+  std::memset(state, kUnknown, sizeof state);
+  state[0] = kKept;
+  for (int i = 1; i < f->n; ++i) {
+    int chain[DEF_MAX_NODES];
+    int length = 0;
+    int j = i;
+    unsigned char result = kDropped;
+    while (true) {
+      if (state[j] == kKept) { result = kKept; break; }
+      if (state[j] != kUnknown) break;  // a cycle or a dropped node
+      state[j] = kVisiting;
+      chain[length++] = j;
+      const unsigned char p = f->def->Node[j].Parent;
+      if (p >= f->n || p == j) break;
+      j = p;
+    }
+    for (int k = 0; k < length; ++k) state[chain[k]] = result;
+  }
+  for (int i = 0; i < f->n; ++i) {
+    f->kept[i] = state[i] == kKept;
+    f->parent[i] = i == 0 ? kNone : f->def->Node[i].Parent;
+  }
+}
+
+}  // namespace
+
+ChildRun ChildrenOf(const S_DEF& def, int node) {
+  const int n = UsableNodes(def);
+  ChildRun run;
+  if (node < 0 || node >= n) return run;
+  const int first = def.Node[node].FirstChild;
+  if (first == kNone || first <= node || first >= n) return run;
+  run.begin = run.end = first;
+  while (run.end < n && def.Node[run.end].Parent == node) ++run.end;
+  return run;
+}
+
+void Canonicalize(S_DEF* def) {
+  const S_DEF source = *def;
+  Forest f;
+  f.def = &source;
+  f.n = UsableNodes(source);
+  if (f.n == 0) f.n = 1;
+  MarkKept(&f);
+
+  std::memset(f.child_count, 0, sizeof f.child_count);
+  for (int i = 1; i < f.n; ++i) {
+    if (!f.kept[i]) continue;
+    const int p = f.parent[i];
+    f.children[p][f.child_count[p]++] = static_cast<unsigned char>(i);
+  }
+
+  // Breadth-first over the unsorted lists: deeper nodes come later, so in
+  // reverse order every child list is sorted before its parent's is.
+  unsigned char order[DEF_MAX_NODES];
+  int count = 0;
+  order[count++] = 0;
+  for (int k = 0; k < count; ++k) {
+    const int v = order[k];
+    for (int c = 0; c < f.child_count[v]; ++c) order[count++] = f.children[v][c];
+  }
+  for (int k = count - 1; k >= 0; --k) {
+    const int v = order[k];
+    unsigned char* list = f.children[v];
+    // Insertion sort: stable, and runs are short.
+    for (int i = 1; i < f.child_count[v]; ++i) {
+      const unsigned char x = list[i];
+      int j = i - 1;
+      while (j >= 0 && CompareSubtrees(f, list[j], x) > 0) {
+        list[j + 1] = list[j];
+        --j;
+      }
+      list[j + 1] = x;
+    }
+  }
+
+  // Number breadth-first along the sorted lists.
+  unsigned char new_index[DEF_MAX_NODES];
+  std::memset(new_index, kNone, sizeof new_index);
+  count = 0;
+  order[count++] = 0;
+  new_index[0] = 0;
+  for (int k = 0; k < count; ++k) {
+    const int v = order[k];
+    for (int c = 0; c < f.child_count[v]; ++c) {
+      const unsigned char child = f.children[v][c];
+      new_index[child] = static_cast<unsigned char>(count);
+      order[count++] = child;
+    }
+  }
+
+  std::memset(def->Node, 0, sizeof def->Node);
+  int roles = 0;
+  for (int t = 0; t < count; ++t) {
+    const int old = order[t];
+    const S_DEF_NODE& in = source.Node[old];
+    S_DEF_NODE& out = def->Node[t];
+    out.Role = in.Role;
+    out.Sememe = in.Sememe;
+    if (t == 0) {
+      out.Parent = kNone;
+      out.Level = 0;
+    } else {
+      out.Parent = new_index[f.parent[old]];
+      out.Level = static_cast<unsigned char>(def->Node[out.Parent].Level + 1);
+    }
+    out.FirstChild =
+        f.child_count[old] == 0 ? kNone : new_index[f.children[old][0]];
+    const unsigned char link = in.Link;
+    out.Link = link < f.n && link != old && f.kept[link] ? new_index[link]
+                                                          : kNone;
+    if (in.Role != ROLE_NONE) ++roles;
+  }
+  def->NodeNum = static_cast<unsigned char>(count);
+  def->ItemNum = static_cast<unsigned char>(count + roles);
+}
+
+}  // namespace tavrin::kb

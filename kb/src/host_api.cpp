@@ -1,0 +1,124 @@
+// The host-side calls of tavrin_kb.h: loading and the look-ups the facade
+// does not offer.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "knowledge_base.h"
+#include "tavrin_kb.h"
+
+namespace tavrin::kb {
+namespace {
+
+const std::vector<std::vector<TAVRIN_ULONG>> kNoGroups;
+const std::vector<EntryPair> kNoPairs;
+const std::vector<std::string> kNoWarnings;
+
+bool ReadWholeFile(const std::string& path, std::string* out,
+                   std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
+    return false;
+  }
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    out->append(buffer, got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    *error = path + ": cannot read the file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status LoadFile(const std::string& path) {
+  std::string text, error;
+  if (!ReadWholeFile(path, &text, &error)) return Status::Error(error);
+  return LoadText(text, path);
+}
+
+Status LoadText(std::string_view text, std::string_view source_name) {
+  std::string error;
+  std::unique_ptr<KnowledgeBase> kb =
+      ParseKnowledgeBase(text, source_name, &error);
+  if (kb == nullptr) return Status::Error(error);
+  Install(std::move(kb));
+  return Status::Ok();
+}
+
+bool IsLoaded() { return Current() != nullptr; }
+
+void Unload() { Install(nullptr); }
+
+const std::vector<std::string>& LoadWarnings() {
+  const KnowledgeBase* kb = Current();
+  return kb == nullptr ? kNoWarnings : kb->warnings;
+}
+
+std::vector<TAVRIN_ULONG> FindEntries(std::string_view word) {
+  std::vector<TAVRIN_ULONG> found;
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr) return found;
+  for (std::uint32_t e = kb->by_word.Find(word); e != NameMap::kMissing;
+       e = kb->entries[e].next_sense) {
+    found.push_back(e);
+  }
+  return found;
+}
+
+std::string_view WordOf(TAVRIN_ULONG entry) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr || entry >= kb->entries.size()) return {};
+  return kb->View(kb->entries[entry].word);
+}
+
+std::string_view PosOf(TAVRIN_ULONG entry) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr || entry >= kb->entries.size()) return {};
+  return kb->View(kb->entries[entry].pos);
+}
+
+std::string_view NameOf(unsigned short code) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr || code >= kb->names.size()) return {};
+  return kb->View(kb->names[code].utf8);
+}
+
+const std::vector<std::vector<TAVRIN_ULONG>>& SynonymGroups() {
+  const KnowledgeBase* kb = Current();
+  return kb == nullptr ? kNoGroups : kb->synonym_groups;
+}
+
+const std::vector<EntryPair>& AntonymPairs() {
+  const KnowledgeBase* kb = Current();
+  return kb == nullptr ? kNoPairs : kb->antonyms;
+}
+
+const std::vector<EntryPair>& ConversePairs() {
+  const KnowledgeBase* kb = Current();
+  return kb == nullptr ? kNoPairs : kb->converses;
+}
+
+Counts GetCounts() {
+  Counts counts;
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr) return counts;
+  counts.concepts = kb->names.size() - kb->roles;
+  counts.roles = kb->roles;
+  counts.entries = kb->entries.size();
+  counts.words = kb->words;
+  counts.frames = kb->frames.size();
+  counts.synonym_groups = kb->synonym_groups.size();
+  counts.antonym_pairs = kb->antonyms.size();
+  counts.converse_pairs = kb->converses.size();
+  return counts;
+}
+
+}  // namespace tavrin::kb

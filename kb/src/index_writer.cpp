@@ -1,0 +1,98 @@
+// The synset index: three tables of one little-endian 32-bit value per
+// entry, synset numbers, then antonym pair numbers, then converse pair
+// numbers. Written to a temporary file beside the target and renamed, so a
+// failed write never leaves a truncated index behind.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "knowledge_base.h"
+#include "tavrin_kb.h"
+
+namespace tavrin::kb {
+namespace {
+
+void Put(std::vector<unsigned char>* out, std::size_t index,
+         std::int32_t value) {
+  const std::uint32_t v = static_cast<std::uint32_t>(value);
+  unsigned char* p = out->data() + 4 * index;
+  p[0] = v & 0xFF;
+  p[1] = (v >> 8) & 0xFF;
+  p[2] = (v >> 16) & 0xFF;
+  p[3] = (v >> 24) & 0xFF;
+}
+
+void FillPairs(const KnowledgeBase& kb, const std::vector<EntryPair>& pairs,
+               const std::vector<std::uint32_t>& lines, const char* what,
+               std::size_t table, std::vector<unsigned char>* out,
+               std::vector<std::string>* warnings) {
+  const std::size_t n = kb.entries.size();
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const std::int32_t k = static_cast<std::int32_t>(i + 1);
+    Put(out, table * n + pairs[i].first, k);
+    Put(out, table * n + pairs[i].second, -k);
+    if (warnings == nullptr) continue;
+    for (TAVRIN_ULONG e : {pairs[i].first, pairs[i].second}) {
+      const int nodes = kb.definitions[e].NodeNum;
+      if (nodes == 1) continue;
+      warnings->push_back(
+          kb.source_name + ":" + std::to_string(lines[i]) + ": warning: " +
+          what + " member '" + std::string(kb.View(kb.entries[e].word)) +
+          "' has a definition of " + std::to_string(nodes) +
+          " nodes; the relation is answered only for definitions of the "
+          "root alone");
+    }
+  }
+}
+
+}  // namespace
+
+Status WriteSynsetIndex(const std::string& path,
+                        std::vector<std::string>* warnings) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr) {
+    return Status::Error(path + ": no knowledge base loaded");
+  }
+  const std::size_t n = kb->entries.size();
+  std::vector<unsigned char> bytes(12 * n, 0);
+  for (std::size_t g = 0; g < kb->synonym_groups.size(); ++g) {
+    for (TAVRIN_ULONG e : kb->synonym_groups[g]) {
+      Put(&bytes, e, static_cast<std::int32_t>(g + 1));
+    }
+  }
+  FillPairs(*kb, kb->antonyms, kb->antonym_lines, "antonym pair", 1, &bytes,
+            warnings);
+  FillPairs(*kb, kb->converses, kb->converse_lines, "converse pair", 2,
+            &bytes, warnings);
+
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) {
+    return Status::Error(temporary + ": cannot create the file (" +
+                         std::strerror(errno) + ")");
+  }
+  const bool written =
+      (bytes.empty() ||
+       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::remove(temporary.c_str());
+    return Status::Error(temporary + ": cannot write the file");
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    // Renaming onto an existing file fails on some systems; replace it.
+    std::remove(path.c_str());
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+      const std::string reason = std::strerror(errno);
+      std::remove(temporary.c_str());
+      return Status::Error(path + ": cannot replace the file (" + reason +
+                           ")");
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace tavrin::kb

@@ -1,0 +1,87 @@
+// The loaded knowledge base: one immutable object per process, built by the
+// parser and installed only when the whole file is good.
+#ifndef TAVRIN_KB_SRC_KNOWLEDGE_BASE_H_
+#define TAVRIN_KB_SRC_KNOWLEDGE_BASE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Tavrin_Def.h"
+#include "name_map.h"
+#include "tavrin_kb.h"
+
+namespace tavrin::kb {
+
+// Offset and length of a string in KnowledgeBase::text.
+struct TextSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+};
+
+struct Name {
+  TextSpan utf8;
+  bool is_role = false;
+  std::uint16_t hypernym = kUnknownCode;  // concepts only; kUnknownCode: root
+  std::int32_t frame = -1;                // own frame (index into frames)
+  std::int32_t nearest_frame = -1;        // own or the nearest ancestor's
+};
+
+struct Entry {
+  TextSpan word;
+  TextSpan pos;
+  std::uint32_t next_sense = 0xFFFFFFFFu;  // next entry of the same word
+};
+
+// A declared pair, with the line it was declared on for warnings.
+struct DeclaredPair {
+  EntryPair entries;
+  std::uint32_t line = 0;
+};
+
+struct KnowledgeBase {
+  std::string source_name;
+  // Backing store of every name, word and part of speech.
+  std::string text;
+  std::vector<Name> names;  // by code
+  std::vector<Entry> entries;
+  std::vector<S_DEF> definitions;  // by entry
+  std::vector<S_DEF> frames;
+  // GBK form of every name GBK can express -> code. Keys view gbk_text.
+  std::string gbk_text;
+  NameMap by_gbk;
+  // Word -> first entry. Keys view `text`.
+  NameMap by_word;
+  std::vector<std::vector<TAVRIN_ULONG>> synonym_groups;
+  std::vector<EntryPair> antonyms;
+  std::vector<EntryPair> converses;
+  std::vector<std::uint32_t> antonym_lines;
+  std::vector<std::uint32_t> converse_lines;
+  std::vector<std::string> warnings;
+  std::size_t roles = 0;
+  std::size_t words = 0;
+
+  std::string_view View(TextSpan span) const {
+    return std::string_view(text).substr(span.offset, span.size);
+  }
+  bool IsConcept(unsigned short code) const {
+    return code < names.size() && !names[code].is_role;
+  }
+};
+
+// The installed knowledge base, or null. Readers may hold the pointer only
+// until the next load or unload.
+const KnowledgeBase* Current();
+void Install(std::unique_ptr<KnowledgeBase> kb);
+
+// Builds a knowledge base from text; on failure returns null and sets
+// `*error` to the message.
+std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string_view text,
+                                                  std::string_view source_name,
+                                                  std::string* error);
+
+}  // namespace tavrin::kb
+
+#endif  // TAVRIN_KB_SRC_KNOWLEDGE_BASE_H_

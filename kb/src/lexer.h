@@ -1,0 +1,72 @@
+// Tokens of knowledge-base text. The lexer works on the text in place: bare
+// names are views into it, and only quoted names with escapes are copied.
+#ifndef TAVRIN_KB_SRC_LEXER_H_
+#define TAVRIN_KB_SRC_LEXER_H_
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace tavrin::kb {
+
+// Where a token starts. The column is worked out only for messages.
+struct Position {
+  std::uint32_t line = 1;
+  std::size_t line_start = 0;  // offset of the line's first byte
+  std::size_t offset = 0;      // offset of the token's first byte
+};
+
+enum class TokenKind {
+  kName,     // bare or quoted name
+  kPunct,    // one of ( ) , : = & * @
+  kNewline,  // end of a line outside parentheses
+  kEnd,      // end of the text
+  kError,    // malformed text; `text` holds the message
+};
+
+struct Token {
+  TokenKind kind = TokenKind::kEnd;
+  char punct = 0;
+  bool quoted = false;
+  std::string_view text;
+  Position position;
+};
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view text);
+
+  // The next token. Line ends inside parentheses are white space, so a tree
+  // may run over several lines.
+  Token Next();
+  const Token& Peek();
+
+  std::string_view text() const { return text_; }
+
+  // 1-based column of `position`, counted in characters.
+  std::size_t ColumnOf(const Position& position) const;
+
+ private:
+  Token Scan();
+  Token ScanQuoted(const Position& start);
+  Token Error(const Position& at, std::string message);
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::uint32_t line_ = 1;
+  std::size_t line_start_ = 0;
+  int depth_ = 0;  // open parentheses
+  bool has_peeked_ = false;
+  Token peeked_;
+  // Unescaped quoted names and error messages; a deque keeps the views that
+  // tokens hold valid.
+  std::deque<std::string> owned_;
+};
+
+// True for bytes that may stand in a bare name.
+bool IsBareNameByte(unsigned char c);
+
+}  // namespace tavrin::kb
+
+#endif  // TAVRIN_KB_SRC_LEXER_H_

@@ -1,0 +1,99 @@
+// An open-addressing hash map from byte strings to 32-bit values. The keys
+// are views whose bytes the owner keeps alive; look-ups allocate nothing,
+// which matters for Get_Sememe_Code (called about a dozen times per score)
+// and for the loader (several look-ups per entry line).
+#ifndef TAVRIN_KB_SRC_NAME_MAP_H_
+#define TAVRIN_KB_SRC_NAME_MAP_H_
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::kb {
+
+// FNV-1a over the bytes: short keys, no alignment games needed.
+inline std::uint32_t HashBytes(const char* data, std::size_t size) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= static_cast<unsigned char>(data[i]);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+class NameMap {
+ public:
+  static constexpr std::uint32_t kMissing = 0xFFFFFFFFu;
+
+  // Finds `key`; kMissing when absent.
+  std::uint32_t Find(std::string_view key) const {
+    return FindHashed(key, HashBytes(key.data(), key.size()));
+  }
+
+  std::uint32_t FindHashed(std::string_view key, std::uint32_t hash) const {
+    if (slots_.empty()) return kMissing;
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.value == kMissing) return kMissing;
+      if (s.hash == hash && s.size == key.size() &&
+          std::memcmp(s.data, key.data(), key.size()) == 0) {
+        return s.value;
+      }
+    }
+  }
+
+  // Inserts `key` -> `value` unless `key` is present; returns the value now
+  // stored for `key`. `value` must not be kMissing.
+  std::uint32_t Insert(std::string_view key, std::uint32_t value) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const std::uint32_t hash = HashBytes(key.data(), key.size());
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.value == kMissing) {
+        s = {key.data(), static_cast<std::uint32_t>(key.size()), hash, value};
+        ++count_;
+        return value;
+      }
+      if (s.hash == hash && s.size == key.size() &&
+          std::memcmp(s.data, key.data(), key.size()) == 0) {
+        return s.value;
+      }
+    }
+  }
+
+  std::size_t size() const { return count_; }
+
+  void Reserve(std::size_t count) {
+    while ((count + 1) * 2 > slots_.size()) Grow();
+  }
+
+ private:
+  struct Slot {
+    const char* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t hash = 0;
+    std::uint32_t value = kMissing;
+  };
+
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.value == kMissing) continue;
+      std::size_t i = s.hash & mask_;
+      while (slots_[i].value != kMissing) i = (i + 1) & mask_;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace tavrin::kb
+
+#endif  // TAVRIN_KB_SRC_NAME_MAP_H_

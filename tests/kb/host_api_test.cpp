@@ -1,0 +1,69 @@
+// Host look-ups: words, senses, parts of speech, names and the definition
+// text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kb_test_support.h"
+
+namespace tavrin::kb {
+namespace {
+
+using testing::MustLoad;
+
+constexpr char kDeclarations[] =
+    "role agent patient \"odd role\"\n"
+    "concept thing\nconcept \"two words\" : thing\nconcept act\n";
+
+TEST(HostApiTest, WordsWithSeveralSensesInFileOrder) {
+  MustLoad(std::string(kDeclarations) +
+           "entry bank n = thing\nentry run v = act\nentry bank v = act\n"
+           "entry bank n = \"two words\"\n");
+  EXPECT_EQ(FindEntries("bank"), (std::vector<TAVRIN_ULONG>{0, 2, 3}));
+  EXPECT_EQ(FindEntries("run"), (std::vector<TAVRIN_ULONG>{1}));
+  EXPECT_TRUE(FindEntries("ban").empty());
+  EXPECT_EQ(WordOf(2), "bank");
+  EXPECT_EQ(PosOf(2), "v");
+  EXPECT_EQ(PosOf(3), "n");
+  EXPECT_TRUE(WordOf(4).empty());
+  EXPECT_TRUE(PosOf(4).empty());
+  EXPECT_EQ(NameOf(2), "odd role");
+  EXPECT_TRUE(NameOf(6).empty());
+  EXPECT_TRUE(NameOf(kUnknownCode).empty());
+  EXPECT_TRUE(DefinitionText(4).empty());
+  const Counts counts = GetCounts();
+  EXPECT_EQ(counts.entries, 4u);
+  EXPECT_EQ(counts.words, 2u);
+  EXPECT_EQ(counts.roles, 3u);
+  EXPECT_EQ(counts.concepts, 3u);
+}
+
+TEST(HostApiTest, DefinitionTextParsesBackToTheSameRecord) {
+  const std::vector<std::string> trees = {
+      "thing",
+      "act (agent: thing, \"odd role\": \"two words\" (patient: act))",
+      "act (thing &x, agent: act *x (patient: thing *x), act (act (act)))",
+      "\"two words\" (patient: thing, patient: thing (agent: act), agent: "
+      "thing &a *b, agent: thing &b *a)",
+  };
+  std::string text = kDeclarations;
+  for (const std::string& tree : trees) text += "entry w n = " + tree + "\n";
+  MustLoad(text);
+  std::vector<S_DEF> first;
+  std::string again = kDeclarations;
+  CTAVRIN_API_DIC dic;
+  for (TAVRIN_ULONG e = 0; e < trees.size(); ++e) {
+    first.push_back(*dic.Get_DEF(e));
+    again += "entry w n = " + DefinitionText(e) + "\n";
+  }
+  MustLoad(again);
+  for (TAVRIN_ULONG e = 0; e < trees.size(); ++e) {
+    SCOPED_TRACE(DefinitionText(e));
+    EXPECT_EQ(std::memcmp(&first[e], dic.Get_DEF(e), sizeof(S_DEF)), 0);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::kb

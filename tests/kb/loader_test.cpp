@@ -1,0 +1,275 @@
+// The loader: exact messages for bad files, and nothing loaded after any
+// error.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kb_test_support.h"
+
+namespace tavrin::kb {
+namespace {
+
+using testing::CodeOf;
+using testing::MustLoad;
+
+// The control: loads, and stays loaded while the bad files below fail.
+constexpr char kControl[] =
+    "role agent\nconcept control\nentry keep n = control\n";
+
+struct BadFile {
+  const char* name;
+  std::string text;
+  std::string message;
+};
+
+std::string WideDefinition(int children) {
+  std::string text = "concept a\nentry w n = a (";
+  for (int i = 0; i < children; ++i) text += i ? ", a" : "a";
+  return text + ")\n";
+}
+
+const std::vector<BadFile>& BadFiles() {
+  static const std::vector<BadFile> cases = {
+      {"missing name", "concept",
+       "t.kb:1:8: found end of file, expected a concept name"},
+      {"unknown keyword", "concept a\nconcpet b",
+       "t.kb:2:1: found 'concpet', expected a keyword (role, concept, frame, "
+       "entry, synonyms, antonyms, converses)"},
+      {"junk after concept", "concept a b",
+       "t.kb:1:11: found 'b', expected ':' and a hypernym, or end of line"},
+      {"missing hypernym", "concept a :\n",
+       "t.kb:1:12: found end of line, expected the name of the hypernym"},
+      {"missing part of speech", "concept a\nentry w = a",
+       "t.kb:2:9: found '=', expected a part of speech after the word"},
+      {"missing equals", "concept a\nentry w n a",
+       "t.kb:2:11: found 'a', expected '=' and the definition"},
+      {"unclosed parenthesis", "concept a\nentry w n = a (a",
+       "t.kb:2:17: found end of file, expected ',' or ')'"},
+      {"empty parentheses", "concept a\nentry w n = a ()",
+       "t.kb:2:16: found ')', expected a role or concept name"},
+      {"junk after tree", "concept a\nentry w n = a a",
+       "t.kb:2:15: found 'a', expected end of line"},
+      {"role on the root", "role r\nconcept a\nentry w n = r: a",
+       "t.kb:3:13: role 'r' on the root, expected the main concept (the root "
+       "takes no role)"},
+      {"undeclared concept", "concept a\nentry w n = a (b)",
+       "t.kb:2:16: undeclared concept 'b', expected a name declared by a "
+       "'concept' line"},
+      {"undeclared role", "concept a\nentry w n = a (r: a)",
+       "t.kb:2:16: undeclared role 'r', expected a name declared by a 'role' "
+       "line"},
+      {"undeclared hypernym", "concept a : top",
+       "t.kb:1:13: undeclared concept 'top', expected a name declared by a "
+       "'concept' line"},
+      {"role used as concept", "role r\nconcept a\nentry w n = a (r: r)",
+       "t.kb:3:19: 'r' is a role (line 1), expected a concept"},
+      {"concept used as role before its declaration",
+       "entry w n = a (a: a)\nconcept a",
+       "t.kb:1:16: 'a' is used as a concept at line 1, expected a concept"},
+      {"declared as the other kind after use",
+       "entry w n = a (r: a)\nconcept a\nconcept r",
+       "t.kb:3:9: 'r' declared as a concept but used as a role at line 1, "
+       "expected a role"},
+      {"duplicate concept", "concept a\nconcept b\nconcept a",
+       "t.kb:3:9: duplicate name 'a', already declared as a concept at line "
+       "1; expected a new name"},
+      {"name both role and concept", "concept a\nrole b a",
+       "t.kb:2:8: duplicate name 'a', already declared as a concept at line "
+       "1; expected a new name"},
+      {"hypernym cycle", "concept top\nconcept a : b\nconcept b : c\n"
+                         "concept c : a",
+       "t.kb:2:9: hypernym cycle 'a' : 'b' : 'c' : 'a', expected every chain "
+       "of hypernyms to end at a root concept"},
+      {"concept its own hypernym", "concept a : a",
+       "t.kb:1:9: hypernym cycle 'a' : 'a', expected every chain of hypernyms "
+       "to end at a root concept"},
+      {"65 nodes", WideDefinition(64),
+       "t.kb:2:" + std::to_string(16 + 63 * 3) +
+           ": definition has more than 64 nodes, expected at most 64"},
+      {"undefined label", "concept a\nentry w n = a (a *x)",
+       "t.kb:2:19: undefined label 'x', expected a label set with '&x' in "
+       "the same tree"},
+      {"duplicate label", "concept a\nentry w n = a &x (a &x)",
+       "t.kb:2:22: duplicate label 'x', expected each label once per tree"},
+      {"self link", "concept a\nentry w n = a &x *x",
+       "t.kb:2:19: node linked to itself, expected the label of another node"},
+      {"second frame", "concept a\nframe a = a\nframe a = a",
+       "t.kb:3:7: second frame for 'a', expected one frame per concept"},
+      {"frame of a role", "role r\nframe r = r",
+       "t.kb:2:7: 'r' is a role (line 1), expected a concept"},
+      {"ambiguous word",
+       "concept a\nentry w n = a\nentry w v = a\nentry u n = a\nsynonyms w u",
+       "t.kb:5:10: word 'w' has 2 entries, expected 'w@1' to 'w@2'"},
+      {"sense out of range",
+       "concept a\nentry w n = a\nentry w v = a\nentry u n = a\n"
+       "synonyms w@3 u",
+       "t.kb:5:10: word 'w' has 2 entries, expected a sense number from 1 to "
+       "2"},
+      {"bad sense number", "concept a\nentry w n = a\nsynonyms w@x w",
+       "t.kb:3:12: found 'x', expected a sense number from 1 after '@'"},
+      {"unknown word", "concept a\nentry w n = a\nantonyms w v",
+       "t.kb:3:12: unknown word 'v', expected a word declared by an 'entry' "
+       "line"},
+      {"lonely synonym", "concept a\nentry w n = a\nsynonyms w\n",
+       "t.kb:3:11: found end of line after 1 entry, expected at least two "
+       "entries"},
+      {"three antonyms",
+       "concept a\nentry u n = a\nentry v n = a\nentry w n = a\n"
+       "antonyms u v w",
+       "t.kb:5:14: found a third entry, expected exactly two entries in "
+       "antonyms"},
+      {"entry twice in a group", "concept a\nentry w n = a\nsynonyms w w",
+       "t.kb:3:12: entry 'w' named twice, expected distinct entries"},
+      {"entry in two synonym groups",
+       "concept a\nentry u n = a\nentry v n = a\nentry w n = a\n"
+       "synonyms u v\nsynonyms w v@1",
+       "t.kb:6:12: entry 'v' is already in the synonym group of line 5, "
+       "expected each entry in at most one synonym group"},
+      {"invalid UTF-8 byte", "concept a\nconcept b\xff",
+       "t.kb:2:10: invalid UTF-8 byte 0xFF, expected UTF-8 text"},
+      {"column counts characters", "concept \xe5\x90\xa6\xff",
+       "t.kb:1:10: invalid UTF-8 byte 0xFF, expected UTF-8 text"},
+      {"truncated sequence", "concept \xe5\x90",
+       "t.kb:1:9: invalid UTF-8 byte 0xE5, expected UTF-8 text"},
+      {"overlong form", "concept \xc0\xaf",
+       "t.kb:1:9: invalid UTF-8 byte 0xC0, expected UTF-8 text"},
+      {"surrogate", "# \xed\xa0\x80\n",
+       "t.kb:1:3: invalid UTF-8 byte 0xED, expected UTF-8 text"},
+      {"control character", "concept a\x01",
+       "t.kb:1:10: unexpected control character 0x01"},
+      {"unterminated quote", "concept \"abc\nconcept b",
+       "t.kb:1:9: unterminated quoted name, expected '\"' before the end of "
+       "the line"},
+      {"unknown escape", "concept \"a\\n\"",
+       "t.kb:1:11: unknown escape in a quoted name, expected '\\\"' or "
+       "'\\\\'"},
+      {"empty quoted name", "concept \"\"",
+       "t.kb:1:9: empty name, expected a concept name"},
+      {"quoted keyword is a name", "\"concept\" a",
+       "t.kb:1:1: found name \"concept\", expected a keyword (role, concept, "
+       "frame, entry, synonyms, antonyms, converses)"},
+  };
+  return cases;
+}
+
+TEST(LoaderTest, BadFilesGiveExactMessagesAndLoadNothing) {
+  for (const BadFile& c : BadFiles()) {
+    SCOPED_TRACE(c.name);
+    MustLoad(kControl);
+    const Status status = LoadText(c.text, "t.kb");
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(status.message, c.message);
+    // The control is still the knowledge base, untouched.
+    CTAVRIN_API_DIS dis;
+    EXPECT_EQ(dis.GetUnitNum(), 1u);
+    EXPECT_EQ(CodeOf("control"), 1);
+    EXPECT_EQ(FindEntries("keep").size(), 1u);
+
+    Unload();
+    EXPECT_FALSE(LoadText(c.text, "t.kb").ok);
+    EXPECT_FALSE(IsLoaded());
+  }
+}
+
+TEST(LoaderTest, SixtyFourNodesAreAccepted) {
+  MustLoad(WideDefinition(63));
+  CTAVRIN_API_DIC dic;
+  EXPECT_EQ(dic.Get_DEF(0)->NodeNum, 64);
+}
+
+TEST(LoaderTest, TooManyNamesForSixteenBitCodes) {
+  std::string text;
+  for (int i = 0; i < 65534; ++i) {
+    text += (i % 100 == 0 ? "\nrole n" : " n") + std::to_string(i);
+  }
+  text += "\n";
+  MustLoad(text);
+  EXPECT_EQ(CodeOf("n65533"), 65533);
+  EXPECT_EQ(GetCounts().roles, 65534u);
+
+  const Status status = LoadText(text + "concept extra\n", "t.kb");
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message,
+            "t.kb:658:9: too many names, expected at most 65534 concepts and "
+            "roles (16-bit codes; 0xFFFE and 0xFFFF are never given)");
+}
+
+TEST(LoaderTest, MissingFileNamesTheFile) {
+  const Status status = LoadFile("/nonexistent/kb.txt");
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message,
+            "/nonexistent/kb.txt: cannot open the file (No such file or "
+            "directory)");
+}
+
+TEST(LoaderTest, LoadsTheSmallFixtureFile) {
+  const Status status = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
+  ASSERT_TRUE(status.ok) << status.message;
+  const Counts counts = GetCounts();
+  EXPECT_EQ(counts.roles, 6u);
+  EXPECT_EQ(counts.concepts, 13u);
+  EXPECT_EQ(counts.entries, 13u);
+  EXPECT_EQ(counts.words, 13u);
+  EXPECT_EQ(counts.frames, 2u);
+  EXPECT_EQ(counts.synonym_groups, 2u);
+  EXPECT_EQ(counts.antonym_pairs, 2u);
+  EXPECT_EQ(counts.converse_pairs, 2u);
+  EXPECT_TRUE(LoadWarnings().empty());
+}
+
+// The example of docs/kb-format.md loads and means what the text around it
+// says.
+TEST(LoaderTest, TheDocumentedExampleLoads) {
+  std::ifstream in(TAVRIN_KB_FORMAT_DOC);
+  const std::string doc((std::istreambuf_iterator<char>(in)),
+                        std::istreambuf_iterator<char>());
+  const std::string start = "## Example\n\n```\n";
+  const std::size_t begin = doc.find(start);
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t end = doc.find("```", begin + start.size());
+  ASSERT_NE(end, std::string::npos);
+  MustLoad(doc.substr(begin + start.size(), end - begin - start.size()));
+  EXPECT_EQ(FindEntries("bank").size(), 2u);
+  EXPECT_EQ(SynonymGroups().size(), 2u);
+  EXPECT_EQ(AntonymPairs().size(), 2u);
+  EXPECT_EQ(ConversePairs().size(), 1u);
+  EXPECT_EQ(DefinitionText(FindEntries("purchase")[0]),
+            "event (agent: human &n1, CoEvent: buy (agent: human *n1))");
+}
+
+TEST(LoaderTest, NotationDetails) {
+  // Forward references, a tree over several lines with comments, quoted
+  // names with escapes, CRLF line ends and a byte-order mark.
+  MustLoad(
+      "\xEF\xBB\xBF"
+      "entry w n = \"a \\\"b\\\\\" (r: c,  # first child\r\n"
+      "                 c)\r\n"
+      "role r\r\n"
+      "concept \"a \\\"b\\\\\"\r\n"
+      "concept c : \"a \\\"b\\\\\"\r\n");
+  EXPECT_EQ(CodeOf("a \"b\\"), 1);
+  EXPECT_EQ(NameOf(1), "a \"b\\");
+  EXPECT_EQ(DefinitionText(0), "\"a \\\"b\\\\\" (r: c, c)");
+}
+
+TEST(LoaderTest, NameWithoutGbkFormLoadsWithAWarning) {
+  // U+0151 and U+1F600 have no GBK form; U+5426 has.
+  MustLoad("concept \xc5\x91\nconcept \xf0\x9f\x98\x80\nconcept \xe5\x90\xa6"
+           "\nentry w n = \xc5\x91\n");
+  ASSERT_EQ(LoadWarnings().size(), 2u);
+  EXPECT_EQ(LoadWarnings()[0],
+            "t.kb:1:9: warning: concept '\xc5\x91' cannot be written in "
+            "GBK, so it cannot be looked up by name");
+  EXPECT_EQ(LoadWarnings()[1].substr(0, 19), "t.kb:2:9: warning: ");
+  CTAVRIN_API_DIC dic;
+  EXPECT_EQ(dic.Get_DEF(0)->Node[0].Sememe, 0);  // still usable in entries
+  char fou[] = "\xb7\xf1";
+  CTAVRIN_API_TAX tax;
+  EXPECT_EQ(tax.Get_Sememe_Code(fou), 2);
+}
+
+}  // namespace
+}  // namespace tavrin::kb
