@@ -1,0 +1,137 @@
+// Every command on the bundled knowledge base, found without --kb or
+// TAVRIN_KB: what its output looks like.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+
+namespace tavrin_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+
+class BundledKbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(TAVRIN_BUNDLED_KB)) {
+      GTEST_SKIP() << "no bundled knowledge base at " << TAVRIN_BUNDLED_KB;
+    }
+  }
+};
+
+// Each line of `text` matches the regex (ECMAScript; \t is a tab).
+void ExpectEveryLine(const std::string& text, const std::string& pattern,
+                     std::size_t count) {
+  const std::vector<std::string> lines = Lines(text);
+  EXPECT_THAT(lines, SizeIs(count)) << text;
+  const std::regex re(pattern);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(std::regex_match(line, re)) << line << " !~ " << pattern;
+  }
+}
+
+constexpr char kScore[] = R"(-?\d+\.\d{6})";
+
+TEST_F(BundledKbTest, InfoNamesTheBundledFileAndCountsIt) {
+  const RunResult r = RunTavrinWs({"info"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_THAT(lines, SizeIs(10));
+  EXPECT_EQ(fs::path(lines[0].substr(lines[0].find('\t') + 1)),
+            fs::path(TAVRIN_BUNDLED_KB));
+  for (std::size_t i = 1; i < 9; ++i) {
+    EXPECT_THAT(lines[i], MatchesRegex("[a-z ]+\t[0-9]+")) << lines[i];
+  }
+  EXPECT_THAT(lines[9], StartsWith("synset index\t"));
+}
+
+TEST_F(BundledKbTest, SimAndPairs) {
+  RunResult r = RunTavrinWs({"sim", "car", "automobile"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
+  EXPECT_THAT(r.err, IsEmpty());
+
+  r = RunTavrinWs({"sim", "--all", "bank", "river"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectEveryLine(r.out, std::string(kScore) + "\tbank@[12]\triver@1", 2);
+
+  r = RunTavrinWs(RunSpec({"pairs", "-j", "3"},
+                          "dog\tcat\nhot\tcold\nbuy\tsell\n狗\t犬\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectEveryLine(r.out, std::string(R"(\S+\t\S+\t)") + kScore, 4);
+  EXPECT_EQ(Lines(r.out).back(), "狗\t犬\t1.000000");
+}
+
+TEST_F(BundledKbTest, NeighborsPutsSynonymsLevelWithTheWord) {
+  const RunResult r = RunTavrinWs({"neighbors", "dog", "-k", "5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectEveryLine(r.out, std::string(kScore) + R"(\t\S+@\d+\t\S+\tdog@1)", 5);
+  const std::vector<std::string> lines = Lines(r.out);
+  // dog, 狗 and 犬 share one definition; dictionary order among them.
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              ElementsAre("1.000000\tdog@1\tn\tdog@1",
+                          "1.000000\t狗@1\tn\tdog@1",
+                          "1.000000\t犬@1\tn\tdog@1"));
+  EXPECT_LT(std::stod(lines[3]), 1.0);
+}
+
+TEST_F(BundledKbTest, Eval) {
+  ScratchDir dir;
+  const std::string dataset = dir.Write(
+      "rated.tsv",
+      "word1\tword2\tscore\ncar\tautomobile\t9\ndog\tcat\t6\n"
+      "hot\tcold\t2\ndog\tzzzz\t1\n");
+  const RunResult r = RunTavrinWs({"eval", dataset});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_THAT(lines, SizeIs(5));
+  EXPECT_EQ(lines[0], "pairs\t4");
+  EXPECT_EQ(lines[1], "covered\t3");
+  EXPECT_EQ(lines[2], "coverage\t0.750000");
+  EXPECT_THAT(lines[3], MatchesRegex("spearman\t(-?[01]\\.[0-9]{6}|n/a)"));
+  EXPECT_THAT(lines[4], MatchesRegex("pearson\t(-?[01]\\.[0-9]{6}|n/a)"));
+}
+
+TEST_F(BundledKbTest, IndexAndRelOnACopy) {
+  // A copy, so that the test writes nothing into the source tree.
+  ScratchDir dir;
+  const fs::path kb = dir.path() / "sample.kb";
+  fs::copy_file(TAVRIN_BUNDLED_KB, kb);
+  RunResult r = RunTavrinWs({"--kb", kb.string(), "index"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out).at(0).rfind("wrote " + (dir.path() /
+                                                 "Tavrin_Synset.idx").string(),
+                                     0),
+            0u);
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* out;
+  } cases[] = {
+      {"dog", "狗", "synonym\tyes\tdog@1\t狗@1\nantonym\tno\nconverse\tno\n"},
+      {"hot", "cold", "synonym\tno\nantonym\tyes\thot@1\tcold@1\n"
+                      "converse\tno\n"},
+      {"buy", "sell", "synonym\tno\nantonym\tno\n"
+                      "converse\tyes\tbuy@1\tsell@1\n"},
+      {"dog", "hot", "synonym\tno\nantonym\tno\nconverse\tno\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.b);
+    r = RunTavrinWs({"--kb", kb.string(), "rel", c.a, c.b});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin_test

@@ -1,0 +1,101 @@
+// eval DATASET.tsv [--out FILE]
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "kb_session.h"
+#include "numbers.h"
+#include "pair_reader.h"
+#include "parallel_for.h"
+#include "progress_line.h"
+#include "statistics.h"
+#include "word_scorer.h"
+
+namespace tavrin::cli {
+namespace {
+
+std::string FormatStatistic(const std::optional<double>& value) {
+  return value ? FormatScore(*value) : "n/a";
+}
+
+Status WriteScores(const std::string& path, const std::vector<RatedPair>& pairs,
+                   const std::vector<std::optional<double>>& scores) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return Status::Error("cannot create '" + path + "'");
+  out << "word1\tword2\trating\tscore\n";
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    out << pairs[i].word1 << '\t' << pairs[i].word2 << '\t'
+        << pairs[i].rating_text << '\t';
+    if (scores[i]) out << FormatScore(*scores[i]);
+    out << '\n';
+  }
+  out.close();
+  if (!out) return Status::Error("cannot write '" + path + "'");
+  return Status::Ok();
+}
+
+}  // namespace
+
+int RunEval(const Context& context) {
+  const std::string& dataset = context.options.operands[0];
+  std::vector<RatedPair> pairs;
+  {
+    std::ifstream file;
+    Status status = OpenForReading(dataset, &file);
+    if (status.ok) status = ReadRatedPairs(file, dataset, &pairs);
+    if (!status.ok) return Fail(context, status.message);
+  }
+
+  std::vector<std::optional<double>> scores(pairs.size());
+  std::vector<WordScorer> scorers(
+      WorkerCount(pairs.size(), context.options.jobs),
+      WordScorer(context.options.tuning));
+  ParallelFor(
+      pairs.size(), context.options.jobs,
+      [&](unsigned worker, std::size_t i) {
+        const std::vector<TAVRIN_ULONG> first = SensesOf(pairs[i].word1);
+        const std::vector<TAVRIN_ULONG> second = SensesOf(pairs[i].word2);
+        if (first.empty() || second.empty()) return;
+        scores[i] = scorers[worker].Best(first, second).score;
+      },
+      ProgressLine(context, pairs.size(), "pairs"));
+
+  std::vector<double> ratings;
+  std::vector<double> covered_scores;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!scores[i]) continue;
+    ratings.push_back(pairs[i].rating);
+    covered_scores.push_back(*scores[i]);
+  }
+
+  // The per-pair file first: if it cannot be written, the run fails before
+  // anything is printed.
+  if (context.options.out_path) {
+    Status written = WriteScores(*context.options.out_path, pairs, scores);
+    if (!written.ok) return Fail(context, written.message);
+  }
+
+  const std::size_t total = pairs.size();
+  const std::size_t covered = ratings.size();
+  if (covered < total) {
+    Warn(context, std::to_string(total - covered) + " of " +
+                      std::to_string(total) +
+                      " pairs have an unknown word and are left out");
+  }
+  context.out << "pairs\t" << total << '\n'
+              << "covered\t" << covered << '\n'
+              << "coverage\t"
+              << (total == 0 ? std::string("n/a")
+                             : FormatScore(static_cast<double>(covered) /
+                                           static_cast<double>(total)))
+              << '\n'
+              << "spearman\t"
+              << FormatStatistic(Spearman(covered_scores, ratings)) << '\n'
+              << "pearson\t"
+              << FormatStatistic(Pearson(covered_scores, ratings)) << '\n';
+  return Finish(context);
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,24 @@
+// info
+#include "commands.h"
+#include "synset_index_file.h"
+#include "tavrin_kb.h"
+
+namespace tavrin::cli {
+
+int RunInfo(const Context& context) {
+  const tavrin::kb::Counts counts = tavrin::kb::GetCounts();
+  context.out << "knowledge base\t" << context.kb_path << '\n'
+              << "concepts\t" << counts.concepts << '\n'
+              << "roles\t" << counts.roles << '\n'
+              << "entries\t" << counts.entries << '\n'
+              << "words\t" << counts.words << '\n'
+              << "frames\t" << counts.frames << '\n'
+              << "synonym groups\t" << counts.synonym_groups << '\n'
+              << "antonym pairs\t" << counts.antonym_pairs << '\n'
+              << "converse pairs\t" << counts.converse_pairs << '\n'
+              << "synset index\t" << SynsetIndexPathFor(context.kb_path) << " ("
+              << SynsetIndexState(context.kb_path) << ")\n";
+  return Finish(context);
+}
+
+}  // namespace tavrin::cli

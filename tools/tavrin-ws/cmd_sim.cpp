@@ -1,0 +1,38 @@
+// sim WORD1 WORD2 [--all]
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "kb_session.h"
+#include "numbers.h"
+#include "word_scorer.h"
+
+namespace tavrin::cli {
+
+int RunSim(const Context& context) {
+  const std::vector<std::string>& words = context.options.operands;
+  std::vector<TAVRIN_ULONG> senses[2];
+  for (int i = 0; i < 2; ++i) {
+    senses[i] = SensesOf(words[i]);
+    if (senses[i].empty()) {
+      return Fail(context, "unknown word '" + words[i] + "' (not in '" +
+                               context.kb_path + "')");
+    }
+  }
+  WordScorer scorer(context.options.tuning);
+  auto print = [&](double score, TAVRIN_ULONG a, TAVRIN_ULONG b) {
+    context.out << FormatScore(score) << '\t' << SenseName(a) << '\t'
+                << SenseName(b) << '\n';
+  };
+  if (context.options.all_senses) {
+    for (TAVRIN_ULONG a : senses[0]) {
+      for (TAVRIN_ULONG b : senses[1]) print(scorer.Score(a, b), a, b);
+    }
+  } else {
+    const SensePairScore best = scorer.Best(senses[0], senses[1]);
+    print(best.score, best.first, best.second);
+  }
+  return Finish(context);
+}
+
+}  // namespace tavrin::cli

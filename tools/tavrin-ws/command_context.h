@@ -1,0 +1,34 @@
+// command_context.h - what every command gets, and the shared ways in which
+// commands report.
+#ifndef TAVRIN_TOOLS_TAVRIN_WS_COMMAND_CONTEXT_H_
+#define TAVRIN_TOOLS_TAVRIN_WS_COMMAND_CONTEXT_H_
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "options.h"
+
+namespace tavrin::cli {
+
+struct Context {
+  const Options& options;
+  std::string kb_path;  // the loaded knowledge base
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  bool err_is_terminal = false;  // progress lines only then
+};
+
+// Writes "tavrin-ws: error: MESSAGE" to standard error; returns kExitFailure.
+int Fail(const Context& context, std::string_view message);
+// Writes "tavrin-ws: warning: MESSAGE" to standard error.
+void Warn(const Context& context, std::string_view message);
+// Flushes standard output; kExitOk, or a failure when it could not be
+// written (a full disk, a closed pipe).
+int Finish(const Context& context);
+
+}  // namespace tavrin::cli
+
+#endif  // TAVRIN_TOOLS_TAVRIN_WS_COMMAND_CONTEXT_H_

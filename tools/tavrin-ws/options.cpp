@@ -1,0 +1,307 @@
+#include "options.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+#include "numbers.h"
+
+namespace tavrin::cli {
+namespace {
+
+struct CommandInfo {
+  Command command;
+  std::string_view name;
+  std::size_t min_operands;
+  std::size_t max_operands;
+  std::string_view operand_text;  // for "expects ..." messages
+};
+
+constexpr std::array<CommandInfo, 8> kCommands = {{
+    {Command::kHelp, "help", 0, 1, "at most one command name"},
+    {Command::kSim, "sim", 2, 2, "two words"},
+    {Command::kPairs, "pairs", 0, 1, "at most one file (or -)"},
+    {Command::kNeighbors, "neighbors", 1, 1, "one word"},
+    {Command::kEval, "eval", 1, 1, "one dataset file"},
+    {Command::kRel, "rel", 2, 2, "two words"},
+    {Command::kIndex, "index", 0, 0, "no operands"},
+    {Command::kInfo, "info", 0, 0, "no operands"},
+}};
+
+const CommandInfo* FindCommand(std::string_view name) {
+  for (const CommandInfo& info : kCommands) {
+    if (info.name == name) return &info;
+  }
+  return nullptr;
+}
+
+const CommandInfo& InfoOf(Command command) {
+  for (const CommandInfo& info : kCommands) {
+    if (info.command == command) return info;
+  }
+  return kCommands[0];
+}
+
+enum class OptionId {
+  kHelp,
+  kKb,
+  kAlpha,
+  kWClass,
+  kWFrame,
+  kWDef,
+  kBonus,
+  kAll,
+  kJobs,
+  kTopK,
+  kOut,
+};
+
+constexpr unsigned Bit(Command command) {
+  return 1u << static_cast<unsigned>(command);
+}
+constexpr unsigned kEveryCommand = 0;
+constexpr unsigned kScoringCommands =
+    Bit(Command::kSim) | Bit(Command::kPairs) | Bit(Command::kNeighbors) |
+    Bit(Command::kEval);
+constexpr unsigned kBulkCommands =
+    Bit(Command::kPairs) | Bit(Command::kNeighbors) | Bit(Command::kEval);
+
+struct OptionSpec {
+  OptionId id;
+  std::string_view long_name;   // "--alpha"
+  std::string_view short_name;  // "-j", or empty
+  bool takes_value;
+  unsigned commands;  // Bit() of each command that uses it, or kEveryCommand
+};
+
+constexpr std::array<OptionSpec, 11> kOptions = {{
+    {OptionId::kHelp, "--help", "-h", false, kEveryCommand},
+    {OptionId::kKb, "--kb", "", true, kEveryCommand},
+    {OptionId::kAlpha, "--alpha", "", true, kScoringCommands},
+    {OptionId::kWClass, "--w-class", "", true, kScoringCommands},
+    {OptionId::kWFrame, "--w-frame", "", true, kScoringCommands},
+    {OptionId::kWDef, "--w-def", "", true, kScoringCommands},
+    {OptionId::kBonus, "--bonus", "", true, kScoringCommands},
+    {OptionId::kAll, "--all", "", false, Bit(Command::kSim)},
+    {OptionId::kJobs, "--jobs", "-j", true, kBulkCommands},
+    {OptionId::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
+    {OptionId::kOut, "--out", "", true, Bit(Command::kEval)},
+}};
+
+bool UsedBy(const OptionSpec& spec, Command command) {
+  return spec.commands == kEveryCommand || (spec.commands & Bit(command));
+}
+
+struct GivenOption {
+  const OptionSpec* spec;
+  std::string text;  // as typed, for messages
+  std::string value;
+};
+
+std::string Quote(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// Tuning values travel as float; a value that float cannot hold would turn
+// into infinity on the way.
+std::string ParseTuning(const GivenOption& given, float* target) {
+  const std::optional<double> value = ParseFiniteDouble(given.value);
+  const bool is_alpha = given.spec->id == OptionId::kAlpha;
+  const char* expected =
+      is_alpha ? "a number greater than 0" : "a number of at least 0";
+  if (!value || *value > std::numeric_limits<float>::max() ||
+      (is_alpha ? !(*value > 0) : !(*value >= 0))) {
+    return "invalid value " + Quote(given.value) + " for " +
+           std::string(given.spec->long_name) + ": expected " + expected;
+  }
+  *target = static_cast<float>(*value);
+  // alpha divides the class term; one too small for float is no alpha.
+  if (is_alpha && *target == 0.0f) {
+    return "invalid value " + Quote(given.value) + " for --alpha: too small";
+  }
+  return "";
+}
+
+std::string ParseCount(const GivenOption& given, std::uint64_t max,
+                       std::uint64_t* target) {
+  const std::optional<std::uint64_t> value = ParseWholeNumber(given.value, max);
+  if (!value || *value == 0) {
+    return "invalid value " + Quote(given.value) + " for " + given.text +
+           ": expected a whole number from 1 to " + std::to_string(max);
+  }
+  *target = *value;
+  return "";
+}
+
+std::string Apply(const GivenOption& given, Options* options) {
+  Tuning& tuning = options->tuning;
+  switch (given.spec->id) {
+    case OptionId::kHelp:
+      options->help = true;
+      return "";
+    case OptionId::kKb:
+      if (given.value.empty()) return "--kb needs a file name";
+      options->kb_path = given.value;
+      return "";
+    case OptionId::kAlpha:
+      return ParseTuning(given, &tuning.alpha);
+    case OptionId::kWClass:
+      return ParseTuning(given, &tuning.w_class);
+    case OptionId::kWFrame:
+      return ParseTuning(given, &tuning.w_frame);
+    case OptionId::kWDef:
+      return ParseTuning(given, &tuning.w_def);
+    case OptionId::kBonus:
+      return ParseTuning(given, &tuning.bonus);
+    case OptionId::kAll:
+      options->all_senses = true;
+      return "";
+    case OptionId::kJobs: {
+      std::uint64_t jobs = 0;
+      std::string error = ParseCount(given, kMaxJobs, &jobs);
+      options->jobs = static_cast<unsigned>(jobs);
+      return error;
+    }
+    case OptionId::kTopK: {
+      std::uint64_t k = 0;
+      std::string error =
+          ParseCount(given, std::numeric_limits<std::uint32_t>::max(), &k);
+      options->top_k = static_cast<std::size_t>(k);
+      return error;
+    }
+    case OptionId::kOut:
+      if (given.value.empty()) return "--out needs a file name";
+      options->out_path = given.value;
+      return "";
+  }
+  return "";
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.long_name == name || spec.short_name == name) return &spec;
+  }
+  return nullptr;
+}
+
+// Splits the words of the line into options (with their values) and
+// operands. Returns an error message, or "".
+std::string Tokenize(const std::vector<std::string>& args,
+                     std::vector<GivenOption>* given,
+                     std::vector<std::string>* operands) {
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      operands->push_back(arg);  // "-" alone is an operand: standard input
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> attached;
+    if (arg[1] == '-') {
+      const std::size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        attached = arg.substr(eq + 1);
+      }
+    } else if (arg.size() > 2) {
+      name = arg.substr(0, 2);  // -j4, -k5
+      attached = arg.substr(2);
+    }
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) return "unknown option " + Quote(arg);
+    GivenOption option{spec, name, ""};
+    if (spec->takes_value) {
+      if (attached) {
+        option.value = *attached;
+      } else if (i + 1 < args.size()) {
+        option.value = args[++i];
+      } else {
+        return "option " + name + " needs a value";
+      }
+    } else if (attached) {
+      return "option " + name + " takes no value";
+    }
+    given->push_back(std::move(option));
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string_view CommandName(Command command) {
+  if (command == Command::kNone) return "";
+  return InfoOf(command).name;
+}
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& options = result.options;
+  std::vector<GivenOption> given;
+  std::vector<std::string> operands;
+  result.error = Tokenize(args, &given, &operands);
+  if (!result.ok()) return result;
+
+  if (!operands.empty()) {
+    const CommandInfo* info = FindCommand(operands.front());
+    if (info == nullptr) {
+      result.error = "unknown command " + Quote(operands.front());
+      return result;
+    }
+    options.command = info->command;
+    operands.erase(operands.begin());
+  }
+  options.operands = std::move(operands);
+
+  for (const GivenOption& option : given) {
+    if (option.spec->id == OptionId::kHelp) options.help = true;
+  }
+  // Help wins over everything else on the line, so that `sim --help` works
+  // however the rest of the line looks.
+  if (options.command == Command::kHelp) {
+    options.help = true;
+    if (!options.operands.empty()) {
+      const CommandInfo* topic = FindCommand(options.operands.front());
+      if (topic == nullptr || options.operands.size() > 1) {
+        result.error = "help: unknown command " + Quote(options.operands[0]);
+        return result;
+      }
+      options.help_topic = topic->command;
+    }
+    return result;
+  }
+  if (options.help) {
+    options.help_topic = options.command;
+    return result;
+  }
+  if (options.command == Command::kNone) {
+    result.error = "no command given";
+    return result;
+  }
+
+  const std::string_view command_name = CommandName(options.command);
+  for (const GivenOption& option : given) {
+    if (!UsedBy(*option.spec, options.command)) {
+      result.error = "option " + option.text + " is not used by '" +
+                     std::string(command_name) + "'";
+      return result;
+    }
+    result.error = Apply(option, &options);
+    if (!result.ok()) return result;
+  }
+
+  const CommandInfo& info = InfoOf(options.command);
+  const std::size_t count = options.operands.size();
+  if (count < info.min_operands || count > info.max_operands) {
+    result.error = std::string(command_name) + " expects " +
+                   std::string(info.operand_text) + ", got " +
+                   std::to_string(count);
+  }
+  return result;
+}
+
+}  // namespace tavrin::cli

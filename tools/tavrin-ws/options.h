@@ -1,0 +1,63 @@
+// options.h - the command line of tavrin-ws, parsed into one value.
+#ifndef TAVRIN_TOOLS_TAVRIN_WS_OPTIONS_H_
+#define TAVRIN_TOOLS_TAVRIN_WS_OPTIONS_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tuning.h"
+
+namespace tavrin::cli {
+
+enum class Command {
+  kNone,  // no command given: only --help makes sense then
+  kHelp,
+  kSim,
+  kPairs,
+  kNeighbors,
+  kEval,
+  kRel,
+  kIndex,
+  kInfo,
+};
+
+// The command's name as typed, "" for kNone.
+std::string_view CommandName(Command command);
+
+// Limits of the integer options.
+constexpr unsigned kMaxJobs = 1024;
+constexpr std::size_t kDefaultTopK = 10;
+
+struct Options {
+  Command command = Command::kNone;
+  // --help / -h, or the `help` command: print help for `help_topic` and stop.
+  bool help = false;
+  Command help_topic = Command::kNone;
+
+  std::optional<std::string> kb_path;  // --kb
+  Tuning tuning;
+  bool all_senses = false;  // sim --all
+  unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
+  std::size_t top_k = kDefaultTopK;     // neighbors -k
+  std::optional<std::string> out_path;  // eval --out
+  std::vector<std::string> operands;    // after the command name
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // a usage error, empty when the line was fine
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Options may stand before or
+// after the command and its operands; "--" ends the options. An option that
+// the command does not use is an error, not silently ignored, so a typo such
+// as `sim -k 3` is caught.
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+}  // namespace tavrin::cli
+
+#endif  // TAVRIN_TOOLS_TAVRIN_WS_OPTIONS_H_

@@ -1,0 +1,22 @@
+// progress_line.h - "scored 1200/5000 pairs" on a terminal's standard error,
+// rewritten in place.
+#ifndef TAVRIN_TOOLS_TAVRIN_WS_PROGRESS_LINE_H_
+#define TAVRIN_TOOLS_TAVRIN_WS_PROGRESS_LINE_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "command_context.h"
+
+namespace tavrin::cli {
+
+// A progress callback for ParallelFor, or an empty one when standard error
+// is not a terminal (progress would only clutter a log or a pipe).
+std::function<void(std::size_t done)> ProgressLine(const Context& context,
+                                                   std::size_t total,
+                                                   std::string what);
+
+}  // namespace tavrin::cli
+
+#endif  // TAVRIN_TOOLS_TAVRIN_WS_PROGRESS_LINE_H_

@@ -1,0 +1,75 @@
+#include "run_cli.h"
+
+#include <exception>
+
+#include "command_context.h"
+#include "commands.h"
+#include "exit_codes.h"
+#include "kb_locator.h"
+#include "kb_session.h"
+#include "options.h"
+#include "usage.h"
+
+namespace tavrin::cli {
+namespace {
+
+int Dispatch(const Context& context) {
+  switch (context.options.command) {
+    case Command::kSim:
+      return RunSim(context);
+    case Command::kPairs:
+      return RunPairs(context);
+    case Command::kNeighbors:
+      return RunNeighbors(context);
+    case Command::kEval:
+      return RunEval(context);
+    case Command::kRel:
+      return RunRel(context);
+    case Command::kIndex:
+      return RunIndex(context);
+    case Command::kInfo:
+      return RunInfo(context);
+    case Command::kNone:
+    case Command::kHelp:
+      break;
+  }
+  return kExitUsage;
+}
+
+int Run(const std::vector<std::string>& args, const Environment& env,
+        std::istream& in, std::ostream& out, std::ostream& err) {
+  const ParseResult parsed = ParseArguments(args);
+  const Options& options = parsed.options;
+  if (!parsed.ok()) {
+    err << "tavrin-ws: error: " << parsed.error << '\n'
+        << UsageLine(options.command) << '\n';
+    return kExitUsage;
+  }
+  Context context{options, "", in, out, err, env.err_is_terminal};
+  if (options.help) {
+    out << HelpText(options.help_topic);
+    return Finish(context);
+  }
+
+  Status status =
+      ResolveKbPath(options.kb_path, env.kb_variable,
+                    BundledKbCandidates(env.executable_path), &context.kb_path);
+  if (status.ok) status = LoadKnowledgeBase(context.kb_path);
+  if (!status.ok) return Fail(context, status.message);
+  return Dispatch(context);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, const Environment& env,
+           std::istream& in, std::ostream& out, std::ostream& err) {
+  try {
+    return Run(args, env, in, out, err);
+  } catch (const std::exception& e) {
+    // Out of memory on a huge input, mostly; still one line and status 1.
+    err << "tavrin-ws: error: " << e.what() << '\n';
+    return kExitFailure;
+  }
+}
+
+}  // namespace tavrin::cli

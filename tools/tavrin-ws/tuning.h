@@ -1,0 +1,26 @@
+// tuning.h - the five tuning values handed to every CountWS call.
+#ifndef TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
+#define TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
+
+namespace tavrin::cli {
+
+// When two entries share their main concept, the score is the weighted share
+// of agreeing definition nodes plus the full class and frame weights plus the
+// bonus. An entry against itself agrees in every node and matches itself, so
+// it scores w_def + w_class + w_frame + bonus. The defaults sum to 1, and are
+// dyadic fractions so that the sum is exactly 1.0 in floating point.
+//
+// alpha only shapes the class term for different main concepts,
+// alpha * w_class / (steps + alpha): at 0 steps the full class weight, half of
+// it at `alpha` steps.
+struct Tuning {
+  float alpha = 1.5f;
+  float w_class = 0.25f;
+  float w_frame = 0.125f;
+  float w_def = 0.5f;
+  float bonus = 0.125f;
+};
+
+}  // namespace tavrin::cli
+
+#endif  // TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_

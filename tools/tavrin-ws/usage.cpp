@@ -1,0 +1,156 @@
+#include "usage.h"
+
+#include "numbers.h"
+#include "tuning.h"
+
+namespace tavrin::cli {
+namespace {
+
+std::string Default(float value) {
+  std::string text = FormatScore(value);
+  // Trim "0.125000" to "0.125" for the help text.
+  while (text.size() > 1 && text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string TuningHelp() {
+  const Tuning t;
+  return "Tuning (the defaults make an entry score 1 against itself):\n"
+         "  --alpha X    class-term smoothing, > 0 (default " +
+         Default(t.alpha) +
+         ")\n"
+         "  --w-class X  weight of the taxonomy class term (default " +
+         Default(t.w_class) +
+         ")\n"
+         "  --w-frame X  weight of the class-frame term (default " +
+         Default(t.w_frame) +
+         ")\n"
+         "  --w-def X    weight of the definition term (default " +
+         Default(t.w_def) +
+         ")\n"
+         "  --bonus X    bonus when one definition matches the other "
+         "(default " +
+         Default(t.bonus) + ")\n";
+}
+
+const char kCommonHelp[] =
+    "Common options:\n"
+    "  --kb FILE    knowledge base to use (else $TAVRIN_KB, else the bundled\n"
+    "               one)\n"
+    "  -h, --help   show this help\n";
+
+const char kJobsHelp[] =
+    "  -j, --jobs N threads, one similarity object each (default: the\n"
+    "               machine's hardware threads)\n";
+
+}  // namespace
+
+std::string UsageLine(Command command) {
+  switch (command) {
+    case Command::kSim:
+      return "usage: tavrin-ws sim [options] WORD1 WORD2";
+    case Command::kPairs:
+      return "usage: tavrin-ws pairs [options] [FILE|-]";
+    case Command::kNeighbors:
+      return "usage: tavrin-ws neighbors [options] WORD";
+    case Command::kEval:
+      return "usage: tavrin-ws eval [options] DATASET.tsv";
+    case Command::kRel:
+      return "usage: tavrin-ws rel [--kb FILE] WORD1 WORD2";
+    case Command::kIndex:
+      return "usage: tavrin-ws index [--kb FILE]";
+    case Command::kInfo:
+      return "usage: tavrin-ws info [--kb FILE]";
+    case Command::kNone:
+    case Command::kHelp:
+      break;
+  }
+  return "usage: tavrin-ws COMMAND [options] ARGS... (see tavrin-ws --help)";
+}
+
+std::string HelpText(Command command) {
+  const std::string usage = UsageLine(command) + "\n\n";
+  switch (command) {
+    case Command::kSim:
+      return usage +
+             "The similarity of two words: the best score over every pair of\n"
+             "their senses, and the senses that gave it, as\n"
+             "  SCORE<TAB>WORD1@I<TAB>WORD2@J\n"
+             "(@I: the I-th sense of the word in the knowledge base).\n\n"
+             "  --all        one such line for every sense pair instead\n\n" +
+             TuningHelp() + "\n" + kCommonHelp;
+    case Command::kPairs:
+      return usage +
+             "Scores tab-separated word pairs from FILE (or standard input\n"
+             "for - or no FILE). Each line is echoed with a tab and its score\n"
+             "appended, in input order; columns after the first two are kept.\n"
+             "A pair with an unknown word gets an empty score field, and a\n"
+             "count of such pairs goes to standard error. Blank lines are\n"
+             "echoed as they are. A progress line is shown on standard error\n"
+             "when it is a terminal.\n\n" +
+             kJobsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
+    case Command::kNeighbors:
+      return usage +
+             "The entries of the whole dictionary most similar to WORD (best\n"
+             "over its senses), best first, as\n"
+             "  SCORE<TAB>ENTRY@I<TAB>POS<TAB>WORD@J\n"
+             "where WORD@J is the sense of WORD that gave the score. Equal\n"
+             "scores are listed in dictionary order. WORD's own senses are\n"
+             "included.\n\n"
+             "  -k, --top N  how many entries (default " +
+             std::to_string(kDefaultTopK) + ")\n" + kJobsHelp + "\n" +
+             TuningHelp() + "\n" + kCommonHelp;
+    case Command::kEval:
+      return usage +
+             "Correlates the scores with human ratings. DATASET.tsv holds\n"
+             "word1<TAB>word2<TAB>rating lines (further columns ignored, a\n"
+             "header line allowed). Prints the number of pairs, the coverage\n"
+             "(pairs whose words are both known; the others are left out)\n"
+             "and the Spearman (tied values get average ranks) and Pearson\n"
+             "correlations, or n/a when a correlation is undefined.\n\n"
+             "  --out FILE   also write word1, word2, rating and score of\n"
+             "               every pair to FILE (empty score: unknown word)\n" +
+             kJobsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
+    case Command::kRel:
+      return usage +
+             "Whether two words are synonyms, antonyms or converses, from the\n"
+             "synset index beside the knowledge base (build it with\n"
+             "`tavrin-ws index`). One line per relation:\n"
+             "  RELATION<TAB>yes<TAB>WORD1@I<TAB>WORD2@J   or\n"
+             "  RELATION<TAB>no\n\n" +
+             kCommonHelp;
+    case Command::kIndex:
+      return usage +
+             "Writes the synset index Tavrin_Synset.idx into the directory of\n"
+             "the knowledge-base file, where `rel` looks for it.\n\n" +
+             kCommonHelp;
+    case Command::kInfo:
+      return usage +
+             "What is loaded: the knowledge-base file, its counts of "
+             "concepts,\n"
+             "roles, entries, words, frames, synonym groups, antonym and\n"
+             "converse pairs, and whether its synset index is present.\n\n" +
+             kCommonHelp;
+    case Command::kNone:
+    case Command::kHelp:
+      break;
+  }
+  return usage +
+         "Word similarity on a Tavrin knowledge base.\n\n"
+         "Commands:\n"
+         "  sim WORD1 WORD2     similarity of two words\n"
+         "  pairs [FILE|-]      score tab-separated word pairs\n"
+         "  neighbors WORD      the entries most similar to a word\n"
+         "  eval DATASET.tsv    correlation with human ratings\n"
+         "  rel WORD1 WORD2     synonym, antonym and converse relations\n"
+         "  index               write the synset index for the knowledge "
+         "base\n"
+         "  info                what the knowledge base holds\n"
+         "  help [COMMAND]      this text, or a command's help\n\n" +
+         kCommonHelp +
+         "\nRun `tavrin-ws COMMAND --help` for a command's options.\n"
+         "Exit status: 0 success, 1 failure, 2 usage error.\n";
+}
+
+}  // namespace tavrin::cli
