@@ -51,14 +51,24 @@ std::vector<TAVRIN_ULONG> Neighbors(const std::vector<TAVRIN_ULONG>& senses,
   return order;
 }
 
+// The senses of the first word with three senses, or of the word with the
+// most senses when none has three: common words have several, and every
+// sense is scored against every entry.
+std::vector<TAVRIN_ULONG> QueryWord() {
+  std::vector<TAVRIN_ULONG> best;
+  for (TAVRIN_ULONG e = 0; e < DisApi.GetUnitNum() && best.size() < 3; ++e) {
+    std::vector<TAVRIN_ULONG> senses = kb::FindEntries(kb::WordOf(e));
+    if (senses.size() > best.size()) best = std::move(senses);
+  }
+  return best;
+}
+
 void BM_Neighbors(benchmark::State& state, bool sample) {
   UseKb(sample ? SampleKbPath() : GeneratedDictionary());
   const auto threads = static_cast<unsigned>(state.range(0));
-  // A word with several senses makes more work per entry, as real queries
-  // of common words do; the first entry's word is as good as any.
-  const std::vector<TAVRIN_ULONG> senses = kb::FindEntries(kb::WordOf(0));
+  const std::vector<TAVRIN_ULONG> senses = QueryWord();
   if (senses.empty()) {
-    state.SkipWithError("no senses for the query word");
+    state.SkipWithError("no query word");
     return;
   }
   for (auto _ : state) {
