@@ -14,6 +14,7 @@
 #include "benchmark/benchmark.h"
 #include "seeded_random.h"
 #include "support/bench_kb.h"
+#include "support/minimum.h"
 #include "support/score_loops.h"
 #include "tavrin_kb.h"
 
@@ -189,6 +190,8 @@ void RegisterAll() {
     }
     score->ArgName("nodes");
     floor->ArgName("nodes");
+    AddMinimum(score);
+    AddMinimum(floor);
   }
   const int lengths[] = {1, 2, 4, 8, 12, 16, 20, 24, 28, 31};
   for (bool same_tree : {false, true}) {
@@ -206,6 +209,8 @@ void RegisterAll() {
     }
     score->ArgName("path");
     floor->ArgName("path");
+    AddMinimum(score);
+    AddMinimum(floor);
   }
 }
 

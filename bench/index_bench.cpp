@@ -10,6 +10,7 @@
 #include "benchmark/benchmark.h"
 #include "seeded_random.h"
 #include "support/bench_kb.h"
+#include "support/minimum.h"
 #include "tavrin_kb.h"
 #include "test_peer.h"
 
@@ -71,7 +72,10 @@ void BM_InitialSynsetIdx(benchmark::State& state) {
       static_cast<std::int64_t>(state.iterations() * IndexBytes()));
   state.counters["entries"] = DisApi.GetUnitNum();
 }
-BENCHMARK(BM_InitialSynsetIdx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InitialSynsetIdx)
+    ->Apply(AddMinimum)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The least any loader of this file must do: open it, take memory for it,
 // read it in one block, close it.
@@ -99,7 +103,10 @@ void BM_PlainReadOfIndex(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * IndexBytes()));
 }
-BENCHMARK(BM_PlainReadOfIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainReadOfIndex)
+    ->Apply(AddMinimum)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Half declared pairs (true answers), half random pairs (mostly false), in a
 // fixed shuffled order over the whole dictionary.
@@ -155,6 +162,7 @@ void BM_JudgeRelation(benchmark::State& state) {
       static_cast<double>(holds) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_JudgeRelation)
+    ->Apply(AddMinimum)
     ->ArgName("code")
     ->Arg(REL_SYNSET)
     ->Arg(REL_PAIR_A)

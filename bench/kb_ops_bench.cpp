@@ -8,6 +8,7 @@
 #include "benchmark/benchmark.h"
 #include "seeded_random.h"
 #include "support/bench_kb.h"
+#include "support/minimum.h"
 #include "tavrin_kb.h"
 
 namespace tavrin::bench {
@@ -49,13 +50,15 @@ void BM_GetSememeCode(benchmark::State& state, const char* text) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_GetSememeCode, agent, "agent");
-BENCHMARK_CAPTURE(BM_GetSememeCode, CoEvent, "CoEvent");
-BENCHMARK_CAPTURE(BM_GetSememeCode, PatientContent, "PatientContent");
+BENCHMARK_CAPTURE(BM_GetSememeCode, agent, "agent")->Apply(AddMinimum);
+BENCHMARK_CAPTURE(BM_GetSememeCode, CoEvent, "CoEvent")->Apply(AddMinimum);
+BENCHMARK_CAPTURE(BM_GetSememeCode, PatientContent, "PatientContent")
+    ->Apply(AddMinimum);
 // "neg|否" in GBK.
-BENCHMARK_CAPTURE(BM_GetSememeCode, negation, "neg|\xB7\xF1");
-BENCHMARK_CAPTURE(BM_GetSememeCode, concept_c1234, "c1234");
-BENCHMARK_CAPTURE(BM_GetSememeCode, unknown, "nosuchname");
+BENCHMARK_CAPTURE(BM_GetSememeCode, negation, "neg|\xB7\xF1")
+    ->Apply(AddMinimum);
+BENCHMARK_CAPTURE(BM_GetSememeCode, concept_c1234, "c1234")->Apply(AddMinimum);
+BENCHMARK_CAPTURE(BM_GetSememeCode, unknown, "nosuchname")->Apply(AddMinimum);
 
 // Codes of every generated concept, in a fixed shuffled order.
 std::vector<unsigned short> ConceptCodes() {
@@ -84,7 +87,7 @@ void BM_GetHypernymPath(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetHypernymPath);
+BENCHMARK(BM_GetHypernymPath)->Apply(AddMinimum);
 
 void BM_GetDef(benchmark::State& state) {
   UseOpsKb();
@@ -98,7 +101,7 @@ void BM_GetDef(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetDef);
+BENCHMARK(BM_GetDef)->Apply(AddMinimum);
 
 void BM_GetTaxFram(benchmark::State& state) {
   UseOpsKb();
@@ -110,7 +113,7 @@ void BM_GetTaxFram(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetTaxFram);
+BENCHMARK(BM_GetTaxFram)->Apply(AddMinimum);
 
 enum PairKind { kSynonyms, kEqualMain, kDifferentMain };
 
@@ -169,6 +172,7 @@ void BM_KbDefCompare(benchmark::State& state) {
   NodeCounter(state, nodes);
 }
 BENCHMARK(BM_KbDefCompare)
+    ->Apply(AddMinimum)
     ->ArgName("kind")
     ->Arg(kSynonyms)
     ->Arg(kEqualMain)
@@ -191,6 +195,7 @@ void BM_KbDefMatch(benchmark::State& state) {
   NodeCounter(state, nodes);
 }
 BENCHMARK(BM_KbDefMatch)
+    ->Apply(AddMinimum)
     ->ArgName("kind")
     ->Arg(kSynonyms)
     ->Arg(kEqualMain)
@@ -211,7 +216,7 @@ void BM_KbDefSort(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_KbDefSort);
+BENCHMARK(BM_KbDefSort)->Apply(AddMinimum);
 
 }  // namespace
 }  // namespace tavrin::bench

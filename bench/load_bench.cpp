@@ -4,6 +4,7 @@
 
 #include "benchmark/benchmark.h"
 #include "support/bench_kb.h"
+#include "support/minimum.h"
 #include "tavrin_kb.h"
 
 namespace tavrin::bench {
@@ -38,13 +39,17 @@ void LoadRepeatedly(benchmark::State& state, const std::string& path) {
 void BM_LoadSample(benchmark::State& state) {
   LoadRepeatedly(state, SampleKbPath());
 }
-BENCHMARK(BM_LoadSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSample)
+    ->Apply(AddMinimum)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LoadGenerated(benchmark::State& state) {
   LoadRepeatedly(state,
                  FileOfEntries(static_cast<std::uint32_t>(state.range(0))));
 }
 BENCHMARK(BM_LoadGenerated)
+    ->Apply(AddMinimum)
     ->ArgName("entries")
     ->Arg(10000)
     ->Arg(100000)

@@ -10,6 +10,7 @@
 #include "benchmark/benchmark.h"
 #include "parallel_for.h"
 #include "support/bench_kb.h"
+#include "support/minimum.h"
 #include "tavrin_kb.h"
 #include "tuning.h"
 #include "word_scorer.h"
@@ -89,11 +90,13 @@ void ThreadCounts(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK_CAPTURE(BM_Neighbors, gen100k, false)
+    ->Apply(AddMinimum)
     ->Apply(ThreadCounts)
     ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Neighbors, sample, true)
+    ->Apply(AddMinimum)
     ->Apply(ThreadCounts)
     ->ArgName("threads")
     ->Unit(benchmark::kMicrosecond)

@@ -6,6 +6,7 @@
 
 #include "benchmark/benchmark.h"
 #include "support/bench_kb.h"
+#include "support/minimum.h"
 #include "support/score_loops.h"
 
 namespace tavrin::bench {
@@ -48,10 +49,11 @@ void RegisterAll() {
       const std::string suffix =
           std::string("/") + kb.name +
           (equal_main ? "/equal_main" : "/different_main");
-      benchmark::RegisterBenchmark(("BM_CountWS" + suffix).c_str(), BM_CountWS,
-                                   kb, equal_main);
-      benchmark::RegisterBenchmark(("BM_CountWSFloor" + suffix).c_str(),
-                                   BM_CountWSFloor, kb, equal_main);
+      AddMinimum(benchmark::RegisterBenchmark(("BM_CountWS" + suffix).c_str(),
+                                              BM_CountWS, kb, equal_main));
+      AddMinimum(
+          benchmark::RegisterBenchmark(("BM_CountWSFloor" + suffix).c_str(),
+                                       BM_CountWSFloor, kb, equal_main));
     }
   }
 }
