@@ -6,7 +6,8 @@
 // any number of threads may read it at once; loading replaces it as a whole
 // and must not overlap any other call of this library or of the facades.
 // Records, views and references handed out (Get_DEF, Get_Tax_Fram, WordOf,
-// SynonymGroups, ...) stay valid until the next successful load or Unload.
+// SynonymGroups, ...) stay valid until the next successful load or Unload;
+// entries (and frames) with equal definitions share one record.
 // Before any load every look-up answers as for an empty knowledge base.
 #ifndef TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
 #define TAVRIN_KB_INCLUDE_TAVRIN_KB_H_
@@ -63,8 +64,7 @@ TAVRIN_API_EXPORT std::string_view NameOf(unsigned short code);
 
 // Synonym groups (entry numbers; a group's synset number is its index + 1)
 // and the antonym and converse pairs, as declared.
-TAVRIN_API_EXPORT const std::vector<std::vector<TAVRIN_ULONG>>&
-SynonymGroups();
+TAVRIN_API_EXPORT const std::vector<std::vector<TAVRIN_ULONG>>& SynonymGroups();
 using EntryPair = std::pair<TAVRIN_ULONG, TAVRIN_ULONG>;
 TAVRIN_API_EXPORT const std::vector<EntryPair>& AntonymPairs();
 TAVRIN_API_EXPORT const std::vector<EntryPair>& ConversePairs();
@@ -83,8 +83,14 @@ TAVRIN_API_EXPORT Counts GetCounts();
 
 // Writes the synset index for the loaded knowledge base to `path` (the
 // similarity library reads it as "Tavrin_Synset.idx" from the current
-// directory). Pair members whose definitions have more than the root cannot
-// answer the pair relation; each such member adds a line to `warnings`.
+// directory): per entry a synset number (1 to the number of groups, 0 for
+// none), then per entry an antonym pair number and a converse pair number
+// (k and -k for the two members of pair k, 0 for none), little-endian 32-bit
+// values. The file is written beside `path` and renamed onto it, so a failed
+// write leaves any earlier file as it was. Pair members whose definitions
+// have more than the root cannot answer the pair relation; each such member
+// adds a line to `warnings` (which may be null). Fails when nothing is
+// loaded.
 TAVRIN_API_EXPORT Status WriteSynsetIndex(const std::string& path,
                                           std::vector<std::string>* warnings);
 

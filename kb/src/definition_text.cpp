@@ -57,8 +57,8 @@ void AppendNode(const KnowledgeBase& kb, const S_DEF& def, int node,
 
 std::string DefinitionText(TAVRIN_ULONG entry) {
   const KnowledgeBase* kb = Current();
-  if (kb == nullptr || entry >= kb->definitions.size()) return {};
-  const S_DEF& def = kb->definitions[entry];
+  if (kb == nullptr || entry >= kb->entries.size()) return {};
+  const S_DEF& def = kb->DefinitionOf(entry);
   bool is_target[DEF_MAX_NODES] = {};
   for (int i = 0; i < UsableNodes(def); ++i) {
     if (def.Node[i].Link < DEF_MAX_NODES) is_target[def.Node[i].Link] = true;

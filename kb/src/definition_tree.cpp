@@ -9,7 +9,7 @@ constexpr unsigned char kNone = NODE_NONE;
 
 // Working state of one canonicalisation; all fixed-size, no allocation.
 struct Forest {
-  const S_DEF* def;
+  const S_DEF_NODE* node;  // the nodes as they came in
   int n;
   unsigned char parent[DEF_MAX_NODES];
   bool kept[DEF_MAX_NODES];
@@ -19,8 +19,8 @@ struct Forest {
 
 // Total order on sub-trees whose child lists are already sorted.
 int CompareSubtrees(const Forest& f, int x, int y) {
-  const S_DEF_NODE& a = f.def->Node[x];
-  const S_DEF_NODE& b = f.def->Node[y];
+  const S_DEF_NODE& a = f.node[x];
+  const S_DEF_NODE& b = f.node[y];
   if (a.Role != b.Role) return a.Role < b.Role ? -1 : 1;
   if (a.Sememe != b.Sememe) return a.Sememe < b.Sememe ? -1 : 1;
   const int na = f.child_count[x];
@@ -45,11 +45,14 @@ void MarkKept(Forest* f) {
     int j = i;
     unsigned char result = kDropped;
     while (true) {
-      if (state[j] == kKept) { result = kKept; break; }
+      if (state[j] == kKept) {
+        result = kKept;
+        break;
+      }
       if (state[j] != kUnknown) break;  // a cycle or a dropped node
       state[j] = kVisiting;
       chain[length++] = j;
-      const unsigned char p = f->def->Node[j].Parent;
+      const unsigned char p = f->node[j].Parent;
       if (p >= f->n || p == j) break;
       j = p;
     }
@@ -57,8 +60,57 @@ void MarkKept(Forest* f) {
   }
   for (int i = 0; i < f->n; ++i) {
     f->kept[i] = state[i] == kKept;
-    f->parent[i] = i == 0 ? kNone : f->def->Node[i].Parent;
+    f->parent[i] = i == 0 ? kNone : f->node[i].Parent;
   }
+}
+
+// Whether the slots already stand in canonical order: every Parent before
+// its child and never falling (so slot order is breadth-first order), and
+// siblings strictly rising by (Role, Sememe). Ties need the sub-tree
+// comparison of the full path.
+bool InCanonicalOrder(const S_DEF& def, int n) {
+  for (int i = 1; i < n; ++i) {
+    const S_DEF_NODE& node = def.Node[i];
+    if (node.Parent >= i) return false;
+    if (node.Link != kNone && (node.Link >= n || node.Link == i)) return false;
+    if (i == 1) continue;
+    const S_DEF_NODE& prev = def.Node[i - 1];
+    if (prev.Parent > node.Parent) return false;
+    if (prev.Parent == node.Parent &&
+        (prev.Role > node.Role ||
+         (prev.Role == node.Role && prev.Sememe >= node.Sememe))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Canonical form of a record whose slots are in canonical order: only the
+// derived fields change.
+void FinishInPlace(S_DEF* def, int n) {
+  int roles = 0;
+  for (int i = 0; i < n; ++i) {
+    S_DEF_NODE& node = def->Node[i];
+    if (i == 0) {
+      node.Parent = kNone;
+      node.Level = 0;
+    } else {
+      node.Level = static_cast<unsigned char>(def->Node[node.Parent].Level + 1);
+    }
+    node.FirstChild = kNone;
+    if (node.Role != ROLE_NONE) ++roles;
+  }
+  if (def->Node[0].Link != kNone &&
+      (def->Node[0].Link >= n || def->Node[0].Link == 0)) {
+    def->Node[0].Link = kNone;
+  }
+  // Parents rise with the slots, so the first child met is the first child.
+  for (int i = n - 1; i >= 1; --i) {
+    def->Node[def->Node[i].Parent].FirstChild = static_cast<unsigned char>(i);
+  }
+  std::memset(&def->Node[n], 0, sizeof(S_DEF_NODE) * (DEF_MAX_NODES - n));
+  def->NodeNum = static_cast<unsigned char>(n);
+  def->ItemNum = static_cast<unsigned char>(n + roles);
 }
 
 }  // namespace
@@ -75,11 +127,30 @@ ChildRun ChildrenOf(const S_DEF& def, int node) {
 }
 
 void Canonicalize(S_DEF* def) {
-  const S_DEF source = *def;
+  if (def->NodeNum <= 1) {
+    // The root alone: only its structure fields and the unused slots.
+    S_DEF_NODE root = def->Node[0];
+    root.Parent = kNone;
+    root.Link = kNone;
+    root.Level = 0;
+    root.FirstChild = kNone;
+    std::memset(def->Node, 0, sizeof def->Node);
+    def->Node[0] = root;
+    def->NodeNum = 1;
+    def->ItemNum = root.Role == ROLE_NONE ? 1 : 2;
+    return;
+  }
+  const int usable = UsableNodes(*def);
+  if (InCanonicalOrder(*def, usable)) {
+    FinishInPlace(def, usable);
+    return;
+  }
   Forest f;
-  f.def = &source;
-  f.n = UsableNodes(source);
-  if (f.n == 0) f.n = 1;
+  f.n = usable == 0 ? 1 : usable;
+  // Only the slots in use are copied: the record is rewritten in place.
+  S_DEF_NODE source[DEF_MAX_NODES];
+  std::memcpy(source, def->Node, sizeof(S_DEF_NODE) * f.n);
+  f.node = source;
   MarkKept(&f);
 
   std::memset(f.child_count, 0, sizeof f.child_count);
@@ -96,7 +167,8 @@ void Canonicalize(S_DEF* def) {
   order[count++] = 0;
   for (int k = 0; k < count; ++k) {
     const int v = order[k];
-    for (int c = 0; c < f.child_count[v]; ++c) order[count++] = f.children[v][c];
+    for (int c = 0; c < f.child_count[v]; ++c)
+      order[count++] = f.children[v][c];
   }
   for (int k = count - 1; k >= 0; --k) {
     const int v = order[k];
@@ -128,11 +200,10 @@ void Canonicalize(S_DEF* def) {
     }
   }
 
-  std::memset(def->Node, 0, sizeof def->Node);
   int roles = 0;
   for (int t = 0; t < count; ++t) {
     const int old = order[t];
-    const S_DEF_NODE& in = source.Node[old];
+    const S_DEF_NODE& in = source[old];
     S_DEF_NODE& out = def->Node[t];
     out.Role = in.Role;
     out.Sememe = in.Sememe;
@@ -146,10 +217,12 @@ void Canonicalize(S_DEF* def) {
     out.FirstChild =
         f.child_count[old] == 0 ? kNone : new_index[f.children[old][0]];
     const unsigned char link = in.Link;
-    out.Link = link < f.n && link != old && f.kept[link] ? new_index[link]
-                                                          : kNone;
+    out.Link =
+        link < f.n && link != old && f.kept[link] ? new_index[link] : kNone;
     if (in.Role != ROLE_NONE) ++roles;
   }
+  std::memset(&def->Node[count], 0,
+              sizeof(S_DEF_NODE) * (DEF_MAX_NODES - count));
   def->NodeNum = static_cast<unsigned char>(count);
   def->ItemNum = static_cast<unsigned char>(count + roles);
 }

@@ -18,14 +18,16 @@ using tavrin::kb::KnowledgeBase;
 using tavrin::kb::kUnknownCode;
 using tavrin::kb::UsableNodes;
 
-S_DEF UnknownRecord() {
+// Constant-initialised, so that a host's own static initialisers may already
+// call Get_DEF.
+constexpr S_DEF UnknownRecord() {
   S_DEF def{};
   def.NodeNum = 1;
   def.ItemNum = 1;
   def.Node[0] = {ROLE_NONE, kUnknownCode, NODE_NONE, NODE_NONE, 0, NODE_NONE};
   return def;
 }
-const S_DEF kUnknownRecord = UnknownRecord();
+constexpr S_DEF kUnknownRecord = UnknownRecord();
 
 bool InRange(const S_DEF& def, int node) {
   return node >= 0 && node < UsableNodes(def);
@@ -51,8 +53,7 @@ bool Subsumes(const KnowledgeBase* kb, unsigned short general,
 // distinct children of y under equal roles, each pair matching in turn.
 class Matcher {
  public:
-  Matcher(const KnowledgeBase* kb, const S_DEF& general,
-          const S_DEF& specific)
+  Matcher(const KnowledgeBase* kb, const S_DEF& general, const S_DEF& specific)
       : kb_(kb), a_(general), b_(specific) {
     std::memset(memo_, 0, sizeof memo_);
   }
@@ -132,8 +133,8 @@ bool SubtreesEqual(const S_DEF& a, int x, const S_DEF& b, int y) {
 
 const S_DEF* CTAVRIN_API_DIC::Get_DEF(TAVRIN_ULONG entry) {
   const KnowledgeBase* kb = Current();
-  if (kb == nullptr || entry >= kb->definitions.size()) return &kUnknownRecord;
-  return &kb->definitions[entry];
+  if (kb == nullptr || entry >= kb->entries.size()) return &kUnknownRecord;
+  return &kb->DefinitionOf(entry);
 }
 
 S_DEF* CTAVRIN_API_TAX::Get_Tax_Fram(unsigned short sememe) {
@@ -142,7 +143,7 @@ S_DEF* CTAVRIN_API_TAX::Get_Tax_Fram(unsigned short sememe) {
   const int frame = kb->names[sememe].nearest_frame;
   if (frame < 0) return nullptr;
   // The signature hands out a mutable pointer; callers only read it.
-  return const_cast<S_DEF*>(&kb->frames[frame]);
+  return const_cast<S_DEF*>(&kb->records[frame]);
 }
 
 int CTAVRIN_API_TAX::Def_Match(const S_DEF* a, const S_DEF* b, int node_a,
@@ -203,6 +204,5 @@ void CTAVRIN_API_TAX::Def_Sort(S_DEF* def) {
 
 TAVRIN_ULONG CTAVRIN_API_DIS::GetUnitNum() {
   const KnowledgeBase* kb = Current();
-  return kb == nullptr ? 0
-                       : static_cast<TAVRIN_ULONG>(kb->definitions.size());
+  return kb == nullptr ? 0 : static_cast<TAVRIN_ULONG>(kb->entries.size());
 }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "knowledge_base.h"
@@ -17,19 +19,19 @@ const std::vector<std::string> kNoWarnings;
 
 bool ReadWholeFile(const std::string& path, std::string* out,
                    std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Closed on every way out, an exception from a growing `out` included.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      std::fopen(path.c_str(), "rb"), &std::fclose);
   if (file == nullptr) {
     *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
     return false;
   }
   char buffer[1 << 16];
   std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
     out->append(buffer, got);
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
+  if (std::ferror(file.get()) != 0) {
     *error = path + ": cannot read the file";
     return false;
   }
@@ -40,14 +42,25 @@ bool ReadWholeFile(const std::string& path, std::string* out,
 
 Status LoadFile(const std::string& path) {
   std::string text, error;
-  if (!ReadWholeFile(path, &text, &error)) return Status::Error(error);
+  try {
+    if (!ReadWholeFile(path, &text, &error)) return Status::Error(error);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(path + ": out of memory while reading the file");
+  }
   return LoadText(text, path);
 }
 
 Status LoadText(std::string_view text, std::string_view source_name) {
   std::string error;
-  std::unique_ptr<KnowledgeBase> kb =
-      ParseKnowledgeBase(text, source_name, &error);
+  std::unique_ptr<KnowledgeBase> kb;
+  // A file too large for memory is one more bad input: report it and keep
+  // what is loaded, like any other failure.
+  try {
+    kb = ParseKnowledgeBase(text, source_name, &error);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(std::string(source_name) +
+                         ": out of memory while loading");
+  }
   if (kb == nullptr) return Status::Error(error);
   Install(std::move(kb));
   return Status::Ok();
@@ -114,7 +127,7 @@ Counts GetCounts() {
   counts.roles = kb->roles;
   counts.entries = kb->entries.size();
   counts.words = kb->words;
-  counts.frames = kb->frames.size();
+  counts.frames = kb->frames;
   counts.synonym_groups = kb->synonym_groups.size();
   counts.antonym_pairs = kb->antonyms.size();
   counts.converse_pairs = kb->converses.size();

@@ -36,7 +36,7 @@ void FillPairs(const KnowledgeBase& kb, const std::vector<EntryPair>& pairs,
     Put(out, table * n + pairs[i].second, -k);
     if (warnings == nullptr) continue;
     for (TAVRIN_ULONG e : {pairs[i].first, pairs[i].second}) {
-      const int nodes = kb.definitions[e].NodeNum;
+      const int nodes = kb.DefinitionOf(e).NodeNum;
       if (nodes == 1) continue;
       warnings->push_back(
           kb.source_name + ":" + std::to_string(lines[i]) + ": warning: " +
@@ -65,8 +65,8 @@ Status WriteSynsetIndex(const std::string& path,
   }
   FillPairs(*kb, kb->antonyms, kb->antonym_lines, "antonym pair", 1, &bytes,
             warnings);
-  FillPairs(*kb, kb->converses, kb->converse_lines, "converse pair", 2,
-            &bytes, warnings);
+  FillPairs(*kb, kb->converses, kb->converse_lines, "converse pair", 2, &bytes,
+            warnings);
 
   const std::string temporary = path + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
@@ -88,8 +88,7 @@ Status WriteSynsetIndex(const std::string& path,
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
       const std::string reason = std::strerror(errno);
       std::remove(temporary.c_str());
-      return Status::Error(path + ": cannot replace the file (" + reason +
-                           ")");
+      return Status::Error(path + ": cannot replace the file (" + reason + ")");
     }
   }
   return Status::Ok();

@@ -25,7 +25,7 @@ struct Name {
   TextSpan utf8;
   bool is_role = false;
   std::uint16_t hypernym = kUnknownCode;  // concepts only; kUnknownCode: root
-  std::int32_t frame = -1;                // own frame (index into frames)
+  std::int32_t frame = -1;                // own frame (index into records)
   std::int32_t nearest_frame = -1;        // own or the nearest ancestor's
 };
 
@@ -35,20 +35,16 @@ struct Entry {
   std::uint32_t next_sense = 0xFFFFFFFFu;  // next entry of the same word
 };
 
-// A declared pair, with the line it was declared on for warnings.
-struct DeclaredPair {
-  EntryPair entries;
-  std::uint32_t line = 0;
-};
-
 struct KnowledgeBase {
   std::string source_name;
   // Backing store of every name, word and part of speech.
   std::string text;
   std::vector<Name> names;  // by code
   std::vector<Entry> entries;
-  std::vector<S_DEF> definitions;  // by entry
-  std::vector<S_DEF> frames;
+  // Definitions and frames, each distinct record once (record_pool.h).
+  std::vector<S_DEF> records;
+  std::vector<std::uint32_t> entry_record;  // entry -> index into records
+  std::size_t frames = 0;
   // GBK form of every name GBK can express -> code. Keys view gbk_text.
   std::string gbk_text;
   NameMap by_gbk;
@@ -65,6 +61,9 @@ struct KnowledgeBase {
 
   std::string_view View(TextSpan span) const {
     return std::string_view(text).substr(span.offset, span.size);
+  }
+  const S_DEF& DefinitionOf(TAVRIN_ULONG entry) const {
+    return records[entry_record[entry]];
   }
   bool IsConcept(unsigned short code) const {
     return code < names.size() && !names[code].is_role;

@@ -8,20 +8,41 @@
 namespace tavrin::kb {
 namespace {
 
-// Characters that end a bare name besides white space and control bytes.
-constexpr std::string_view kDelimiters = "(),:=#\"&*@";
+// What each byte starts or continues; a table, since the lexer asks for
+// every byte of the text. Bytes of bare names: anything but white space,
+// control bytes and ( ) , : = # " & * @.
+enum ByteClass : unsigned char {
+  kNameByte,
+  kBlank,
+  kLineEnd,
+  kComment,
+  kPunctByte,
+  kQuote,
+  kControl,
+};
 
-bool IsPunct(char c) {
-  return c == '(' || c == ')' || c == ',' || c == ':' || c == '=' ||
-         c == '&' || c == '*' || c == '@';
-}
+struct ByteClasses {
+  unsigned char of[256];
+  constexpr ByteClasses() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = c < 0x20 || c == 0x7F ? kControl : kNameByte;
+    }
+    of[static_cast<unsigned char>(' ')] = kBlank;
+    of[static_cast<unsigned char>('\t')] = kBlank;
+    of[static_cast<unsigned char>('\r')] = kBlank;
+    of[static_cast<unsigned char>('\n')] = kLineEnd;
+    of[static_cast<unsigned char>('#')] = kComment;
+    of[static_cast<unsigned char>('"')] = kQuote;
+    for (char c : {'(', ')', ',', ':', '=', '&', '*', '@'}) {
+      of[static_cast<unsigned char>(c)] = kPunctByte;
+    }
+  }
+};
+constexpr ByteClasses kClass;
 
 }  // namespace
 
-bool IsBareNameByte(unsigned char c) {
-  if (c <= 0x20 || c == 0x7F) return false;
-  return kDelimiters.find(static_cast<char>(c)) == std::string_view::npos;
-}
+bool IsBareNameByte(unsigned char c) { return kClass.of[c] == kNameByte; }
 
 Lexer::Lexer(std::string_view text) : text_(text) {
   // A byte-order mark is no part of the first line.
@@ -45,8 +66,8 @@ Token Lexer::Next() {
 }
 
 std::size_t Lexer::ColumnOf(const Position& position) const {
-  return CountCharacters(text_.substr(
-             position.line_start, position.offset - position.line_start)) +
+  return CountCharacters(text_.substr(position.line_start,
+                                      position.offset - position.line_start)) +
          1;
 }
 
@@ -60,59 +81,71 @@ Token Lexer::Error(const Position& at, std::string message) {
 }
 
 Token Lexer::Scan() {
-  const std::size_t n = text_.size();
-  while (pos_ < n) {
-    const char c = text_[pos_];
-    if (c == ' ' || c == '\t' || c == '\r') {
-      ++pos_;
-    } else if (c == '#') {
-      const void* eol = std::memchr(text_.data() + pos_, '\n', n - pos_);
-      pos_ = eol ? static_cast<const char*>(eol) - text_.data() : n;
-    } else if (c == '\n') {
-      Position at{line_, line_start_, pos_};
-      ++pos_;
-      ++line_;
-      line_start_ = pos_;
-      if (depth_ <= 0) {
-        Token t;
+  // Cursors in locals: the loops below read chars, which may alias members,
+  // so member cursors would be stored back on every byte.
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  const char* p = begin + pos_;
+  Token t;
+  while (true) {
+    if (p == end) {
+      pos_ = p - begin;
+      t.kind = TokenKind::kEnd;
+      t.position = At(pos_);
+      return t;
+    }
+    const unsigned char c = static_cast<unsigned char>(*p);
+    switch (kClass.of[c]) {
+      case kBlank:
+        ++p;
+        continue;
+      case kComment: {
+        const void* eol = std::memchr(p, '\n', end - p);
+        p = eol ? static_cast<const char*>(eol) : end;
+        continue;
+      }
+      case kLineEnd:
+        t.position = At(p - begin);
+        ++p;
+        ++line_;
+        line_start_ = p - begin;
+        if (depth_ > 0) continue;
+        pos_ = p - begin;
         t.kind = TokenKind::kNewline;
-        t.position = at;
+        return t;
+      case kPunctByte:
+        if (c == '(') ++depth_;
+        if (c == ')') --depth_;
+        t.position = At(p - begin);
+        pos_ = p + 1 - begin;
+        t.kind = TokenKind::kPunct;
+        t.punct = static_cast<char>(c);
+        t.text = std::string_view(p, 1);
+        return t;
+      case kQuote:
+        pos_ = p - begin;
+        return ScanQuoted(At(pos_));
+      case kControl: {
+        pos_ = p - begin;
+        char message[64];
+        std::snprintf(message, sizeof message,
+                      "unexpected control character 0x%02X", c);
+        return Error(At(pos_), message);
+      }
+      default: {
+        const char* q = p + 1;
+        while (q < end &&
+               kClass.of[static_cast<unsigned char>(*q)] == kNameByte) {
+          ++q;
+        }
+        t.position = At(p - begin);
+        pos_ = q - begin;
+        t.kind = TokenKind::kName;
+        t.text = std::string_view(p, q - p);
         return t;
       }
-    } else {
-      break;
     }
   }
-  Token t;
-  t.position = Position{line_, line_start_, pos_};
-  if (pos_ >= n) {
-    t.kind = TokenKind::kEnd;
-    return t;
-  }
-  const unsigned char c = static_cast<unsigned char>(text_[pos_]);
-  if (IsPunct(static_cast<char>(c))) {
-    if (c == '(') ++depth_;
-    if (c == ')') --depth_;
-    ++pos_;
-    t.kind = TokenKind::kPunct;
-    t.punct = static_cast<char>(c);
-    t.text = text_.substr(pos_ - 1, 1);
-    return t;
-  }
-  if (c == '"') return ScanQuoted(t.position);
-  if (!IsBareNameByte(c)) {
-    char message[64];
-    std::snprintf(message, sizeof message,
-                  "unexpected control character 0x%02X", c);
-    return Error(t.position, message);
-  }
-  const std::size_t start = pos_;
-  while (pos_ < n && IsBareNameByte(static_cast<unsigned char>(text_[pos_]))) {
-    ++pos_;
-  }
-  t.kind = TokenKind::kName;
-  t.text = text_.substr(start, pos_ - start);
-  return t;
 }
 
 Token Lexer::ScanQuoted(const Position& start) {
@@ -123,8 +156,11 @@ Token Lexer::ScanQuoted(const Position& start) {
   while (i < n && text_[i] != '"') {
     const unsigned char c = static_cast<unsigned char>(text_[i]);
     if (c == '\n' || c < 0x20 || c == 0x7F) {
-      if (c == '\n') return Error(start, "unterminated quoted name, expected '\"' before the end of the line");
-      Position at{line_, line_start_, i};
+      if (c == '\n')
+        return Error(start,
+                     "unterminated quoted name, expected '\"' before the end "
+                     "of the line");
+      const Position at = At(i);
       char message[64];
       std::snprintf(message, sizeof message,
                     "unexpected control character 0x%02X in a quoted name", c);
@@ -132,8 +168,9 @@ Token Lexer::ScanQuoted(const Position& start) {
     }
     if (c == '\\') {
       if (i + 1 >= n || (text_[i + 1] != '"' && text_[i + 1] != '\\')) {
-        Position at{line_, line_start_, i};
-        return Error(at, "unknown escape in a quoted name, expected '\\\"' or '\\\\'");
+        const Position at = At(i);
+        return Error(
+            at, "unknown escape in a quoted name, expected '\\\"' or '\\\\'");
       }
       escaped = true;
       i += 2;
@@ -142,7 +179,9 @@ Token Lexer::ScanQuoted(const Position& start) {
     ++i;
   }
   if (i >= n) {
-    return Error(start, "unterminated quoted name, expected '\"' before the end of the file");
+    return Error(
+        start,
+        "unterminated quoted name, expected '\"' before the end of the file");
   }
   Token t;
   t.kind = TokenKind::kName;

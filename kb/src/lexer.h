@@ -10,11 +10,12 @@
 
 namespace tavrin::kb {
 
-// Where a token starts. The column is worked out only for messages.
+// Where a token starts. The column is worked out only for messages. 32-bit
+// offsets keep tokens small; the parser refuses texts of 4 GiB or more.
 struct Position {
   std::uint32_t line = 1;
-  std::size_t line_start = 0;  // offset of the line's first byte
-  std::size_t offset = 0;      // offset of the token's first byte
+  std::uint32_t line_start = 0;  // offset of the line's first byte
+  std::uint32_t offset = 0;      // offset of the token's first byte
 };
 
 enum class TokenKind {
@@ -51,6 +52,10 @@ class Lexer {
   Token Scan();
   Token ScanQuoted(const Position& start);
   Token Error(const Position& at, std::string message);
+  Position At(std::size_t offset) const {
+    return {line_, static_cast<std::uint32_t>(line_start_),
+            static_cast<std::uint32_t>(offset)};
+  }
 
   std::string_view text_;
   std::size_t pos_ = 0;

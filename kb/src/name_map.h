@@ -46,8 +46,12 @@ class NameMap {
   // Inserts `key` -> `value` unless `key` is present; returns the value now
   // stored for `key`. `value` must not be kMissing.
   std::uint32_t Insert(std::string_view key, std::uint32_t value) {
+    return InsertHashed(key, HashBytes(key.data(), key.size()), value);
+  }
+
+  std::uint32_t InsertHashed(std::string_view key, std::uint32_t hash,
+                             std::uint32_t value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const std::uint32_t hash = HashBytes(key.data(), key.size());
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.value == kMissing) {

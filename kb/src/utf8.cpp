@@ -23,7 +23,7 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   }
   if (c >= 0xF0 && c <= 0xF4) {
     if (left < 4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-    if (c == 0xF0 && byte(i + 1) < 0x90) return 0;  // overlong
+    if (c == 0xF0 && byte(i + 1) < 0x90) return 0;   // overlong
     if (c == 0xF4 && byte(i + 1) >= 0x90) return 0;  // above U+10FFFF
     return 4;
   }
@@ -59,9 +59,10 @@ char32_t DecodeUtf8(std::string_view text, std::size_t* pos) {
   const unsigned char c = static_cast<unsigned char>(text[*pos]);
   std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
   if (*pos + length > text.size()) length = text.size() - *pos;
-  char32_t cp = length == 1 ? c : length == 2 ? (c & 0x1F)
-                              : length == 3   ? (c & 0x0F)
-                                              : (c & 0x07);
+  char32_t cp = length == 1   ? c
+                : length == 2 ? (c & 0x1F)
+                : length == 3 ? (c & 0x0F)
+                              : (c & 0x07);
   for (std::size_t k = 1; k < length; ++k) {
     cp = cp << 6 | (static_cast<unsigned char>(text[*pos + k]) & 0x3F);
   }

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<std::uint16_t> table(
-      (kLeadLast - kLeadFirst + 1) * kTrailCount, 0);
+  std::vector<std::uint16_t> table((kLeadLast - kLeadFirst + 1) * kTrailCount,
+                                   0);
   std::vector<bool> covered(0x10000, false);
   for (int lead = kLeadFirst; lead <= kLeadLast; ++lead) {
     for (int trail = kTrailFirst; trail <= kTrailLast; ++trail) {
@@ -106,10 +106,11 @@ int main(int argc, char** argv) {
   for (std::uint32_t cp = 0x80; cp < 0x10000; ++cp) {
     if (cp >= 0xD800 && cp < 0xE000) continue;
     std::string back;
-    if (Convert(to_gbk, Utf32(cp), &back) && back.size() == 2 &&
-        !covered[cp]) {
-      std::fprintf(stderr, "error: U+%04X encodes to GBK but is not in the "
-                   "table\n", static_cast<unsigned>(cp));
+    if (Convert(to_gbk, Utf32(cp), &back) && back.size() == 2 && !covered[cp]) {
+      std::fprintf(stderr,
+                   "error: U+%04X encodes to GBK but is not in the "
+                   "table\n",
+                   static_cast<unsigned>(cp));
       return 1;
     }
   }

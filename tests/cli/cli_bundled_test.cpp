@@ -78,19 +78,19 @@ TEST_F(BundledKbTest, NeighborsPutsSynonymsLevelWithTheWord) {
   ExpectEveryLine(r.out, std::string(kScore) + R"(\t\S+@\d+\t\S+\tdog@1)", 5);
   const std::vector<std::string> lines = Lines(r.out);
   // dog, 狗 and 犬 share one definition; dictionary order among them.
-  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 3),
-              ElementsAre("1.000000\tdog@1\tn\tdog@1",
-                          "1.000000\t狗@1\tn\tdog@1",
-                          "1.000000\t犬@1\tn\tdog@1"));
+  EXPECT_THAT(
+      std::vector<std::string>(lines.begin(), lines.begin() + 3),
+      ElementsAre("1.000000\tdog@1\tn\tdog@1", "1.000000\t狗@1\tn\tdog@1",
+                  "1.000000\t犬@1\tn\tdog@1"));
   EXPECT_LT(std::stod(lines[3]), 1.0);
 }
 
 TEST_F(BundledKbTest, Eval) {
   ScratchDir dir;
-  const std::string dataset = dir.Write(
-      "rated.tsv",
-      "word1\tword2\tscore\ncar\tautomobile\t9\ndog\tcat\t6\n"
-      "hot\tcold\t2\ndog\tzzzz\t1\n");
+  const std::string dataset =
+      dir.Write("rated.tsv",
+                "word1\tword2\tscore\ncar\tautomobile\t9\ndog\tcat\t6\n"
+                "hot\tcold\t2\ndog\tzzzz\t1\n");
   const RunResult r = RunTavrinWs({"eval", dataset});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
@@ -109,9 +109,8 @@ TEST_F(BundledKbTest, IndexAndRelOnACopy) {
   fs::copy_file(TAVRIN_BUNDLED_KB, kb);
   RunResult r = RunTavrinWs({"--kb", kb.string(), "index"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out).at(0).rfind("wrote " + (dir.path() /
-                                                 "Tavrin_Synset.idx").string(),
-                                     0),
+  EXPECT_EQ(Lines(r.out).at(0).rfind(
+                "wrote " + (dir.path() / "Tavrin_Synset.idx").string(), 0),
             0u);
   struct Case {
     const char* a;
@@ -119,10 +118,12 @@ TEST_F(BundledKbTest, IndexAndRelOnACopy) {
     const char* out;
   } cases[] = {
       {"dog", "狗", "synonym\tyes\tdog@1\t狗@1\nantonym\tno\nconverse\tno\n"},
-      {"hot", "cold", "synonym\tno\nantonym\tyes\thot@1\tcold@1\n"
-                      "converse\tno\n"},
-      {"buy", "sell", "synonym\tno\nantonym\tno\n"
-                      "converse\tyes\tbuy@1\tsell@1\n"},
+      {"hot", "cold",
+       "synonym\tno\nantonym\tyes\thot@1\tcold@1\n"
+       "converse\tno\n"},
+      {"buy", "sell",
+       "synonym\tno\nantonym\tno\n"
+       "converse\tyes\tbuy@1\tsell@1\n"},
       {"dog", "hot", "synonym\tno\nantonym\tno\nconverse\tno\n"},
   };
   for (const Case& c : cases) {

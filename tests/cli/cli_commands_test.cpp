@@ -42,22 +42,22 @@ TEST_F(CliTest, SimPrintsTheBestScoreAndTheSensesThatGaveIt) {
       {{"sim", "doctor", "physician"}, "1.000000\tdoctor@1\tphysician@1\n"},
       {{"sim", "医生", "doctor"}, "1.000000\t医生@1\tdoctor@1\n"},
       // Same main concept, agent against patient of one event: the share of
-      // agreeing nodes 1 * 0.5 * 2 / 4 plus class and frame weights, damped
-      // by 0.35: (0.25 + 0.375) * 0.35.
-      {{"sim", "doctor", "patient"}, "0.218750\tdoctor@1\tpatient@1\n"},
-      // Differing only by a negation: (1 / 3 + 0.375 + bonus 0.125) * 0.3.
-      {{"sim", "well", "unwell"}, "0.250000\twell@1\tunwell@1\n"},
+      // agreeing nodes 1 * 0.25 * 2 / 4 plus the class and frame weights
+      // (no bonus), damped by 0.35: (0.125 + 0.625) * 0.35.
+      {{"sim", "doctor", "patient"}, "0.262500\tdoctor@1\tpatient@1\n"},
+      // Differing only by a negation: (0.5 / 3 + 0.625 + bonus 0.125) * 0.3.
+      {{"sim", "well", "unwell"}, "0.275000\twell@1\tunwell@1\n"},
       // Different main concepts two taxonomy steps apart, nothing else in
-      // common: alpha * w_class / (2 + alpha) = 0.375 / 3.5.
-      {{"sim", "car", "bus"}, "0.107143\tcar@1\tbus@1\n"},
+      // common: alpha * w_class / (2 + alpha) = 0.75 / 3.5.
+      {{"sim", "car", "bus"}, "0.214286\tcar@1\tbus@1\n"},
       // The tuning values reach the score.
-      {{"sim", "car", "bus", "--alpha", "3"}, "0.150000\tcar@1\tbus@1\n"},
+      {{"sim", "car", "bus", "--alpha", "3"}, "0.300000\tcar@1\tbus@1\n"},
       {{"sim", "doctor", "physician", "--w-def", "1"},
-       "1.500000\tdoctor@1\tphysician@1\n"},
+       "1.750000\tdoctor@1\tphysician@1\n"},
       {{"sim", "doctor", "physician", "--bonus=0", "--w-class", "0"},
-       "0.625000\tdoctor@1\tphysician@1\n"},
-      {{"sim", "doctor", "physician", "--w-frame", "0.375"},
-       "1.250000\tdoctor@1\tphysician@1\n"},
+       "0.375000\tdoctor@1\tphysician@1\n"},
+      {{"sim", "doctor", "physician", "--w-frame", "0.5"},
+       "1.375000\tdoctor@1\tphysician@1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -102,7 +102,7 @@ TEST_F(CliTest, PairsEchoesEachLineWithItsScoreInInputOrder) {
     EXPECT_THAT(
         Lines(r.out),
         ElementsAre("doctor\tphysician\tgold 9.5\t1.000000", "", "zebra\tcar\t",
-                    "car\tbus\t0.107143", "doctor\tpatient\t0.218750"));
+                    "car\tbus\t0.214286", "doctor\tpatient\t0.262500"));
     EXPECT_EQ(r.err,
               "tavrin-ws: warning: 1 of 4 pairs have an unknown word (score "
               "left empty)\n");
@@ -164,7 +164,7 @@ TEST_F(CliTest, NeighborsRanksSynonymsLevelWithTheWordsOwnSense) {
   EXPECT_EQ(lines[0], "1.000000\tdoctor@1\tn\tphysician@1");
   EXPECT_EQ(lines[1], "1.000000\tphysician@1\tn\tphysician@1");
   EXPECT_EQ(lines[2], "1.000000\t医生@1\tn\tphysician@1");
-  EXPECT_EQ(lines[3], "0.218750\tpatient@1\tn\tphysician@1");
+  EXPECT_EQ(lines[3], "0.262500\tpatient@1\tn\tphysician@1");
 
   // The whole dictionary, the same for any split of the work, best first.
   const RunResult one = Ws({"neighbors", "bank", "-k", "100", "-j", "1"});
@@ -210,9 +210,9 @@ TEST_F(CliTest, EvalGivesTheCorrelationsWorkedOutByHand) {
             "word1\tword2\trating\tscore\n"
             "doctor\tphysician\t9\t1.000000\n"
             "car\tautomobile\t8\t1.000000\n"
-            "car\tbus\t2\t0.107143\n"
+            "car\tbus\t2\t0.214286\n"
             "doctor\tzebra\t5\t\n"
-            "car\ttruck\t3\t0.107143\n");
+            "car\ttruck\t3\t0.214286\n");
 }
 
 TEST_F(CliTest, EvalSaysWhenACorrelationIsUndefined) {
@@ -297,6 +297,23 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
                   "entries\t16", "words\t15", "frames\t0", "synonym groups\t2",
                   "antonym pairs\t2", "converse pairs\t1",
                   "synset index\t" + index.string() + " (missing)"));
+  EXPECT_THAT(r.err, IsEmpty());
+
+  // A name the similarity library cannot ask for is worth a warning here
+  // (the appended concept is on line 48).
+  const std::string odd = dir_.Write(
+      "odd.kb", std::string(kTestKb) + "concept \xF0\x9F\x99\x82 : thing\n");
+  const RunResult warned = RunTavrinWs(RunSpec({"--kb", odd, "info"}));
+  ASSERT_EQ(warned.status, 0) << warned.err;
+  EXPECT_THAT(Lines(warned.out), ::testing::Contains("concepts\t22"));
+  EXPECT_THAT(warned.err, StartsWith("tavrin-ws: " + odd + ":48:"));
+  EXPECT_THAT(warned.err, HasSubstr("warning: concept '\xF0\x9F\x99\x82'"));
+  EXPECT_EQ(Lines(warned.err).size(), 1u);
+  // Scoring runs do not repeat it.
+  const RunResult quiet =
+      RunTavrinWs(RunSpec({"--kb", odd, "sim", "car", "bus"}));
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_THAT(quiet.err, IsEmpty());
 }
 
 TEST_F(CliTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {

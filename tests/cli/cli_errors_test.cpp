@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,23 @@ TEST(CliErrorsTest, ALineWithOneColumnOnStandardInputIsNamed) {
             "found one field\n");
   r = RunTavrinWs(RunSpec({"--kb", kb, "pairs", "-"}, "doctor\tpatient\n"));
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "doctor\tpatient\t0.218750\n");
+  EXPECT_EQ(r.out, "doctor\tpatient\t0.262500\n");
+}
+
+TEST(CliErrorsTest, AnOutputThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--kb", kb, "sim", "car", "bus"},
+        std::vector<std::string>{"--help"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunSpec spec(args);
+    spec.stdout_path = "/dev/full";
+    const RunResult r = RunTavrinWs(spec);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tavrin-ws: error: cannot write standard output\n");
+  }
 }
 
 TEST(CliErrorsTest, KnowledgeBaseFromAMissingEnvironmentFileIsNamed) {

@@ -62,7 +62,8 @@ std::string DrainTerminal(int master) {
 RunResult RunTavrinWs(const RunSpec& spec) {
   ScratchDir io;
   const std::string in_path = io.Write("stdin", spec.stdin_text);
-  const std::string out_path = (io.path() / "stdout").string();
+  const std::string out_path =
+      spec.stdout_path ? *spec.stdout_path : (io.path() / "stdout").string();
   const std::string err_path = (io.path() / "stderr").string();
 
   std::vector<std::string> argv_strings = {TAVRIN_WS_EXE};
@@ -105,7 +106,7 @@ RunResult RunTavrinWs(const RunSpec& spec) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadFile(out_path);
+  if (!spec.stdout_path) result.out = ReadFile(out_path);
   if (!spec.err_on_terminal) result.err = ReadFile(err_path);
   return result;
 }

@@ -30,6 +30,9 @@ struct RunSpec {
   // leak into a test.
   std::map<std::string, std::string> env;
   std::optional<std::filesystem::path> cwd;  // else the test's own
+  // Standard output goes to this file instead of being collected (for
+  // /dev/full).
+  std::optional<std::string> stdout_path;
   // Connects standard error to a pseudo-terminal instead of a file.
   bool err_on_terminal = false;
 };

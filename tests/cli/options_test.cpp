@@ -125,6 +125,7 @@ TEST(ParseArgumentsTest, RejectsBadLinesWithAMessage) {
       {{"--kb", "x.kb"}, "no command given"},
       {{"frobnicate"}, "unknown command 'frobnicate'"},
       {{"help", "bogus"}, "help: unknown command 'bogus'"},
+      {{"help", "sim", "eval"}, "help expects at most one command name, got 2"},
       {{"sim", "a"}, "sim expects two words, got 1"},
       {{"sim", "a", "b", "c"}, "sim expects two words, got 3"},
       {{"neighbors"}, "neighbors expects one word, got 0"},
@@ -236,7 +237,8 @@ TEST(UsageTest, EveryCommandHasItsOwnHelp) {
                 HasSubstr("  " + std::string(CommandName(c)) + " "));
   }
   EXPECT_THAT(HelpText(Command::kSim), HasSubstr("--w-def X"));
-  EXPECT_THAT(HelpText(Command::kSim), HasSubstr("(default 0.5)"));
+  EXPECT_THAT(HelpText(Command::kSim),
+              HasSubstr("definition term (default 0.25)"));
 }
 
 }  // namespace

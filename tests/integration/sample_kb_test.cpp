@@ -14,6 +14,7 @@
 
 #include "Tavrin_WS_Api.h"
 #include "tavrin_kb.h"
+#include "tuning.h"
 
 namespace {
 
@@ -244,15 +245,9 @@ TEST_F(SampleKbTest, SynsetIndexAnswersTheDeclaredRelations) {
   }
 }
 
-// The defaults of tavrin-ws (tools/tavrin-ws/tuning.h): dyadic fractions
-// summing to 1, so that an entry scores exactly 1 with itself.
-struct Tuning {
-  float alpha = 1.5f;
-  float w_class = 0.25f;
-  float w_frame = 0.125f;
-  float w_def = 0.5f;
-  float bonus = 0.125f;
-};
+// The defaults of tavrin-ws: fractions summing exactly to 1, so that an
+// entry scores 1 with itself.
+using Tuning = tavrin::cli::Tuning;
 
 double Score(CTAVRIN_WS_API& ws, TAVRIN_ULONG a, TAVRIN_ULONG b) {
   const Tuning t;

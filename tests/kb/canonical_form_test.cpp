@@ -220,7 +220,7 @@ TEST(CanonicalFormTest, DefSortDropsNodesCutOffFromTheRoot) {
   def.Node[1] = {3, 8, 0, 4, 9, 9};          // kept; links to a dropped node
   def.Node[2] = {3, 9, 3, NODE_NONE, 0, 0};  // cycle 2 <-> 3
   def.Node[3] = {3, 9, 2, NODE_NONE, 0, 0};
-  def.Node[4] = {3, 9, 4, 1, 0, 0};          // its own parent
+  def.Node[4] = {3, 9, 4, 1, 0, 0};  // its own parent
   CTAVRIN_API_TAX tax;
   tax.Def_Sort(&def);
   ASSERT_TRUE(IsCanonical(def));

@@ -46,7 +46,7 @@ TEST_F(FacadeTest, CodesByGbkBytes) {
   const unsigned short neg = tax_.Get_Sememe_Code(negation);
   EXPECT_EQ(neg, 18);
   EXPECT_EQ(NameOf(neg), "neg|\xE5\x90\xA6");  // UTF-8 in the file
-  char doctor_cn[] = "\xD2\xBD\xC9\xFA";         // GBK for the word 医生
+  char doctor_cn[] = "\xD2\xBD\xC9\xFA";       // GBK for the word 医生
   // Words are no names: entries are found through FindEntries only.
   EXPECT_EQ(tax_.Get_Sememe_Code(doctor_cn), kUnknownCode);
 }
@@ -65,8 +65,8 @@ TEST_F(FacadeTest, UnknownNamesGetTheUnknownCode) {
 
 TEST_F(FacadeTest, HypernymPathsStartWithTheConcept) {
   const unsigned short human = CodeOf("human");
-  EXPECT_EQ(Path(human), (std::vector<unsigned short>{
-                             human, CodeOf("animate"), CodeOf("thing")}));
+  EXPECT_EQ(Path(human), (std::vector<unsigned short>{human, CodeOf("animate"),
+                                                      CodeOf("thing")}));
   EXPECT_EQ(Path(CodeOf("thing")),
             (std::vector<unsigned short>{CodeOf("thing")}));
   // Roles, the unknown code and unassigned codes have empty paths.
@@ -79,8 +79,8 @@ TEST_F(FacadeTest, HypernymPathsStartWithTheConcept) {
 TEST_F(FacadeTest, DeepHypernymPathIsCutAfterThirtyOneCodes) {
   std::string text = "concept c0\n";
   for (int i = 1; i < 40; ++i) {
-    text += "concept c" + std::to_string(i) + " : c" + std::to_string(i - 1) +
-            "\n";
+    text +=
+        "concept c" + std::to_string(i) + " : c" + std::to_string(i - 1) + "\n";
   }
   MustLoad(text);
   const std::vector<unsigned short> path = Path(39);
@@ -115,6 +115,13 @@ TEST_F(FacadeTest, GetDefOutOfRangeIsTheUnknownRecord) {
     EXPECT_EQ(def->Node[0].Role, ROLE_NONE);
     EXPECT_EQ(def->Node[0].FirstChild, NODE_NONE);
   }
+}
+
+TEST_F(FacadeTest, EqualDefinitionsShareOneRecord) {
+  EXPECT_EQ(DefOf("doctor"), DefOf("医生"));
+  EXPECT_EQ(DefOf("seller"), DefOf("vendor"));
+  EXPECT_NE(DefOf("doctor"), DefOf("physician"));
+  EXPECT_EQ(DefOf("physician")->Node[0].Sememe, CodeOf("physician"));
 }
 
 TEST_F(FacadeTest, DefMatchGeneralMatchesSpecificNotTheReverse) {

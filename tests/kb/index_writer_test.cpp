@@ -47,12 +47,13 @@ TEST(IndexWriterTest, WritesThreeLittleEndianTables) {
   std::ifstream in("Tavrin_Synset.idx", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)),
                     std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.substr(4 * 20, 8), std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 8));
+  EXPECT_EQ(bytes.substr(4 * 20, 8),
+            std::string("\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 8));
 
   // unwell, seller and buyer have more than the root.
   ASSERT_EQ(warnings.size(), 3u);
-  EXPECT_EQ(warnings[0],
-            TAVRIN_KB_TEST_DATA "/small.kb:38: warning: antonym pair member "
+  EXPECT_EQ(warnings[0], TAVRIN_KB_TEST_DATA
+            "/small.kb:38: warning: antonym pair member "
             "'unwell' has a definition of 2 nodes; the relation is answered "
             "only for definitions of the root alone");
   EXPECT_NE(warnings[1].find("converse pair member 'seller'"),

@@ -53,8 +53,8 @@ inline ::testing::AssertionResult IsCanonical(const S_DEF& def) {
     if (node.Role != ROLE_NONE) ++roles;
     if (i > 0) {
       if (node.Parent >= i) {
-        return ::testing::AssertionFailure() << "node " << i << " Parent "
-                                             << int(node.Parent);
+        return ::testing::AssertionFailure()
+               << "node " << i << " Parent " << int(node.Parent);
       }
       if (i > 1 && def.Node[i - 1].Parent > node.Parent) {
         return ::testing::AssertionFailure()
@@ -67,8 +67,8 @@ inline ::testing::AssertionResult IsCanonical(const S_DEF& def) {
       if (i > 1 && prev.Parent == node.Parent &&
           (prev.Role > node.Role ||
            (prev.Role == node.Role && prev.Sememe > node.Sememe))) {
-        return ::testing::AssertionFailure() << "node " << i
-                                             << " out of sibling order";
+        return ::testing::AssertionFailure()
+               << "node " << i << " out of sibling order";
       }
     }
     // FirstChild: the first slot whose Parent is i.
@@ -80,17 +80,17 @@ inline ::testing::AssertionResult IsCanonical(const S_DEF& def) {
       }
     }
     if (node.FirstChild != first) {
-      return ::testing::AssertionFailure() << "node " << i << " FirstChild "
-                                           << int(node.FirstChild)
-                                           << ", expected " << first;
+      return ::testing::AssertionFailure()
+             << "node " << i << " FirstChild " << int(node.FirstChild)
+             << ", expected " << first;
     }
     if (node.Link != NODE_NONE && (node.Link >= n || node.Link == i)) {
       return ::testing::AssertionFailure() << "node " << i << " Link";
     }
   }
   if (def.ItemNum != n + roles) {
-    return ::testing::AssertionFailure() << "ItemNum " << int(def.ItemNum)
-                                         << ", expected " << n + roles;
+    return ::testing::AssertionFailure()
+           << "ItemNum " << int(def.ItemNum) << ", expected " << n + roles;
   }
   const unsigned char* bytes =
       reinterpret_cast<const unsigned char*>(&def.Node[n]);

@@ -79,8 +79,9 @@ const std::vector<BadFile>& BadFiles() {
       {"name both role and concept", "concept a\nrole b a",
        "t.kb:2:8: duplicate name 'a', already declared as a concept at line "
        "1; expected a new name"},
-      {"hypernym cycle", "concept top\nconcept a : b\nconcept b : c\n"
-                         "concept c : a",
+      {"hypernym cycle",
+       "concept top\nconcept a : b\nconcept b : c\n"
+       "concept c : a",
        "t.kb:2:9: hypernym cycle 'a' : 'b' : 'c' : 'a', expected every chain "
        "of hypernyms to end at a root concept"},
       {"concept its own hypernym", "concept a : a",
@@ -197,7 +198,12 @@ TEST(LoaderTest, TooManyNamesForSixteenBitCodes) {
             "roles (16-bit codes; 0xFFFE and 0xFFFF are never given)");
 }
 
-TEST(LoaderTest, MissingFileNamesTheFile) {
+TEST(LoaderTest, UnreadableFilesNameTheFile) {
+  const Status directory = LoadFile(TAVRIN_KB_TEST_DATA);
+  EXPECT_FALSE(directory.ok);
+  EXPECT_EQ(directory.message,
+            std::string(TAVRIN_KB_TEST_DATA) + ": cannot read the file");
+
   const Status status = LoadFile("/nonexistent/kb.txt");
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.message,
@@ -257,8 +263,9 @@ TEST(LoaderTest, NotationDetails) {
 
 TEST(LoaderTest, NameWithoutGbkFormLoadsWithAWarning) {
   // U+0151 and U+1F600 have no GBK form; U+5426 has.
-  MustLoad("concept \xc5\x91\nconcept \xf0\x9f\x98\x80\nconcept \xe5\x90\xa6"
-           "\nentry w n = \xc5\x91\n");
+  MustLoad(
+      "concept \xc5\x91\nconcept \xf0\x9f\x98\x80\nconcept \xe5\x90\xa6"
+      "\nentry w n = \xc5\x91\n");
   ASSERT_EQ(LoadWarnings().size(), 2u);
   EXPECT_EQ(LoadWarnings()[0],
             "t.kb:1:9: warning: concept '\xc5\x91' cannot be written in "

@@ -1,4 +1,6 @@
 // info
+#include <string>
+
 #include "commands.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
@@ -18,6 +20,12 @@ int RunInfo(const Context& context) {
               << "converse pairs\t" << counts.converse_pairs << '\n'
               << "synset index\t" << SynsetIndexPathFor(context.kb_path) << " ("
               << SynsetIndexState(context.kb_path) << ")\n";
+  // Names that GBK cannot express and the like: the file loaded, but the
+  // similarity library cannot look those names up. Shown here rather than on
+  // every scoring run.
+  for (const std::string& warning : tavrin::kb::LoadWarnings()) {
+    context.err << "tavrin-ws: " << warning << '\n';
+  }
   return Finish(context);
 }
 

@@ -9,15 +9,9 @@
 namespace tavrin::cli {
 
 int RunRel(const Context& context) {
-  const std::vector<std::string>& words = context.options.operands;
   std::vector<TAVRIN_ULONG> senses[2];
-  for (int i = 0; i < 2; ++i) {
-    senses[i] = SensesOf(words[i]);
-    if (senses[i].empty()) {
-      return Fail(context, "unknown word '" + words[i] + "' (not in '" +
-                               context.kb_path + "')");
-    }
-  }
+  int status = 0;
+  if (!SensesOfOperands(context, senses, &status)) return status;
   CTAVRIN_WS_API api{};
   Status loaded = LoadSynsetIndexBeside(context.kb_path, &api);
   if (!loaded.ok) return Fail(context, loaded.message);

@@ -10,15 +10,9 @@
 namespace tavrin::cli {
 
 int RunSim(const Context& context) {
-  const std::vector<std::string>& words = context.options.operands;
   std::vector<TAVRIN_ULONG> senses[2];
-  for (int i = 0; i < 2; ++i) {
-    senses[i] = SensesOf(words[i]);
-    if (senses[i].empty()) {
-      return Fail(context, "unknown word '" + words[i] + "' (not in '" +
-                               context.kb_path + "')");
-    }
-  }
+  int status = 0;
+  if (!SensesOfOperands(context, senses, &status)) return status;
   WordScorer scorer(context.options.tuning);
   auto print = [&](double score, TAVRIN_ULONG a, TAVRIN_ULONG b) {
     context.out << FormatScore(score) << '\t' << SenseName(a) << '\t'

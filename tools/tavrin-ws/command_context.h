@@ -7,7 +7,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Tavrin_Def.h"
 #include "options.h"
 
 namespace tavrin::cli {
@@ -28,6 +30,13 @@ void Warn(const Context& context, std::string_view message);
 // Flushes standard output; kExitOk, or a failure when it could not be
 // written (a full disk, a closed pipe).
 int Finish(const Context& context);
+
+// The senses of the two words a pair command names. When one is unknown it
+// fails with a message naming the word and the knowledge base and sets
+// `exit_status`; returns whether both are known.
+bool SensesOfOperands(const Context& context,
+                      std::vector<TAVRIN_ULONG> (&senses)[2],
+                      int* exit_status);
 
 }  // namespace tavrin::cli
 

@@ -264,13 +264,16 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   // however the rest of the line looks.
   if (options.command == Command::kHelp) {
     options.help = true;
-    if (!options.operands.empty()) {
+    if (options.operands.size() > 1) {
+      result.error = "help expects at most one command name, got " +
+                     std::to_string(options.operands.size());
+    } else if (!options.operands.empty()) {
       const CommandInfo* topic = FindCommand(options.operands.front());
-      if (topic == nullptr || options.operands.size() > 1) {
+      if (topic == nullptr) {
         result.error = "help: unknown command " + Quote(options.operands[0]);
-        return result;
+      } else {
+        options.help_topic = topic->command;
       }
-      options.help_topic = topic->command;
     }
     return result;
   }

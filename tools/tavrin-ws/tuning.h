@@ -13,11 +13,15 @@ namespace tavrin::cli {
 // alpha only shapes the class term for different main concepts,
 // alpha * w_class / (steps + alpha): at 0 steps the full class weight, half of
 // it at `alpha` steps.
+//
+// The split between the weights was chosen on the development datasets (MC-30,
+// RG-65) over a knowledge base imported from WordNet: the class term carrying
+// half the weight ranked their pairs better than the definition term doing so.
 struct Tuning {
   float alpha = 1.5f;
-  float w_class = 0.25f;
+  float w_class = 0.5f;
   float w_frame = 0.125f;
-  float w_def = 0.5f;
+  float w_def = 0.25f;
   float bonus = 0.125f;
 };
 

@@ -1,0 +1,158 @@
+// The knowledge-base parser: one pass over the text (parser.cpp) that
+// records declarations and trees by symbol, then a resolution step
+// (resolver.cpp) that assigns codes, checks the taxonomy and builds the
+// canonical records. Names may be used before they are declared; what stays
+// undeclared is reported at its first use.
+#ifndef TAVRIN_KB_SRC_PARSER_H_
+#define TAVRIN_KB_SRC_PARSER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "knowledge_base.h"
+#include "lexer.h"
+#include "name_map.h"
+
+namespace tavrin::kb::parsing {
+
+// Codes 0xFFFE (unknown) and 0xFFFF (no role, path end) are never given.
+constexpr std::size_t kMaxNames = 0xFFFE;
+constexpr std::uint32_t kNoSymbol = 0xFFFFFFFFu;
+
+enum class Kind : unsigned char { kNone, kConcept, kRole };
+
+inline std::string Entries(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " entry" : " entries");
+}
+
+inline const char* KindName(Kind kind) {
+  return kind == Kind::kRole ? "role" : "concept";
+}
+
+struct Symbol {
+  std::string_view name;
+  Kind declared = Kind::kNone;
+  Kind used_as = Kind::kNone;
+  Position declared_at;
+  Position first_use;
+  std::uint16_t code = 0;
+  std::uint32_t hypernym = kNoSymbol;
+  Position hypernym_at;
+};
+
+struct RawNode {
+  std::uint32_t role = kNoSymbol;
+  std::uint32_t concept = 0;
+  unsigned char parent = NODE_NONE;
+  unsigned char link = NODE_NONE;
+};
+
+struct RawTree {
+  std::uint32_t first = 0;  // into Parser::nodes_
+  std::uint32_t count = 0;
+};
+
+struct RawEntry {
+  std::string_view word;
+  std::string_view pos;
+  RawTree tree;
+};
+
+struct RawFrame {
+  std::uint32_t concept;
+  Position at;
+  RawTree tree;
+};
+
+struct EntryRef {
+  std::string_view word;
+  std::uint32_t sense = 0;  // 1-based; 0 when not given
+  Position at;
+};
+
+enum class Relation { kSynonyms, kAntonyms, kConverses };
+
+struct RawRelation {
+  Relation relation;
+  std::uint32_t first_ref;
+  std::uint32_t ref_count;
+  Position at;
+};
+
+class Parser {
+ public:
+  Parser(std::string_view text, std::string_view source_name)
+      : lexer_(text), source_name_(source_name) {}
+
+  std::unique_ptr<KnowledgeBase> Run(std::string* error);
+
+ private:
+  // --- messages --------------------------------------------------------
+  bool Fail(const Position& at, const std::string& message);
+  std::string Where(const Position& at) const;
+  static std::string Describe(const Token& token);
+  bool Expected(const Token& found, const char* what);
+
+  // --- statements ------------------------------------------------------
+  bool ParseStatement(const Token& keyword);
+  bool ParseRoles();
+  bool ParseConcept();
+  bool ParseFrame();
+  bool ParseEntry();
+  bool ParseRelation(Relation relation, const Token& keyword);
+  bool ExpectEndOfLine();
+  bool ExpectPunct(char punct, const char* what);
+  bool ExpectName(const char* what, Token* out);
+
+  // --- trees -----------------------------------------------------------
+  bool ParseTree(RawTree* tree);
+  bool ParseNode(int parent);
+  struct Label {
+    std::string_view name;
+    int node;
+    Position at;
+  };
+
+  // --- symbols ---------------------------------------------------------
+  std::uint32_t Intern(std::string_view name);
+  bool Declare(const Token& name, Kind kind, std::uint32_t* symbol);
+  bool Use(const Token& name, Kind kind, std::uint32_t* symbol);
+
+  // --- resolution ------------------------------------------------------
+  bool Resolve(KnowledgeBase* kb);
+  bool CheckTaxonomy(KnowledgeBase* kb);
+  void BuildNames(KnowledgeBase* kb);
+  void BuildRecord(const RawTree& tree, S_DEF* def) const;
+  bool ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
+                  const std::vector<std::uint32_t>& sense_count,
+                  TAVRIN_ULONG* entry);
+  bool BuildRelations(KnowledgeBase* kb,
+                      const std::vector<std::uint32_t>& sense_count);
+  std::string EntryName(const KnowledgeBase& kb, TAVRIN_ULONG entry) const;
+
+  Lexer lexer_;
+  std::string_view source_name_;
+  std::string error_;
+
+  NameMap symbol_ids_;
+  std::vector<Symbol> symbols_;
+  std::vector<std::uint32_t> by_code_;  // code -> symbol
+
+  std::vector<RawNode> nodes_;
+  std::vector<Label> labels_;
+  std::vector<Label> links_;
+  std::uint32_t tree_first_ = 0;
+  Position tree_at_;
+
+  std::vector<RawEntry> entries_;
+  std::vector<RawFrame> frames_;
+  std::vector<EntryRef> refs_;
+  std::vector<RawRelation> relations_;
+};
+
+}  // namespace tavrin::kb::parsing
+
+#endif  // TAVRIN_KB_SRC_PARSER_H_

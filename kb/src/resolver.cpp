@@ -1,0 +1,309 @@
+// Resolution of a parsed file: codes, taxonomy checks, frames, records,
+// words and the relation lines. Runs once the whole text has been read.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "definition_tree.h"
+#include "gbk.h"
+#include "knowledge_base.h"
+#include "parser.h"
+#include "record_pool.h"
+
+namespace tavrin::kb::parsing {
+
+// ----------------------------------------------------------------------
+// Resolution
+
+bool Parser::Resolve(KnowledgeBase* kb) {
+  for (const Symbol& s : symbols_) {
+    if (s.declared == Kind::kNone) {
+      const bool role = s.used_as == Kind::kRole;
+      return Fail(s.first_use,
+                  std::string("undeclared ") + KindName(s.used_as) + " '" +
+                      std::string(s.name) + "', expected a name declared by " +
+                      (role ? "a 'role' line" : "a 'concept' line"));
+    }
+  }
+  if (!CheckTaxonomy(kb)) return false;
+  BuildNames(kb);
+
+  // Records: entries' and frames' alike, each distinct one stored once.
+  // Room for every record reserved at once: growing would copy them all
+  // again; pages never written cost nothing.
+  kb->records.reserve(frames_.size() + entries_.size());
+  RecordPool pool(&kb->records);
+  kb->frames = frames_.size();
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    Name& owner = kb->names[symbols_[frames_[i].concept].code];
+    if (owner.frame >= 0) {
+      return Fail(frames_[i].at,
+                  "second frame for '" +
+                      std::string(symbols_[frames_[i].concept].name) +
+                      "', expected one frame per concept");
+    }
+    S_DEF frame;
+    BuildRecord(frames_[i].tree, &frame);
+    owner.frame = static_cast<std::int32_t>(pool.Add(frame));
+  }
+  // Nearest frame at or above each concept; hypernyms may have higher codes,
+  // so walk each chain until a resolved concept.
+  std::vector<std::uint16_t> chain;
+  std::vector<bool> done(kb->names.size(), false);
+  for (std::size_t c = 0; c < kb->names.size(); ++c) {
+    chain.clear();
+    std::uint16_t at = static_cast<std::uint16_t>(c);
+    while (at != kUnknownCode && !done[at]) {
+      chain.push_back(at);
+      if (kb->names[at].frame >= 0) break;
+      at = kb->names[at].hypernym;
+    }
+    std::int32_t inherited = -1;
+    if (at != kUnknownCode) {
+      inherited = done[at] ? kb->names[at].nearest_frame : kb->names[at].frame;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      Name& name = kb->names[*it];
+      if (name.frame >= 0) inherited = name.frame;
+      name.nearest_frame = name.is_role ? -1 : inherited;
+      done[*it] = true;
+    }
+  }
+
+  // Entries, words and records. The words go into `text`, reserved in
+  // full first so that the views the word map keeps stay valid.
+  const std::size_t n = entries_.size();
+  kb->entries.resize(n);
+  kb->entry_record.resize(n);
+  std::size_t text_size = kb->text.size();
+  for (const RawEntry& e : entries_) text_size += e.word.size() + e.pos.size();
+  kb->text.reserve(text_size);
+  kb->by_word.Reserve(n);
+  // Per first entry of a word: its last entry so far and its entry count.
+  std::vector<std::uint32_t> last_sense(n), sense_count(n, 0);
+  NameMap pos_ids;
+  std::vector<TextSpan> pos_span;
+  for (std::size_t i = 0; i < n; ++i) {
+    const RawEntry& raw = entries_[i];
+    Entry& entry = kb->entries[i];
+    const std::uint32_t index = static_cast<std::uint32_t>(i);
+    const std::uint32_t hash = HashBytes(raw.word.data(), raw.word.size());
+    const std::uint32_t first = kb->by_word.FindHashed(raw.word, hash);
+    if (first == NameMap::kMissing) {
+      entry.word = {static_cast<std::uint32_t>(kb->text.size()),
+                    static_cast<std::uint32_t>(raw.word.size())};
+      kb->text.append(raw.word);
+      kb->by_word.InsertHashed(kb->View(entry.word), hash, index);
+      last_sense[i] = index;
+      sense_count[i] = 1;
+      ++kb->words;
+    } else {
+      entry.word = kb->entries[first].word;
+      kb->entries[last_sense[first]].next_sense = index;
+      last_sense[first] = index;
+      ++sense_count[first];
+    }
+    const std::uint32_t next_pos = static_cast<std::uint32_t>(pos_span.size());
+    const std::uint32_t pos_id = pos_ids.Insert(raw.pos, next_pos);
+    if (pos_id == next_pos) {
+      pos_span.push_back({static_cast<std::uint32_t>(kb->text.size()),
+                          static_cast<std::uint32_t>(raw.pos.size())});
+      kb->text.append(raw.pos);
+    }
+    entry.pos = pos_span[pos_id];
+    // Built on the stack; the pool copies it only when it is new.
+    S_DEF def;
+    BuildRecord(raw.tree, &def);
+    kb->entry_record[i] = pool.Add(def);
+  }
+  // Much sharing leaves most of the reservation unused; give it back.
+  if (kb->records.size() < kb->records.capacity() / 2) {
+    kb->records.shrink_to_fit();
+  }
+  return BuildRelations(kb, sense_count);
+}
+
+bool Parser::CheckTaxonomy(KnowledgeBase* kb) {
+  const std::size_t count = by_code_.size();
+  kb->names.resize(count);
+  for (std::size_t code = 0; code < count; ++code) {
+    const Symbol& s = symbols_[by_code_[code]];
+    Name& name = kb->names[code];
+    name.is_role = s.declared == Kind::kRole;
+    if (s.hypernym != kNoSymbol) {
+      name.hypernym = symbols_[s.hypernym].code;
+    }
+    if (name.is_role) ++kb->roles;
+  }
+  // Colour walk: 0 unvisited, 1 on the current chain, 2 known to end at a
+  // root.
+  std::vector<unsigned char> state(count, 0);
+  std::vector<std::uint16_t> chain;
+  for (std::size_t start = 0; start < count; ++start) {
+    chain.clear();
+    std::uint16_t at = static_cast<std::uint16_t>(start);
+    while (at != kUnknownCode && state[at] == 0) {
+      state[at] = 1;
+      chain.push_back(at);
+      at = kb->names[at].hypernym;
+    }
+    if (at != kUnknownCode && state[at] == 1) {
+      // The cycle starts where the chain first reached `at`.
+      const auto begin = std::find(chain.begin(), chain.end(), at);
+      const std::uint16_t first = *std::min_element(begin, chain.end());
+      std::string cycle =
+          "'" + std::string(symbols_[by_code_[first]].name) + "'";
+      std::uint16_t c = first;
+      do {
+        c = kb->names[c].hypernym;
+        cycle += " : '" + std::string(symbols_[by_code_[c]].name) + "'";
+      } while (c != first);
+      return Fail(symbols_[by_code_[first]].declared_at,
+                  "hypernym cycle " + cycle +
+                      ", expected every chain of hypernyms to end at a root "
+                      "concept");
+    }
+    for (std::uint16_t c : chain) state[c] = 2;
+  }
+  return true;
+}
+
+void Parser::BuildNames(KnowledgeBase* kb) {
+  std::size_t size = 0;
+  for (std::uint32_t symbol : by_code_) size += symbols_[symbol].name.size();
+  kb->text.reserve(size);
+  std::vector<TextSpan> gbk_spans(by_code_.size());
+  std::vector<bool> has_gbk(by_code_.size(), false);
+  std::string gbk;
+  for (std::size_t code = 0; code < by_code_.size(); ++code) {
+    const Symbol& s = symbols_[by_code_[code]];
+    kb->names[code].utf8 = {static_cast<std::uint32_t>(kb->text.size()),
+                            static_cast<std::uint32_t>(s.name.size())};
+    kb->text.append(s.name);
+    gbk.clear();
+    if (Utf8ToGbk(s.name, &gbk)) {
+      gbk_spans[code] = {static_cast<std::uint32_t>(kb->gbk_text.size()),
+                         static_cast<std::uint32_t>(gbk.size())};
+      kb->gbk_text.append(gbk);
+      has_gbk[code] = true;
+    } else {
+      kb->warnings.push_back(Where(s.declared_at) + "warning: " +
+                             KindName(s.declared) + " '" + std::string(s.name) +
+                             "' cannot be written in GBK, so it cannot be "
+                             "looked up by name");
+    }
+  }
+  kb->by_gbk.Reserve(by_code_.size());
+  for (std::size_t code = 0; code < by_code_.size(); ++code) {
+    if (!has_gbk[code]) continue;
+    kb->by_gbk.Insert(std::string_view(kb->gbk_text)
+                          .substr(gbk_spans[code].offset, gbk_spans[code].size),
+                      static_cast<std::uint32_t>(code));
+  }
+}
+
+void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
+  *def = S_DEF{};
+  def->NodeNum = static_cast<unsigned char>(tree.count);
+  for (std::uint32_t i = 0; i < tree.count; ++i) {
+    const RawNode& raw = nodes_[tree.first + i];
+    S_DEF_NODE& node = def->Node[i];
+    node.Role = raw.role == kNoSymbol ? ROLE_NONE : symbols_[raw.role].code;
+    node.Sememe = symbols_[raw.concept].code;
+    node.Parent = raw.parent;
+    node.Link = raw.link;
+    node.FirstChild = NODE_NONE;
+  }
+  Canonicalize(def);
+}
+
+bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
+                        const std::vector<std::uint32_t>& sense_count,
+                        TAVRIN_ULONG* entry) {
+  const std::uint32_t first = kb.by_word.Find(ref.word);
+  const std::string word(ref.word);
+  if (first == NameMap::kMissing) {
+    return Fail(ref.at, "unknown word '" + word +
+                            "', expected a word declared by an 'entry' line");
+  }
+  const std::size_t n = sense_count[first];
+  if (ref.sense == 0) {
+    if (n != 1) {
+      return Fail(ref.at, "word '" + word + "' has " + std::to_string(n) +
+                              " entries, expected '" + word + "@1' to '" +
+                              word + "@" + std::to_string(n) + "'");
+    }
+    *entry = first;
+    return true;
+  }
+  if (ref.sense > n) {
+    return Fail(ref.at, "word '" + word + "' has " + Entries(n) +
+                            ", expected a sense number from 1 to " +
+                            std::to_string(n));
+  }
+  TAVRIN_ULONG e = first;
+  for (std::uint32_t k = 1; k < ref.sense; ++k) e = kb.entries[e].next_sense;
+  *entry = e;
+  return true;
+}
+
+std::string Parser::EntryName(const KnowledgeBase& kb,
+                              TAVRIN_ULONG entry) const {
+  std::string name(kb.View(kb.entries[entry].word));
+  std::size_t sense = 1;
+  bool several = false;
+  for (TAVRIN_ULONG e = kb.by_word.Find(kb.View(kb.entries[entry].word));
+       e != 0xFFFFFFFFu; e = kb.entries[e].next_sense) {
+    if (e < entry) ++sense;
+    if (e != entry) several = true;
+  }
+  if (several) name += "@" + std::to_string(sense);
+  return name;
+}
+
+bool Parser::BuildRelations(KnowledgeBase* kb,
+                            const std::vector<std::uint32_t>& sense_count) {
+  // Line of the group or pair each entry already belongs to, per relation.
+  std::vector<std::uint32_t> taken[3];
+  for (auto& t : taken) t.assign(kb->entries.size(), 0);
+  const char* kWhat[3] = {"synonym group", "antonym pair", "converse pair"};
+  for (const RawRelation& r : relations_) {
+    const int kind = static_cast<int>(r.relation);
+    std::vector<TAVRIN_ULONG> members;
+    for (std::uint32_t k = 0; k < r.ref_count; ++k) {
+      const EntryRef& ref = refs_[r.first_ref + k];
+      TAVRIN_ULONG entry;
+      if (!ResolveRef(*kb, ref, sense_count, &entry)) return false;
+      if (std::find(members.begin(), members.end(), entry) != members.end()) {
+        return Fail(ref.at, "entry '" + EntryName(*kb, entry) +
+                                "' named twice, expected distinct entries");
+      }
+      if (taken[kind][entry] != 0) {
+        return Fail(ref.at,
+                    "entry '" + EntryName(*kb, entry) + "' is already in the " +
+                        kWhat[kind] + " of line " +
+                        std::to_string(taken[kind][entry]) +
+                        ", expected each entry in at most one " + kWhat[kind]);
+      }
+      members.push_back(entry);
+    }
+    for (TAVRIN_ULONG e : members) taken[kind][e] = r.at.line;
+    switch (r.relation) {
+      case Relation::kSynonyms:
+        kb->synonym_groups.push_back(std::move(members));
+        break;
+      case Relation::kAntonyms:
+        kb->antonyms.push_back({members[0], members[1]});
+        kb->antonym_lines.push_back(r.at.line);
+        break;
+      case Relation::kConverses:
+        kb->converses.push_back({members[0], members[1]});
+        kb->converse_lines.push_back(r.at.line);
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace tavrin::kb::parsing

@@ -1,0 +1,374 @@
+// The mapping from synsets to concepts, entries, definitions, frames,
+// synonym groups and antonym pairs, on the hand-written fixture database and
+// on generated ones for the limits.
+#include "wordnet_mapping.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kb_writer.h"
+#include "wordnet_database.h"
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+int ConceptIndex(const KbModel& m, const std::string& name) {
+  for (std::size_t i = 0; i < m.concepts.size(); ++i) {
+    if (m.concepts[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string HypernymOf(const KbModel& m, const std::string& name) {
+  int c = ConceptIndex(m, name);
+  if (c < 0) return "(not a concept)";
+  int h = m.concepts[static_cast<std::size_t>(c)].hypernym;
+  return h < 0 ? "(root)" : m.concepts[static_cast<std::size_t>(h)].name;
+}
+
+std::string Render(const KbModel& m, const KbDefinition& def) {
+  std::string text = m.concepts[static_cast<std::size_t>(def.root)].name;
+  for (std::size_t i = 0; i < def.children.size(); ++i) {
+    const KbNode& n = def.children[i];
+    text += i == 0 ? " (" : ", ";
+    text += m.roles[static_cast<std::size_t>(n.role)] + ": " +
+            m.concepts[static_cast<std::size_t>(n.concept)].name;
+  }
+  if (!def.children.empty()) text += ")";
+  return text;
+}
+
+// Definitions of a word's entries, in entry order, as "pos: definition".
+std::vector<std::string> SensesOf(const KbModel& m, const std::string& word) {
+  std::vector<std::string> senses;
+  for (const KbEntry& e : m.entries) {
+    if (e.word == word) {
+      senses.push_back(
+          e.pos + ": " +
+          Render(m, m.definitions[static_cast<std::size_t>(e.definition)]));
+    }
+  }
+  return senses;
+}
+
+std::vector<std::string> WordsOf(const KbModel& m,
+                                 const std::vector<std::size_t>& entries) {
+  std::vector<std::string> words;
+  for (std::size_t e : entries) words.push_back(m.entries[e].word);
+  return words;
+}
+
+class FixtureMapping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Status status = ReadDatabase(TAVRIN_WORDNET_FIXTURE, &db_);
+    ASSERT_TRUE(status.ok) << status.message;
+  }
+  KbModel Map(const MappingOptions& options = {}) {
+    KbModel model;
+    Status status = MapDatabase(db_, options, &model, &report_);
+    EXPECT_TRUE(status.ok) << status.message;
+    return model;
+  }
+  Database db_;
+  MappingReport report_;
+};
+
+TEST_F(FixtureMapping, SynsetsWithHyponymsAndTaxonomyRootsBecomeConcepts) {
+  const KbModel m = Map();
+  const struct {
+    const char* concept;
+    const char* hypernym;
+  } cases[] = {
+      {"thingum/n1", "(root)"},
+      {"critter/n1", "thingum/n1"},
+      // The first hypernym of the two that whirligig names decides where
+      // it goes; the second (stuff) is a concept all the same.
+      {"gadget/n1", "thingum/n1"},
+      {"stuff/n1", "thingum/n1"},
+      {"doing/n1", "thingum/n1"},
+      // Verbs without a hypernym hang under one top, with or without
+      // troponyms of their own.
+      {"fiddle/v1", "Verb"},
+      {"blink_about/v1", "Verb"},
+      // Adjective heads go under the class of their attribute.
+      {"toasty/adj1", "Attribute/heatiness/n1"},
+      {"chilly/adj1", "Attribute/heatiness/n1"},
+      {"Attribute/heatiness/n1", "Adjective"},
+      {"flurbish/adj1", "Adjective"},
+      {"toastily/adv1", "Adverb"},
+      // Leaves stay entries.
+      {"whirligig/n1", "(not a concept)"},
+      {"heatiness/n1", "(not a concept)"},
+      {"zorp/v1", "(not a concept)"},
+      {"roasty/adj1", "(not a concept)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.concept);
+    EXPECT_EQ(HypernymOf(m, c.concept), c.hypernym);
+  }
+  EXPECT_EQ(m.concepts.size(), 15u);
+  EXPECT_EQ(report_.synset_concepts, 11u);
+  EXPECT_EQ(report_.structural_concepts, 4u);
+}
+
+TEST_F(FixtureMapping, DefinitionsHangOnTheNearestConcept) {
+  const KbModel m = Map();
+  const struct {
+    const char* word;
+    std::vector<std::string> senses;
+  } cases[] = {
+      // A leaf: its hypernym, plus what it is part of (named by that
+      // synset's nearest concept, since sprocket is a leaf too).
+      {"whirligig", {"n: gadget/n1 (PartOf: gadget/n1)"}},
+      // The meronym direction is not repeated on the whole.
+      {"sprocket", {"n: gadget/n1"}},
+      {"goo", {"n: stuff/n1 (MaterialOf: gadget/n1)"}},
+      // An act noun is tied to its verb; the verb entails and causes.
+      {"zorping", {"n: doing/n1 (CoEvent: fiddle/v1)"}},
+      {"zorp",
+       {"n: doing/n1 (CoEvent: fiddle/v1)",
+        "v: fiddle/v1 (entails: blink_about/v1, causes: blink_about/v1)"}},
+      {"heatiness",
+       {"n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1)"}},
+      {"flurbish", {"adj: flurbish/adj1 (derived: critter/n1)"}},
+      {"toastily", {"adv: toastily/adv1 (derived: toasty/adj1)"}},
+      // A satellite is defined through its head.
+      {"roasty", {"adj: toasty/adj1"}},
+      // An instance hangs on its class.
+      {"glimmet_prime", {"n: critter/n1"}},
+      // Senses in sense order, not file order: stuff is glim's sense 1.
+      // The second sense is in an antonym pair, so its member relation is
+      // dropped and the definition is the root alone.
+      {"glim", {"n: stuff/n1", "n: critter/n1"}},
+      {"glimmet", {"n: critter/n1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(SensesOf(m, c.word), c.senses);
+  }
+}
+
+TEST_F(FixtureMapping, EntriesSynonymGroupsAndAntonymPairs) {
+  const KbModel m = Map();
+  // One entry per distinct lemma of a synset: "Zorp" and "zorp" fold to one.
+  EXPECT_EQ(m.entries.size(), 25u);
+  for (std::size_t i = 1; i < m.entries.size(); ++i) {
+    EXPECT_LE(m.entries[i - 1].word, m.entries[i].word);
+  }
+  std::vector<std::vector<std::string>> groups;
+  for (const auto& g : m.synonym_groups) groups.push_back(WordsOf(m, g));
+  EXPECT_THAT(groups, ElementsAre(ElementsAre("gadget", "contraption"),
+                                  ElementsAre("glimmet", "glim"),
+                                  ElementsAre("stuff", "glim"),
+                                  ElementsAre("zorping", "zorp")));
+  std::vector<std::string> pairs;
+  for (const auto& [a, b] : m.antonym_pairs) {
+    pairs.push_back(m.entries[a].word + "/" + m.entries[b].word);
+    EXPECT_TRUE(m.definitions[static_cast<std::size_t>(m.entries[a].definition)]
+                    .children.empty());
+    EXPECT_TRUE(m.definitions[static_cast<std::size_t>(m.entries[b].definition)]
+                    .children.empty());
+  }
+  // Each pair once, though the database lists it from both sides.
+  EXPECT_THAT(pairs, ElementsAre("flurb/glim", "chilly/toasty"));
+  EXPECT_EQ(report_.skipped_antonyms, 0u);
+
+  const std::string text = KbText(m);
+  EXPECT_THAT(text, HasSubstr("\nsynonyms glimmet glim@2\n"));
+  EXPECT_THAT(text, HasSubstr("\nsynonyms stuff glim@1\n"));
+  EXPECT_THAT(text, HasSubstr("\nantonyms flurb glim@2\n"));
+}
+
+TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
+  KbModel m = Map();
+  ASSERT_EQ(m.frames.size(), m.concepts.size());
+  const KbFrame& toasty =
+      m.frames[static_cast<std::size_t>(ConceptIndex(m, "toasty/adj1"))];
+  std::vector<std::string> chain;
+  for (int c : toasty.chain)
+    chain.push_back(m.concepts[static_cast<std::size_t>(c)].name);
+  EXPECT_THAT(
+      chain, ElementsAre("Adjective", "Attribute/heatiness/n1", "toasty/adj1"));
+  EXPECT_THAT(KbText(m), HasSubstr("\nframe toasty/adj1 = Adjective "
+                                   "(Attribute/heatiness/n1 (toasty/adj1))\n"));
+
+  MappingOptions no_frames;
+  no_frames.frames = false;
+  EXPECT_TRUE(Map(no_frames).frames.empty());
+}
+
+TEST_F(FixtureMapping, WithoutClassRolesTheLinksUsePlainRoles) {
+  MappingOptions options;
+  options.class_roles = false;
+  const KbModel m = Map(options);
+  EXPECT_THAT(SensesOf(m, "goo"),
+              ElementsAre("n: stuff/n1 (SubstanceOf: gadget/n1)"));
+  EXPECT_THAT(SensesOf(m, "zorping"),
+              ElementsAre("n: doing/n1 (derived: fiddle/v1)"));
+}
+
+TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
+  KbModel full = Map();
+  const std::size_t codes = full.roles.size() + full.concepts.size();
+  MappingOptions options;
+  options.max_codes = codes - 3;
+  const KbModel m = Map(options);
+  EXPECT_EQ(m.roles.size() + m.concepts.size(), codes - 3);
+  EXPECT_EQ(report_.demoted_for_budget, 3u);
+  // One synset each below them; among equals the later synsets go first.
+  for (const char* gone : {"toastily/adv1", "flurbish/adj1", "chilly/adj1"}) {
+    EXPECT_EQ(ConceptIndex(m, gone), -1) << gone;
+  }
+  EXPECT_NE(ConceptIndex(m, "blink_about/v1"), -1);
+  // Their entries fall back to the nearest concept that stays.
+  EXPECT_THAT(SensesOf(m, "toastily"),
+              ElementsAre("adv: Adverb (derived: toasty/adj1)"));
+  EXPECT_THAT(SensesOf(m, "chilly"),
+              ElementsAre("adj: Attribute/heatiness/n1"));
+  EXPECT_THAT(SensesOf(m, "flurbish"),
+              ElementsAre("adj: Adjective (derived: critter/n1)"));
+  EXPECT_THAT(SensesOf(m, "heatiness"),
+              ElementsAre("n: thingum/n1 (attribute: toasty/adj1, attribute: "
+                          "Attribute/heatiness/n1)"));
+
+  options.max_codes = full.roles.size() + 4;  // less than roots and tops
+  KbModel too_small;
+  Status status = MapDatabase(db_, options, &too_small, &report_);
+  EXPECT_FALSE(status.ok);
+  EXPECT_THAT(status.message, HasSubstr("code budget of 16 cannot hold"));
+}
+
+TEST_F(FixtureMapping, FreeCodesGoToLeavesInCommonUseFirst) {
+  const std::size_t codes = Map().roles.size() + Map().concepts.size();
+  MappingOptions options;
+  options.leaf_concepts = true;
+  options.max_codes = codes + 2;
+  // Every leaf here is some word's sense 1 and none is tagged: file order.
+  KbModel m = Map(options);
+  EXPECT_EQ(report_.promoted_leaves, 2u);
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "critter/n1");
+  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "critter/n1");
+  EXPECT_EQ(HypernymOf(m, "whirligig/n1"), "(not a concept)");
+  EXPECT_THAT(SensesOf(m, "glim"), ElementsAre("n: stuff/n1", "n: glimmet/n1"));
+
+  // A tagged sense goes first.
+  for (IndexLine& line : db_.index[0]) {
+    if (line.lemma == "sprocket") line.tagged_senses = 1;
+  }
+  m = Map(options);
+  EXPECT_EQ(HypernymOf(m, "sprocket/n1"), "gadget/n1");
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "critter/n1");
+  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "(not a concept)");
+
+  // With all codes free every synset is a concept.
+  options.max_codes = kMaxCodes;
+  m = Map(options);
+  EXPECT_EQ(report_.synset_concepts, report_.synsets);
+}
+
+// A noun database of one hypernym chain, n00 at the top; every line has the
+// same length, so offsets follow from the line number.
+Database ChainDatabase(int length, bool close_cycle) {
+  Database db;
+  db.data_files[0] = "data.noun";
+  db.index_files[0] = "index.noun";
+  const std::size_t line_size = std::string(
+                                    "00000000 03 n 01 n00 0 002 @ 00000000 n "
+                                    "0000 ~ 00000000 n 0000 | g\n")
+                                    .size();
+  std::string data, index;
+  for (int i = 0; i < length; ++i) {
+    char line[128];
+    const int up = i == 0 ? (close_cycle ? length - 1 : -1) : i - 1;
+    const int down = i + 1 < length ? i + 1 : -1;
+    // The top has no hypernym and the last no hyponym: a second hyponym
+    // pointer to itself and a hypernym pointer to the next keep every line
+    // at the same length without changing the taxonomy's shape for the
+    // others.
+    std::snprintf(
+        line, sizeof line,
+        "%08zu 03 n 01 n%02d 0 002 %s %08zu n 0000 ~ %08zu n 0000 | g\n",
+        line_size * static_cast<std::size_t>(i), i, up >= 0 ? "@" : "~",
+        line_size * static_cast<std::size_t>(up >= 0 ? up : i),
+        line_size * static_cast<std::size_t>(down >= 0 ? down : i));
+    data += line;
+    std::snprintf(line, sizeof line, "n%02d n 1 0 1 0 %08zu\n", i,
+                  line_size * static_cast<std::size_t>(i));
+    index += line;
+  }
+  Status status = ParseDataFile(data, Pos::kNoun, "data.noun", &db.synsets[0]);
+  EXPECT_TRUE(status.ok) << status.message;
+  status = ParseIndexFile(index, Pos::kNoun, "index.noun", &db.index[0]);
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_TRUE(CrossCheck(db).ok);
+  return db;
+}
+
+TEST(ChainMapping, DeepChainsAreCutToThirtyOneCodes) {
+  const Database db = ChainDatabase(40, false);
+  KbModel m;
+  MappingReport report;
+  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  // n00 .. n38 have hyponyms; n39 is an entry of n38.
+  ASSERT_EQ(m.concepts.size(), 39u);
+  std::size_t longest = 0;
+  for (std::size_t c = 0; c < m.concepts.size(); ++c) {
+    std::size_t length = 0;
+    for (int at = static_cast<int>(c); at >= 0 && length <= 40;
+         at = m.concepts[static_cast<std::size_t>(at)].hypernym) {
+      ++length;
+    }
+    longest = std::max(longest, length);
+  }
+  EXPECT_EQ(longest, static_cast<std::size_t>(kMaxPathLength));
+  // n30 lies at the limit; everything below it becomes its sibling under
+  // n29.
+  EXPECT_EQ(HypernymOf(m, "n30/n1"), "n29/n1");
+  EXPECT_EQ(HypernymOf(m, "n31/n1"), "n29/n1");
+  EXPECT_EQ(HypernymOf(m, "n38/n1"), "n29/n1");
+  EXPECT_EQ(report.rehung_for_depth, 8u);
+  EXPECT_THAT(SensesOf(m, "n39"), ElementsAre("n: n38/n1"));
+  // Frames follow the cut taxonomy.
+  EXPECT_EQ(m.frames[38].chain.size(),
+            static_cast<std::size_t>(kMaxPathLength));
+}
+
+TEST(ChainMapping, HypernymCycleIsAnError) {
+  const Database db = ChainDatabase(5, true);
+  KbModel m;
+  MappingReport report;
+  Status status = MapDatabase(db, {}, &m, &report);
+  EXPECT_FALSE(status.ok);
+  EXPECT_THAT(status.message, HasSubstr("data.noun:1: hypernym chain of 'n00' "
+                                        "runs in a cycle, expected a taxonomy "
+                                        "without cycles"));
+}
+
+TEST(FormatName, QuotesWhatABareNameCannotHold) {
+  const struct {
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"dog/n1", "dog/n1"},
+      {"o'clock", "o'clock"},
+      {"ice cream", "\"ice cream\""},
+      {"a:b", "\"a:b\""},
+      {"AT&T", "\"AT&T\""},
+      {"say \"hi\\\"", "\"say \\\"hi\\\\\\\"\""},
+      {"", "\"\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatName(c.name), c.written) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet

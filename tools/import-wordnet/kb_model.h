@@ -1,0 +1,67 @@
+// kb_model.h - a knowledge base as the importer builds it, before it is
+// written out in the knowledge-base text format (docs/kb-format.md).
+//
+// Concepts and roles are numbered separately here; the writer declares the
+// roles first, then the concepts, so the code of concept i in the loaded
+// knowledge base is roles.size() + i.
+#ifndef TAVRIN_TOOLS_IMPORT_WORDNET_KB_MODEL_H_
+#define TAVRIN_TOOLS_IMPORT_WORDNET_KB_MODEL_H_
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrin::tools::wordnet {
+
+constexpr int kNoHypernym = -1;
+constexpr int kNoRole = -1;
+
+struct KbConcept {
+  std::string name;
+  int hypernym = kNoHypernym;  // index into KbModel::concepts
+};
+
+// A child of a definition's root: a role and a concept, with no children of
+// its own.
+struct KbNode {
+  int role = kNoRole;  // index into KbModel::roles
+  int concept = 0;
+  bool operator==(const KbNode& o) const {
+    return role == o.role && concept == o.concept;
+  }
+};
+
+// A root concept with leaf children.
+struct KbDefinition {
+  int root = 0;
+  std::vector<KbNode> children;
+};
+
+// A chain of concepts, outermost first: written as A (B (C)).
+struct KbFrame {
+  int concept = 0;
+  std::vector<int> chain;
+};
+
+struct KbEntry {
+  std::string word;
+  std::string pos;     // "n", "v", "adj", "adv"
+  int definition = 0;  // index into KbModel::definitions
+};
+
+struct KbModel {
+  std::vector<std::string> header_lines;  // written as comments
+  std::vector<std::string> roles;
+  std::vector<KbConcept> concepts;
+  std::vector<KbFrame> frames;
+  std::vector<KbDefinition> definitions;  // shared by the entries of a synset
+  // In file order; the entries of one word are consecutive.
+  std::vector<KbEntry> entries;
+  std::vector<std::vector<std::size_t>> synonym_groups;  // entry indices
+  std::vector<std::pair<std::size_t, std::size_t>> antonym_pairs;
+};
+
+}  // namespace tavrin::tools::wordnet
+
+#endif  // TAVRIN_TOOLS_IMPORT_WORDNET_KB_MODEL_H_

@@ -1,0 +1,61 @@
+// wordnet_mapping.h - turns a parsed WordNet database into a knowledge-base
+// model: which synsets become concepts, how the others are defined, the
+// frames, the synonym groups and antonym pairs. docs/wordnet.md explains the
+// mapping and why it is as it is.
+#ifndef TAVRIN_TOOLS_IMPORT_WORDNET_WORDNET_MAPPING_H_
+#define TAVRIN_TOOLS_IMPORT_WORDNET_WORDNET_MAPPING_H_
+
+#include <cstddef>
+
+#include "kb_model.h"
+#include "status.h"
+#include "wordnet_database.h"
+
+namespace tavrin::tools::wordnet {
+
+// Codes 0xFFFE and 0xFFFF are never given, so a knowledge base holds at most
+// this many concept and role names.
+constexpr std::size_t kMaxCodes = 65534;
+// A hypernym path holds at most this many concepts, the concept included.
+constexpr int kMaxPathLength = 31;
+// A definition holds at most 64 nodes: the root and 63 children.
+constexpr std::size_t kMaxDefinitionChildren = 63;
+
+struct MappingOptions {
+  // Budget of concept and role codes. Below kMaxCodes only to show, on small
+  // databases, what happens when the budget is short.
+  std::size_t max_codes = kMaxCodes;
+  // Give every concept a frame: the chain of its classes from the top.
+  bool frames = true;
+  // Hang event nouns on their verb with "CoEvent" and substances on what
+  // they make with "MaterialOf"; these two roles decide the class of a
+  // definition in the score. Off: the same links use the plain roles
+  // "derived" and "SubstanceOf".
+  bool class_roles = true;
+  // Spend the codes the taxonomy leaves free on leaf synsets, the senses in
+  // common use first. Off by default: on the development sets a leaf that
+  // shares its hypernym's concept scores closer to human ratings.
+  bool leaf_concepts = false;
+};
+
+struct MappingReport {
+  std::size_t synsets = 0;
+  std::size_t synset_concepts = 0;  // synsets kept as concepts
+  std::size_t structural_concepts =
+      0;                               // part-of-speech tops, attribute classes
+  std::size_t promoted_leaves = 0;     // leaf synsets made concepts
+  std::size_t demoted_for_budget = 0;  // synsets with hyponyms made entries
+  std::size_t rehung_for_depth = 0;    // concepts moved up to keep paths short
+  std::size_t capped_definitions = 0;  // definitions cut to 64 nodes
+  std::size_t skipped_antonyms = 0;    // antonyms of an entry already paired
+};
+
+// Builds `model` from `db`, which ReadDatabase (or CrossCheck) has checked.
+// Fails on a hypernym cycle or when the code budget cannot hold the
+// taxonomy's roots and the roles.
+Status MapDatabase(const Database& db, const MappingOptions& options,
+                   KbModel* model, MappingReport* report);
+
+}  // namespace tavrin::tools::wordnet
+
+#endif  // TAVRIN_TOOLS_IMPORT_WORDNET_WORDNET_MAPPING_H_
