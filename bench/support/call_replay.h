@@ -1,0 +1,70 @@
+// Replays the knowledge-base calls that one score made, as recorded by
+// tavrin_bench_call_trace: the same operations with the same arguments, made
+// directly, so that their cost is the floor under the score's own.
+#ifndef TAVRIN_BENCH_SUPPORT_CALL_REPLAY_H_
+#define TAVRIN_BENCH_SUPPORT_CALL_REPLAY_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tavrin_Def.h"
+#include "support/bench_kb.h"
+
+namespace tavrin::bench {
+
+class CallReplay {
+ public:
+  // One trace line; the knowledge base it was recorded on must be loaded.
+  // Exits through Fail() on a line it cannot read.
+  explicit CallReplay(const std::string& trace_line);
+
+  // Makes the calls, in order.
+  void Run();
+
+  std::size_t calls() const { return calls_.size(); }
+
+ private:
+  enum class Op : std::uint8_t {
+    kGetDef,
+    kGetUnitNum,
+    kGetTaxFram,
+    kGetSememeCode,
+    kGetHypernymPath,
+    kDefMatch,
+    kDefCompare,
+    kDefSort,
+  };
+  struct Call {
+    Op op;
+    std::uint32_t value = 0;  // entry, sememe code, or index of a name/sort
+    const S_DEF* first = nullptr;
+    const S_DEF* second = nullptr;
+    int node_a = 0;
+    int node_b = 0;
+  };
+  // A record that went through Def_Sort: its content before the call, and
+  // the copy that each replay sorts afresh.
+  struct SortedRecord {
+    S_DEF before;
+    S_DEF work;
+  };
+
+  const S_DEF* Record(const std::string& name);
+
+  std::vector<Call> calls_;
+  std::vector<std::unique_ptr<std::string>> names_;
+  std::vector<std::unique_ptr<SortedRecord>> sorted_;
+  std::vector<std::unique_ptr<S_DEF>> copies_;
+};
+
+// Records the calls of CountWS (with the default Tuning) for every pair on
+// the knowledge-base file `kb_path`, which must be the loaded one, and
+// returns one replay per pair.
+std::vector<CallReplay> RecordCalls(const std::string& kb_path,
+                                    const std::vector<EntryPair>& pairs);
+
+}  // namespace tavrin::bench
+
+#endif  // TAVRIN_BENCH_SUPPORT_CALL_REPLAY_H_

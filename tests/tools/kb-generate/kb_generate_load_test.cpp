@@ -1,0 +1,90 @@
+// Generated knowledge bases load with the knowledge-base library and hold
+// what the options asked for.
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tavrin_Api.h"
+#include "Tavrin_WS_Api.h"
+#include "gtest/gtest.h"
+#include "kb_generator.h"
+#include "tavrin_kb.h"
+
+namespace tavrin::tools {
+namespace {
+
+kb::Status LoadGenerated(const KbGeneratorOptions& options) {
+  std::ostringstream text;
+  EXPECT_TRUE(GenerateKb(options, text));
+  return kb::LoadText(text.str(), "generated.kb");
+}
+
+int PathLength(const char* concept_name) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s", concept_name);
+  const unsigned short code = TaxApi.Get_Sememe_Code(name);
+  EXPECT_NE(code, kb::kUnknownCode) << concept_name;
+  unsigned short path[HYPERNYM_PATH_MAX];
+  TaxApi.Get_HypernymPath(code, path);
+  int length = 0;
+  while (length < HYPERNYM_PATH_MAX && path[length] != PATH_END) ++length;
+  return length;
+}
+
+TEST(KbGenerateLoadTest, DefaultMixLoadsWithTheRequestedCounts) {
+  KbGeneratorOptions options;
+  options.entries = 5000;
+  options.concepts = 800;
+  options.extra_roles = 7;
+  const kb::Status status = LoadGenerated(options);
+  ASSERT_TRUE(status.ok) << status.message;
+  const kb::Counts counts = kb::GetCounts();
+  EXPECT_EQ(counts.entries, 5000u);
+  EXPECT_EQ(counts.concepts, 801u);  // with the negation concept
+  EXPECT_EQ(counts.roles, 13u + 7u);
+  EXPECT_GT(counts.frames, 4u);
+  EXPECT_GT(counts.synonym_groups, 0u);
+  EXPECT_GT(counts.antonym_pairs, 0u);
+  EXPECT_GT(counts.converse_pairs, 0u);
+  EXPECT_LT(counts.words, counts.entries);  // some words have several senses
+  // Pair members are defined by the root alone, so the index builder has
+  // nothing to warn about.
+  std::vector<std::string> warnings;
+  const std::string index = ::testing::TempDir() + "generated.idx";
+  ASSERT_TRUE(kb::WriteSynsetIndex(index, &warnings).ok);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  std::remove(index.c_str());
+}
+
+TEST(KbGenerateLoadTest, ChainsReachTheDepthUnderEveryRoot) {
+  KbGeneratorOptions options;
+  options.entries = 10;
+  options.concepts = 200;
+  options.roots = 3;
+  options.depth = 31;
+  const kb::Status status = LoadGenerated(options);
+  ASSERT_TRUE(status.ok) << status.message;
+  // Concepts 0-2 are the roots; each chain of 30 follows in turn.
+  EXPECT_EQ(PathLength("c0"), 1);
+  EXPECT_EQ(PathLength("c32"), 31);  // end of root 0's chain
+  EXPECT_EQ(PathLength("c62"), 31);  // root 1's
+  EXPECT_EQ(PathLength("c92"), 31);  // root 2's
+}
+
+TEST(KbGenerateLoadTest, LargestDefinitionsLoadWithAllTheirNodes) {
+  KbGeneratorOptions options;
+  options.entries = 200;
+  options.node_distribution = NodeCountDistribution::kFixed;
+  options.min_nodes = options.max_nodes = 64;
+  options.negation_share = 0;
+  options.pair_share = 0;
+  const kb::Status status = LoadGenerated(options);
+  ASSERT_TRUE(status.ok) << status.message;
+  for (TAVRIN_ULONG e = 0; e < DisApi.GetUnitNum(); ++e) {
+    ASSERT_EQ(DicApi.Get_DEF(e)->NodeNum, 64) << "entry " << e;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::tools

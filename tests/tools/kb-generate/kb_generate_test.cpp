@@ -1,0 +1,236 @@
+// The generator's output text and its command line. That the output loads
+// is checked with the knowledge-base library itself.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator_cli.h"
+#include "gtest/gtest.h"
+
+namespace tavrin::tools {
+namespace {
+
+struct GeneratorRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+GeneratorRun Generate(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunKbGenerate(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text,
+                                           const std::string& keyword) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(keyword + " ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Nodes of the tree on an entry line: the root, one more for every opened
+// child list and one for every further sibling.
+int NodesOfEntry(const std::string& line) {
+  const std::string tree = line.substr(line.find(" = ") + 3);
+  return 1 + static_cast<int>(std::count(tree.begin(), tree.end(), '(') +
+                              std::count(tree.begin(), tree.end(), ','));
+}
+
+// Longest hypernym path (in concepts) of the taxonomy in the text.
+int LongestPath(const std::string& text) {
+  std::map<std::string, std::string> hypernym;
+  for (const std::string& line : LinesStartingWith(text, "concept")) {
+    std::istringstream words(line);
+    std::string keyword, name, colon, parent;
+    words >> keyword >> name >> colon >> parent;
+    hypernym[name] = colon == ":" ? parent : "";
+  }
+  int longest = 0;
+  for (const auto& [name, parent] : hypernym) {
+    int length = 1;
+    for (std::string up = parent; !up.empty(); up = hypernym.at(up)) ++length;
+    longest = std::max(longest, length);
+  }
+  return longest;
+}
+
+const std::vector<std::string> kNoSpecialEntries = {"--negation-share", "0",
+                                                    "--pair-share", "0"};
+
+std::vector<std::string> With(std::vector<std::string> base,
+                              const std::vector<std::string>& more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+TEST(KbGenerateTest, SameOptionsGiveSameBytesAndSeedsDiffer) {
+  const std::vector<std::string> args = {"--entries", "500", "--concepts",
+                                         "300"};
+  const GeneratorRun first = Generate(args);
+  const GeneratorRun second = Generate(args);
+  const GeneratorRun other = Generate(With(args, {"--seed", "2"}));
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_NE(first.out, other.out);
+}
+
+TEST(KbGenerateTest, WritesRequestedEntriesConceptsAndRelations) {
+  const GeneratorRun run =
+      Generate({"--entries", "3000", "--concepts", "400", "--roles", "5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(LinesStartingWith(run.out, "entry").size(), 3000u);
+  // The negation concept comes on top of the requested ones.
+  EXPECT_EQ(LinesStartingWith(run.out, "concept").size(), 401u);
+  EXPECT_NE(run.out.find("concept neg|\xE5\x90\xA6\n"), std::string::npos);
+  // Default shares make every kind of line and reference appear.
+  EXPECT_FALSE(LinesStartingWith(run.out, "synonyms").empty());
+  EXPECT_FALSE(LinesStartingWith(run.out, "antonyms").empty());
+  EXPECT_FALSE(LinesStartingWith(run.out, "converses").empty());
+  EXPECT_FALSE(LinesStartingWith(run.out, "frame").empty());
+  EXPECT_NE(run.out.find("CoEvent: "), std::string::npos);
+  EXPECT_NE(run.out.find("MaterialOf: "), std::string::npos);
+  EXPECT_NE(run.out.find("adjunct: neg|"), std::string::npos);
+  EXPECT_NE(run.out.find(" &x"), std::string::npos);
+  EXPECT_NE(run.out.find("@2"), std::string::npos);
+}
+
+TEST(KbGenerateTest, PairMembersAreRootOnly) {
+  const GeneratorRun run = Generate({"--entries", "2000", "--pair-share", "0.2",
+                                     "--min-nodes", "2", "--mean-nodes", "4"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto entries = LinesStartingWith(run.out, "entry");
+  const int root_only = static_cast<int>(std::count_if(
+      entries.begin(), entries.end(),
+      [](const std::string& line) { return NodesOfEntry(line) == 1; }));
+  const int pairs =
+      static_cast<int>(LinesStartingWith(run.out, "antonyms").size() +
+                       LinesStartingWith(run.out, "converses").size());
+  ASSERT_GT(pairs, 0);
+  // Nothing else is this small with at least two nodes per definition.
+  EXPECT_EQ(root_only, 2 * pairs);
+}
+
+TEST(KbGenerateTest, DefinitionSizesFollowTheDistribution) {
+  struct Case {
+    std::vector<std::string> args;
+    int low, high;
+  };
+  const Case cases[] = {
+      {{"--nodes", "1"}, 1, 1},
+      {{"--nodes", "17"}, 17, 17},
+      {{"--nodes", "64"}, 64, 64},
+      {{"--nodes-dist", "uniform", "--min-nodes", "3", "--max-nodes", "9"},
+       3,
+       9},
+      {{"--min-nodes", "2", "--max-nodes", "12", "--mean-nodes", "5"}, 2, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const GeneratorRun run =
+        Generate(With(With({"--entries", "400"}, kNoSpecialEntries), c.args));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<int> sizes;
+    for (const std::string& line : LinesStartingWith(run.out, "entry")) {
+      sizes.push_back(NodesOfEntry(line));
+    }
+    ASSERT_EQ(sizes.size(), 400u);
+    EXPECT_EQ(*std::min_element(sizes.begin(), sizes.end()), c.low);
+    EXPECT_EQ(*std::max_element(sizes.begin(), sizes.end()), c.high);
+  }
+}
+
+std::string TreeOf(const std::string& entry_line) {
+  return entry_line.substr(entry_line.find(" = ") + 3);
+}
+
+TEST(KbGenerateTest, NegatedTwinIsItsSourcePlusOneNode) {
+  const GeneratorRun run =
+      Generate({"--entries", "400", "--negation-share", "0.5",
+                "--synonym-share", "0", "--pair-share", "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto entries = LinesStartingWith(run.out, "entry");
+  const std::string negation = "adjunct: neg|\xE5\x90\xA6";
+  int twins = 0;
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i].find(negation) == std::string::npos) continue;
+    ++twins;
+    // The negation node is the root's last child.
+    const std::string source = TreeOf(entries[i - 1]);
+    const std::string expected =
+        source.back() == ')'
+            ? source.substr(0, source.size() - 1) + ", " + negation + ")"
+            : source + " (" + negation + ")";
+    EXPECT_EQ(TreeOf(entries[i]), expected);
+  }
+  EXPECT_GT(twins, 50);
+}
+
+TEST(KbGenerateTest, TaxonomyReachesTheRequestedDepthAndNoFurther) {
+  for (const char* depth : {"1", "2", "12", "31"}) {
+    SCOPED_TRACE(depth);
+    const GeneratorRun run =
+        Generate({"--entries", "10", "--concepts", "500", "--depth", depth});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LongestPath(run.out), std::stoi(depth));
+  }
+}
+
+TEST(KbGenerateTest, WritesToTheOutputFile) {
+  const std::string path = ::testing::TempDir() + "kb_generate_test.kb";
+  const GeneratorRun to_file = Generate({"--entries", "50", "-o", path});
+  const GeneratorRun to_stdout = Generate({"--entries", "50"});
+  ASSERT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_TRUE(to_file.out.empty());
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), to_stdout.out);
+  std::remove(path.c_str());
+
+  const GeneratorRun unwritable =
+      Generate({"--entries", "5", "-o", "/nonexistent-dir/x.kb"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("/nonexistent-dir/x.kb"), std::string::npos);
+}
+
+TEST(KbGenerateTest, RejectsBadOptionsWithUsageStatus) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--entries", "-1"},
+      {"--entries", "12x"},
+      {"--entries", "99999999999"},
+      {"--depth", "0"},
+      {"--depth", "32"},
+      {"--concepts", "70000"},
+      {"--concepts", "5", "--depth", "12"},
+      {"--nodes", "0"},
+      {"--nodes", "65"},
+      {"--min-nodes", "5", "--max-nodes", "4"},
+      {"--mean-nodes", "80"},
+      {"--pair-share", "1.5"},
+      {"--event-share", "nan"},
+      {"--nodes-dist", "normal"},
+      {"--frobnicate", "1"},
+      {"--entries"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const GeneratorRun run = Generate(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
+  }
+  const GeneratorRun help = Generate({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: tavrin-kb-generate"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrin::tools
