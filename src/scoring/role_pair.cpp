@@ -45,9 +45,31 @@ bool CTAVRIN_WS_API::CountSpecialDomain(const S_DEF* a, const S_DEF* b) {
     object_roles[i] = TaxApi.Get_Sememe_Code(object_names[i]);
   }
 
-  for (unsigned short subject : subject_roles) {
-    for (unsigned short object : object_roles) {
-      if (CountSpecialDomain(a, b, subject, object)) return true;
+  // A pair test decides by the first of its four searches of `a` that finds
+  // a node; when none of them finds one it is false without any library
+  // call. So a pair whose two roles `a` holds neither directly nor embedded
+  // cannot hold, and is passed over: this searches `a` twice per role instead
+  // of up to four times per pair, with the same result and the same library
+  // calls in the same order.
+  auto holds = [this, a](unsigned short role) {
+    return FindSpecialDomain1(a, role) != 0 ||
+           FindSpecialDomain2(a, role) != 0;
+  };
+  bool subject_in_a[kSubjectRoles];
+  bool object_in_a[kObjectRoles];
+  for (int i = 0; i < kSubjectRoles; ++i) {
+    subject_in_a[i] = holds(subject_roles[i]);
+  }
+  for (int i = 0; i < kObjectRoles; ++i) {
+    object_in_a[i] = holds(object_roles[i]);
+  }
+
+  for (int s = 0; s < kSubjectRoles; ++s) {
+    for (int o = 0; o < kObjectRoles; ++o) {
+      if (!subject_in_a[s] && !object_in_a[o]) continue;
+      if (CountSpecialDomain(a, b, subject_roles[s], object_roles[o])) {
+        return true;
+      }
     }
   }
   return false;

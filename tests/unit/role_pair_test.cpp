@@ -1,6 +1,7 @@
 // The role-pair test: searches for direct and embedded role nodes, the
 // single-pair decision and the loop over all subject/object role pairs.
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,65 @@ TEST_F(RolePairTest, OversizedNodeCountStaysInsideTheRecord) {
   a_ = def.get();
   b_ = def.get();
   EXPECT_FALSE(Loop());
+}
+
+// The pair loop passes over pairs whose roles the first record holds in no
+// searchable place. On many random records it must answer exactly as trying
+// all 24 pairs in order would, with the same library comparisons.
+TEST_F(RolePairTest, PairLoopAnswersAsTryingEveryPairInOrder) {
+  const unsigned short roles[] = {kAgent,  kExperiencer, kPatient, kTarget,
+                                  kPartner, kTime,       kNoRole};
+  const unsigned short subjects[] = {kAgent, kExperiencer, kRelevant,
+                                     kExistent};
+  const unsigned short objects[] = {kPatient, kTarget,         kContent,
+                                    kPartner, kPatientProduct, kPatientContent};
+  std::mt19937 random(20261222);
+  auto pick = [&](int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+  };
+  auto random_def = [&]() {
+    S_DEF def{};
+    def.NodeNum = static_cast<unsigned char>(1 + pick(8));
+    def.Node[0] = {kNoRole, kTrade, kNoNode, kNoNode, 0, kNoNode};
+    for (int i = 1; i < def.NodeNum; ++i) {
+      def.Node[i].Role = roles[pick(7)];
+      def.Node[i].Sememe = static_cast<unsigned short>(kEvent + pick(3));
+      def.Node[i].Parent = static_cast<unsigned char>(pick(3) ? pick(i) : 0);
+      def.Node[i].Link = kNoNode;
+    }
+    for (int i = 0; i < def.NodeNum; ++i) {
+      def.Node[i].FirstChild =
+          pick(2) ? kNoNode : static_cast<unsigned char>(1 + pick(8));
+    }
+    return def;
+  };
+  // Equal sub-trees by a rule the records cannot predict.
+  Script().OnDefCompare([](const S_DEF*, const S_DEF*, int x, int y) {
+    return (x * 3 + y) % 4 == 0 ? 0 : 1;
+  });
+  int held = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const S_DEF a = random_def();
+    const S_DEF b = random_def();
+    Script().ClearCalls();
+    bool expected = false;
+    for (unsigned short x : subjects) {
+      for (unsigned short y : objects) {
+        if (!expected) expected = Peer::CountSpecialDomain(api_, &a, &b, x, y);
+      }
+    }
+    const std::vector<std::string> expected_compares =
+        Script().Log(Op::kDefCompare);
+    Script().ClearCalls();
+    ASSERT_EQ(Peer::CountSpecialDomain(api_, &a, &b), expected)
+        << "round " << round;
+    ASSERT_EQ(Script().Log(Op::kDefCompare), expected_compares)
+        << "round " << round;
+    held += expected ? 1 : 0;
+  }
+  // The records must exercise both answers for the comparison to mean much.
+  EXPECT_GT(held, 100);
+  EXPECT_LT(held, 2900);
 }
 
 }  // namespace
