@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "commands.h"
-#include "kb_session.h"
 #include "numbers.h"
 #include "pair_reader.h"
-#include "parallel_for.h"
-#include "progress_line.h"
 #include "statistics.h"
-#include "word_scorer.h"
+#include "word_pair_scores.h"
 
 namespace tavrin::cli {
 namespace {
@@ -48,19 +45,10 @@ int RunEval(const Context& context) {
     if (!status.ok) return Fail(context, status.message);
   }
 
-  std::vector<std::optional<double>> scores(pairs.size());
-  std::vector<WordScorer> scorers(
-      WorkerCount(pairs.size(), context.options.jobs),
-      WordScorer(context.options.tuning));
-  ParallelFor(
-      pairs.size(), context.options.jobs,
-      [&](unsigned worker, std::size_t i) {
-        const std::vector<TAVRIN_ULONG> first = SensesOf(pairs[i].word1);
-        const std::vector<TAVRIN_ULONG> second = SensesOf(pairs[i].word2);
-        if (first.empty() || second.empty()) return;
-        scores[i] = scorers[worker].Best(first, second).score;
-      },
-      ProgressLine(context, pairs.size(), "pairs"));
+  const std::vector<std::optional<double>> scores =
+      ScoreWordPairs(context, pairs.size(), [&](std::size_t i) {
+        return WordPairView{pairs[i].word1, pairs[i].word2};
+      });
 
   std::vector<double> ratings;
   std::vector<double> covered_scores;

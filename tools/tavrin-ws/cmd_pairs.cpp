@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "commands.h"
-#include "kb_session.h"
 #include "numbers.h"
 #include "pair_reader.h"
-#include "parallel_for.h"
-#include "progress_line.h"
-#include "word_scorer.h"
+#include "word_pair_scores.h"
 
 namespace tavrin::cli {
 
@@ -28,23 +25,10 @@ int RunPairs(const Context& context) {
     if (!status.ok) return Fail(context, status.message);
   }
 
-  // Every line is scored into its own slot, so the output keeps the input
-  // order however the threads interleave.
-  std::vector<std::optional<double>> scores(lines.size());
-  std::vector<WordScorer> scorers(
-      WorkerCount(lines.size(), context.options.jobs),
-      WordScorer(context.options.tuning));
-  ParallelFor(
-      lines.size(), context.options.jobs,
-      [&](unsigned worker, std::size_t i) {
-        const PairLine& line = lines[i];
-        if (line.blank) return;
-        const std::vector<TAVRIN_ULONG> first = SensesOf(line.word1);
-        const std::vector<TAVRIN_ULONG> second = SensesOf(line.word2);
-        if (first.empty() || second.empty()) return;
-        scores[i] = scorers[worker].Best(first, second).score;
-      },
-      ProgressLine(context, lines.size(), "pairs"));
+  const std::vector<std::optional<double>> scores =
+      ScoreWordPairs(context, lines.size(), [&](std::size_t i) {
+        return WordPairView{lines[i].word1, lines[i].word2, lines[i].blank};
+      });
 
   std::size_t pairs = 0;
   std::size_t unknown = 0;
