@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
     sorted_records = 0;
     recording = true;
     const double score =
-        api.CountWS(a, b, tuning.alpha, tuning.weight_class,
-                    tuning.weight_frame, tuning.weight_def, tuning.match_bonus);
+        api.CountWS(a, b, tuning.alpha, tuning.w_class,
+                    tuning.w_frame, tuning.w_def, tuning.bonus);
     recording = false;
     std::cout << trace.str() << '\n';
     (void)score;

@@ -10,6 +10,7 @@
 
 #include "Tavrin_Def.h"
 #include "kb_generator.h"
+#include "tuning.h"
 
 namespace tavrin::bench {
 
@@ -47,15 +48,9 @@ struct EntryPair {
 std::vector<EntryPair> PairsByMainConcept(bool equal_main, std::size_t count,
                                           std::uint64_t seed);
 
-// The command-line program's default tuning values, under which an entry
-// scores 1 with itself.
-struct Tuning {
-  float alpha = 1.5f;
-  float weight_class = 0.25f;
-  float weight_frame = 0.125f;
-  float weight_def = 0.5f;
-  float match_bonus = 0.125f;
-};
+// Scores are measured under the command-line program's default tuning
+// values, under which an entry scores 1 with itself.
+using Tuning = cli::Tuning;
 
 }  // namespace tavrin::bench
 

@@ -19,9 +19,9 @@ void ScoreLoop(benchmark::State& state, const PairSet& set) {
   std::size_t i = 0;
   for (auto _ : state) {
     const EntryPair& p = set.pairs[i];
-    benchmark::DoNotOptimize(api.CountWS(p.a, p.b, t.alpha, t.weight_class,
-                                         t.weight_frame, t.weight_def,
-                                         t.match_bonus));
+    benchmark::DoNotOptimize(api.CountWS(p.a, p.b, t.alpha, t.w_class,
+                                         t.w_frame, t.w_def,
+                                         t.bonus));
     i = (i + 1) % set.pairs.size();
   }
   state.SetItemsProcessed(state.iterations());
