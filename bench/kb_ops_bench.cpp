@@ -155,7 +155,10 @@ void NodeCounter(benchmark::State& state, std::int64_t nodes) {
       static_cast<double>(nodes) / static_cast<double>(state.iterations()));
 }
 
-void BM_KbDefCompare(benchmark::State& state) {
+// One of the library's two-record operations on the pairs of a kind, in
+// turn.
+template <typename Operation>
+void RecordPairLoop(benchmark::State& state, Operation operation) {
   UseOpsKb();
   const auto kind = static_cast<PairKind>(state.range(0));
   state.SetLabel(KindName(kind));
@@ -164,12 +167,18 @@ void BM_KbDefCompare(benchmark::State& state) {
   std::int64_t nodes = 0;
   for (auto _ : state) {
     const auto& [a, b] = records[i];
-    benchmark::DoNotOptimize(TaxApi.Def_Compare(a, b, 0, 0));
+    benchmark::DoNotOptimize(operation(a, b));
     nodes += a->NodeNum + b->NodeNum;
     i = (i + 1) % records.size();
   }
   state.SetItemsProcessed(state.iterations());
   NodeCounter(state, nodes);
+}
+
+void BM_KbDefCompare(benchmark::State& state) {
+  RecordPairLoop(state, [](const S_DEF* a, const S_DEF* b) {
+    return TaxApi.Def_Compare(a, b, 0, 0);
+  });
 }
 BENCHMARK(BM_KbDefCompare)
     ->Apply(AddMinimum)
@@ -179,20 +188,9 @@ BENCHMARK(BM_KbDefCompare)
     ->Arg(kDifferentMain);
 
 void BM_KbDefMatch(benchmark::State& state) {
-  UseOpsKb();
-  const auto kind = static_cast<PairKind>(state.range(0));
-  state.SetLabel(KindName(kind));
-  const auto records = RecordPairs(kind);
-  std::size_t i = 0;
-  std::int64_t nodes = 0;
-  for (auto _ : state) {
-    const auto& [a, b] = records[i];
-    benchmark::DoNotOptimize(TaxApi.Def_Match(a, b, 0, 0));
-    nodes += a->NodeNum + b->NodeNum;
-    i = (i + 1) % records.size();
-  }
-  state.SetItemsProcessed(state.iterations());
-  NodeCounter(state, nodes);
+  RecordPairLoop(state, [](const S_DEF* a, const S_DEF* b) {
+    return TaxApi.Def_Match(a, b, 0, 0);
+  });
 }
 BENCHMARK(BM_KbDefMatch)
     ->Apply(AddMinimum)
