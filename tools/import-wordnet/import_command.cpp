@@ -25,10 +25,23 @@ constexpr char kUsage[] =
     "  --max-codes N       budget of concept and role codes, 1 to 65534\n"
     "                      (default 65534)\n"
     "  --no-frames         give the concepts no frames\n"
-    "  --no-class-roles    link event nouns and substances with plain roles\n"
-    "                      instead of CoEvent and MaterialOf\n"
-    "  --leaf-concepts     spend the codes the taxonomy leaves free on leaf\n"
-    "                      synsets, the senses in common use first\n"
+    "  --class-roles       link event nouns and substances with CoEvent and\n"
+    "                      MaterialOf, which place them by the event or the\n"
+    "                      product (default: the plain roles derived and\n"
+    "                      SubstanceOf; --no-class-roles says so)\n"
+    "  --leaf-concepts WHICH\n"
+    "                      leaf synsets that get concepts of their own besides\n"
+    "                      antonyms and those needed to keep definitions\n"
+    "                      apart: none, verbs (default), tagged (verbs and\n"
+    "                      senses in common use), all (as many as fit)\n"
+    "  --gloss-words N     content words of a gloss kept in its definition,\n"
+    "                      0 to 63 (default 6; 0 leaves the glosses out)\n"
+    "  --gloss-leaves-only gloss words only for synsets that are not concepts\n"
+    "  --no-verb-classes   hang the verb tops directly under Verb\n"
+    "  --no-antonym-poles  hang antonyms directly under their hypernym, not\n"
+    "                      under a pole of their own\n"
+    "  --no-extra-hypernyms\n"
+    "                      leave out a synset's second and further hypernyms\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -50,6 +63,46 @@ bool ParseCodeBudget(const std::string& text, std::size_t* value) {
   if (parsed == 0 || parsed > kMaxCodes) return false;
   *value = parsed;
   return true;
+}
+
+bool ParseCount(const std::string& text, std::size_t max, std::size_t* value) {
+  if (text.empty() || text.size() > 6 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  unsigned long parsed = std::strtoul(text.c_str(), nullptr, 10);
+  if (parsed > max) return false;
+  *value = parsed;
+  return true;
+}
+
+bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
+  static const std::pair<const char*, LeafConcepts> kNames[] = {
+      {"none", LeafConcepts::kNone},
+      {"verbs", LeafConcepts::kVerbs},
+      {"tagged", LeafConcepts::kTagged},
+      {"all", LeafConcepts::kAll}};
+  for (const auto& [name, which] : kNames) {
+    if (text == name) {
+      *value = which;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* LeafConceptsName(LeafConcepts which) {
+  switch (which) {
+    case LeafConcepts::kNone:
+      return "none";
+    case LeafConcepts::kVerbs:
+      return "verbs";
+    case LeafConcepts::kTagged:
+      return "tagged";
+    case LeafConcepts::kAll:
+      return "all";
+  }
+  return "?";
 }
 
 // Returns an empty string on success, else what is wrong.
@@ -77,7 +130,27 @@ std::string ParseArguments(const std::vector<std::string>& args,
     } else if (arg == "--no-frames") {
       parsed->mapping.frames = false;
     } else if (arg == "--leaf-concepts") {
-      parsed->mapping.leaf_concepts = true;
+      std::string text;
+      if (!value(&text) || !ParseLeafConcepts(text, &parsed->mapping.leaf_concepts)) {
+        return "--leaf-concepts needs one of none, verbs, tagged, all";
+      }
+    } else if (arg == "--gloss-words") {
+      std::string text;
+      std::size_t count = 0;
+      if (!value(&text) || !ParseCount(text, kMaxDefinitionChildren, &count)) {
+        return "--gloss-words needs a number from 0 to 63";
+      }
+      parsed->mapping.gloss_words = count;
+    } else if (arg == "--gloss-leaves-only") {
+      parsed->mapping.gloss_on_concepts = false;
+    } else if (arg == "--no-antonym-poles") {
+      parsed->mapping.antonym_poles = false;
+    } else if (arg == "--no-verb-classes") {
+      parsed->mapping.verb_classes = false;
+    } else if (arg == "--no-extra-hypernyms") {
+      parsed->mapping.extra_hypernyms = false;
+    } else if (arg == "--class-roles") {
+      parsed->mapping.class_roles = true;
     } else if (arg == "--no-class-roles") {
       parsed->mapping.class_roles = false;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -105,7 +178,12 @@ void AddHeader(const Arguments& args, const Database& db,
       "options: max-codes " + std::to_string(args.mapping.max_codes) +
       (args.mapping.frames ? ", frames" : ", no frames") +
       (args.mapping.class_roles ? ", class roles" : ", no class roles") +
-      (args.mapping.leaf_concepts ? ", leaf concepts" : ""));
+      ", leaf concepts " + LeafConceptsName(args.mapping.leaf_concepts) +
+      ", gloss words " + std::to_string(args.mapping.gloss_words) +
+      (args.mapping.gloss_on_concepts ? "" : " (leaves only)") +
+      (args.mapping.verb_classes ? ", verb classes" : "") +
+      (args.mapping.extra_hypernyms ? ", extra hypernyms" : "") +
+      (args.mapping.antonym_poles ? ", antonym poles" : ""));
   h.push_back(std::to_string(report.synsets) +
               " synsets: " + std::to_string(report.synset_concepts) +
               " concepts, " + std::to_string(report.structural_concepts) +
@@ -152,6 +230,12 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
       << model.entries.size() << " entries, " << model.synonym_groups.size()
       << " synonym groups, " << model.antonym_pairs.size()
       << " antonym pairs\n";
+  out << "  " << report.distinct_definitions << " distinct definitions of "
+      << report.synsets << " synsets; " << report.promoted_leaves
+      << " leaf synsets made concepts (" << report.promoted_antonyms
+      << " for antonym pairs, " << report.promoted_distinct
+      << " to keep definitions apart), " << report.sense_marked
+      << " told apart by a sense node\n";
   if (report.demoted_for_budget || report.rehung_for_depth ||
       report.capped_definitions || report.skipped_antonyms) {
     out << "  " << report.demoted_for_budget

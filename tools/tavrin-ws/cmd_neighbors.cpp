@@ -22,28 +22,54 @@ int RunNeighbors(const Context& context) {
                              context.kb_path + "')");
   }
 
+  const std::vector<int> ranks = SenseRanks(senses);
   const TAVRIN_ULONG entries = EntryCount();
   std::vector<SensePairScore> best(entries);
   std::vector<WordScorer> scorers(WorkerCount(entries, context.options.jobs),
-                                  WordScorer(context.options.tuning));
+                                  WordScorer(context.options.tuning,
+                                             context.options.senses.value_or(
+                                                 DefaultNeighborSenses())));
+  std::vector<int> rank_of(entries, 0);
   ParallelFor(
       entries, context.options.jobs,
       [&](unsigned worker, std::size_t entry) {
         const TAVRIN_ULONG other = static_cast<TAVRIN_ULONG>(entry);
-        best[entry] = scorers[worker].Best(senses, {other});
+        rank_of[entry] = SenseRankOf(other);
+        best[entry] = scorers[worker].BestRanked(senses, ranks, {other},
+                                                 {rank_of[entry]});
       },
       ProgressLine(context, entries, "entries"));
 
-  // Best first; equal scores in dictionary order, so the list does not
-  // depend on how the work was split.
-  std::vector<TAVRIN_ULONG> order(entries);
-  std::iota(order.begin(), order.end(), TAVRIN_ULONG{0});
+  // The word's own senses are what it is, not its neighbours, unless asked
+  // for.
+  std::vector<TAVRIN_ULONG> order;
+  order.reserve(entries);
+  for (TAVRIN_ULONG e = 0; e < entries; ++e) {
+    if (context.options.with_self ||
+        std::find(senses.begin(), senses.end(), e) == senses.end()) {
+      order.push_back(e);
+    }
+  }
+  // Best first. Equal scores (the synonyms of one sense have one
+  // definition) put the neighbours of the query's earlier sense first, then
+  // the candidate's commoner sense, then dictionary order, so the list does
+  // not depend on how the work was split.
+  auto place_of = [&](TAVRIN_ULONG query_sense) {
+    return std::find(senses.begin(), senses.end(), query_sense) -
+           senses.begin();
+  };
   const std::size_t shown =
       std::min<std::size_t>(context.options.top_k, order.size());
   std::partial_sort(order.begin(), order.begin() + shown, order.end(),
                     [&](TAVRIN_ULONG a, TAVRIN_ULONG b) {
                       if (best[a].score != best[b].score) {
                         return best[a].score > best[b].score;
+                      }
+                      const auto qa = place_of(best[a].first);
+                      const auto qb = place_of(best[b].first);
+                      if (qa != qb) return qa < qb;
+                      if (rank_of[a] != rank_of[b]) {
+                        return rank_of[a] < rank_of[b];
                       }
                       return a < b;
                     });

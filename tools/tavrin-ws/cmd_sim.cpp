@@ -13,7 +13,7 @@ int RunSim(const Context& context) {
   std::vector<TAVRIN_ULONG> senses[2];
   int status = 0;
   if (!SensesOfOperands(context, senses, &status)) return status;
-  WordScorer scorer(context.options.tuning);
+  WordScorer scorer(context.options.tuning, context.options.senses.value_or(SenseChoice{}));
   auto print = [&](double score, TAVRIN_ULONG a, TAVRIN_ULONG b) {
     context.out << FormatScore(score) << '\t' << SenseName(a) << '\t'
                 << SenseName(b) << '\n';

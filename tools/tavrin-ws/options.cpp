@@ -54,6 +54,8 @@ enum class OptionId {
   kJobs,
   kTopK,
   kOut,
+  kSenses,
+  kWithSelf,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -74,7 +76,7 @@ struct OptionSpec {
   unsigned commands;  // Bit() of each command that uses it, or kEveryCommand
 };
 
-constexpr std::array<OptionSpec, 11> kOptions = {{
+constexpr std::array<OptionSpec, 13> kOptions = {{
     {OptionId::kHelp, "--help", "-h", false, kEveryCommand},
     {OptionId::kKb, "--kb", "", true, kEveryCommand},
     {OptionId::kAlpha, "--alpha", "", true, kScoringCommands},
@@ -86,6 +88,8 @@ constexpr std::array<OptionSpec, 11> kOptions = {{
     {OptionId::kJobs, "--jobs", "-j", true, kBulkCommands},
     {OptionId::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {OptionId::kOut, "--out", "", true, Bit(Command::kEval)},
+    {OptionId::kSenses, "--senses", "", true, kScoringCommands},
+    {OptionId::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
 }};
 
 bool UsedBy(const OptionSpec& spec, Command command) {
@@ -169,6 +173,22 @@ std::string Apply(const GivenOption& given, Options* options) {
       options->top_k = static_cast<std::size_t>(k);
       return error;
     }
+    case OptionId::kWithSelf:
+      options->with_self = true;
+      return "";
+    case OptionId::kSenses:
+      options->senses.emplace();
+      if (given.value == "max") {
+        options->senses->rule = SenseRule::kMax;
+      } else if (given.value == "first") {
+        options->senses->rule = SenseRule::kFirst;
+      } else if (given.value == "ranked") {
+        options->senses->rule = SenseRule::kRanked;
+      } else {
+        return "invalid value " + Quote(given.value) + " for " + given.text +
+               ": expected max, first or ranked";
+      }
+      return "";
     case OptionId::kOut:
       if (given.value.empty()) return "--out needs a file name";
       options->out_path = given.value;

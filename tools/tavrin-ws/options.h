@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tuning.h"
+#include "sense_choice.h"
 
 namespace tavrin::cli {
 
@@ -39,7 +40,9 @@ struct Options {
 
   std::optional<std::string> kb_path;  // --kb
   Tuning tuning;
+  std::optional<SenseChoice> senses;  // --senses; else the command's own
   bool all_senses = false;  // sim --all
+  bool with_self = false;   // neighbors --with-self
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out

@@ -12,7 +12,7 @@ std::vector<std::optional<double>> ScoreWordPairs(
     const std::function<WordPairView(std::size_t)>& pair_at) {
   std::vector<std::optional<double>> scores(count);
   std::vector<WordScorer> scorers(WorkerCount(count, context.options.jobs),
-                                  WordScorer(context.options.tuning));
+                                  WordScorer(context.options.tuning, context.options.senses.value_or(SenseChoice{})));
   ParallelFor(
       count, context.options.jobs,
       [&](unsigned worker, std::size_t i) {
