@@ -98,7 +98,9 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   EXPECT_EQ(text, ReadFile(second));
   EXPECT_FALSE(fs::exists(first.string() + ".partial"));
   // The database licence travels with the knowledge base.
-  EXPECT_THAT(text, StartsWith("# Knowledge base imported by "
+  EXPECT_THAT(text, StartsWith("counts roles 12 concepts 15 frames 15 "
+                               "entries 25 synonyms 4 antonyms 2\n"
+                               "# Knowledge base imported by "
                                "tavrin-import-wordnet"));
   EXPECT_THAT(text, HasSubstr("\n# Fixture database for the importer's tests"));
   EXPECT_THAT(text, HasSubstr("\nentry whirligig n = gadget/n1 (PartOf: "

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "kb_writer.h"
 #include "wordnet_database.h"
@@ -197,7 +198,7 @@ void AddHeader(const Arguments& args, const Database& db,
 
 }  // namespace
 
-int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
+static int RunImport(const std::vector<std::string>& argv, std::ostream& out,
                      std::ostream& err) {
   Arguments args;
   std::string problem = ParseArguments(argv, &args);
@@ -207,7 +208,8 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
     return kExitUsage;
   }
   if (args.help) {
-    out << kUsage;
+    // Flushed here: an error of standard output shows only when it is.
+    out << kUsage << std::flush;
     return out ? kExitOk : kExitFailure;
   }
 
@@ -247,6 +249,18 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
   }
   out.flush();
   return out ? kExitOk : kExitFailure;
+}
+
+int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
+                     std::ostream& err) {
+  // A database too large for memory is one more failure: the output is
+  // written only once everything is built, so the earlier file stays.
+  try {
+    return RunImport(argv, out, err);
+  } catch (const std::bad_alloc&) {
+    err << "error: out of memory while importing, nothing written\n";
+    return kExitFailure;
+  }
 }
 
 }  // namespace tavrin::tools::wordnet
