@@ -12,7 +12,7 @@
 #include "Tavrin_WS_Api.h"
 #include "import_command.h"
 #include "tavrin_kb.h"
-#include "tuning.h"
+#include "tavrin_tuning.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class WordNetImport : public ::testing::Test {
   // What `tavrin-ws sim` reports: the best score over the two words' senses,
   // with the tuning the command uses by default.
   static double Sim(const char* a, const char* b) {
-    const tavrin::cli::Tuning t;
+    const tavrin::host::Tuning t;
     CTAVRIN_WS_API ws;
     double best = -1;
     for (TAVRIN_ULONG x : tavrin::kb::FindEntries(a)) {

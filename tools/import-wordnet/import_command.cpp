@@ -1,9 +1,10 @@
 #include "import_command.h"
 
-#include <cerrno>
-#include <cstdlib>
-
+#include "command_line.h"
+#include "error_reporter.h"
+#include "exit_codes.h"
 #include "kb_writer.h"
+#include "numbers.h"
 #include "wordnet_database.h"
 #include "wordnet_mapping.h"
 
@@ -41,55 +42,63 @@ struct Arguments {
   bool help = false;
 };
 
-bool ParseCodeBudget(const std::string& text, std::size_t* value) {
-  if (text.empty() || text.size() > 6 ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  unsigned long parsed = std::strtoul(text.c_str(), nullptr, 10);
-  if (parsed == 0 || parsed > kMaxCodes) return false;
-  *value = parsed;
-  return true;
-}
+enum OptionId : int {
+  kOptionHelp,
+  kOptionOutput,
+  kOptionMaxCodes,
+  kOptionNoFrames,
+  kOptionLeafConcepts,
+  kOptionNoClassRoles,
+};
+
+constexpr OptionSpec kOptions[] = {
+    {kOptionHelp, "--help", "-h", false},
+    {kOptionOutput, "--output", "-o", true},
+    {kOptionMaxCodes, "--max-codes", "", true},
+    {kOptionNoFrames, "--no-frames", "", false},
+    {kOptionLeafConcepts, "--leaf-concepts", "", false},
+    {kOptionNoClassRoles, "--no-class-roles", "", false},
+};
 
 // Returns an empty string on success, else what is wrong.
 std::string ParseArguments(const std::vector<std::string>& args,
                            Arguments* parsed) {
-  bool have_dir = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size()) return false;
-      *out = args[++i];
-      return true;
-    };
-    if (arg == "-h" || arg == "--help") {
-      parsed->help = true;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!value(&parsed->output) || parsed->output.empty()) {
-        return arg + " needs a file name";
+  CommandLine line;
+  const Status split = SplitCommandLine(args, kOptions, &line);
+  if (!split.ok) return split.message;
+  for (const GivenOption& option : line.options) {
+    switch (option.spec->id) {
+      case kOptionHelp:
+        parsed->help = true;
+        break;
+      case kOptionOutput:
+        if (option.value.empty()) return option.name + " needs a file name";
+        parsed->output = option.value;
+        break;
+      case kOptionMaxCodes: {
+        const auto budget = ParseWholeNumber(option.value, kMaxCodes);
+        if (!budget || *budget == 0) {
+          return "--max-codes needs a number from 1 to 65534";
+        }
+        parsed->mapping.max_codes = static_cast<std::size_t>(*budget);
+        break;
       }
-    } else if (arg == "--max-codes") {
-      std::string text;
-      if (!value(&text) || !ParseCodeBudget(text, &parsed->mapping.max_codes)) {
-        return "--max-codes needs a number from 1 to 65534";
-      }
-    } else if (arg == "--no-frames") {
-      parsed->mapping.frames = false;
-    } else if (arg == "--leaf-concepts") {
-      parsed->mapping.leaf_concepts = true;
-    } else if (arg == "--no-class-roles") {
-      parsed->mapping.class_roles = false;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option '" + arg + "'";
-    } else if (have_dir) {
-      return "more than one database directory ('" + parsed->dir + "', '" +
-             arg + "')";
-    } else {
-      parsed->dir = arg;
-      have_dir = true;
+      case kOptionNoFrames:
+        parsed->mapping.frames = false;
+        break;
+      case kOptionLeafConcepts:
+        parsed->mapping.leaf_concepts = true;
+        break;
+      case kOptionNoClassRoles:
+        parsed->mapping.class_roles = false;
+        break;
     }
   }
+  if (line.operands.size() > 1) {
+    return "more than one database directory ('" + line.operands[0] + "', '" +
+           line.operands[1] + "')";
+  }
+  if (!line.operands.empty()) parsed->dir = line.operands[0];
   if (!parsed->help && parsed->output.empty()) {
     return "missing -o FILE, the knowledge-base file to write";
   }
@@ -121,16 +130,13 @@ void AddHeader(const Arguments& args, const Database& db,
 
 int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
                      std::ostream& err) {
+  const ErrorReporter reporter("tavrin-import-wordnet", err);
   Arguments args;
   std::string problem = ParseArguments(argv, &args);
-  if (!problem.empty()) {
-    err << "error: " << problem << "\n"
-        << "try 'tavrin-import-wordnet --help'\n";
-    return kExitUsage;
-  }
+  if (!problem.empty()) return reporter.UsageError(problem);
   if (args.help) {
     out << kUsage;
-    return out ? kExitOk : kExitFailure;
+    return FinishOutput(out, reporter);
   }
 
   Database db;
@@ -142,10 +148,7 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
     AddHeader(args, db, report, &model);
     status = WriteKbFile(model, args.output);
   }
-  if (!status.ok) {
-    err << "error: " << status.message << "\n";
-    return kExitFailure;
-  }
+  if (!status.ok) return reporter.Fail(status.message);
   out << "wrote " << args.output << ": " << model.roles.size() << " roles, "
       << model.concepts.size() << " concepts (" << report.synset_concepts
       << " synsets, " << report.structural_concepts << " structural), "
@@ -161,8 +164,7 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
         << report.skipped_antonyms
         << " antonyms left out (entry already paired)\n";
   }
-  out.flush();
-  return out ? kExitOk : kExitFailure;
+  return FinishOutput(out, reporter);
 }
 
 }  // namespace tavrin::tools::wordnet

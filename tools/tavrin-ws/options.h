@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tuning.h"
+#include "tavrin_tuning.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 enum class Command {
   kNone,  // no command given: only --help makes sense then
@@ -38,7 +38,7 @@ struct Options {
   Command help_topic = Command::kNone;
 
   std::optional<std::string> kb_path;  // --kb
-  Tuning tuning;
+  host::Tuning tuning;
   bool all_senses = false;  // sim --all
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
@@ -58,6 +58,6 @@ struct ParseResult {
 // as `sim -k 3` is caught.
 ParseResult ParseArguments(const std::vector<std::string>& args);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_OPTIONS_H_

@@ -1,9 +1,9 @@
 #include "usage.h"
 
-#include "numbers.h"
-#include "tuning.h"
+#include "score_format.h"
+#include "tavrin_tuning.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 std::string Default(float value) {
@@ -15,7 +15,7 @@ std::string Default(float value) {
 }
 
 std::string TuningHelp() {
-  const Tuning t;
+  const host::Tuning t;
   return "Tuning (the defaults make an entry score 1 against itself):\n"
          "  --alpha X    class-term smoothing, > 0 (default " +
          Default(t.alpha) +
@@ -153,4 +153,4 @@ std::string HelpText(Command command) {
          "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

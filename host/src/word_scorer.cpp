@@ -1,6 +1,6 @@
 #include "word_scorer.h"
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
   return api_.CountWS(first, second, tuning_.alpha, tuning_.w_class,
@@ -23,4 +23,4 @@ SensePairScore WordScorer::Best(const std::vector<TAVRIN_ULONG>& first,
   return best;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host

@@ -1,8 +1,10 @@
-// tuning.h - the five tuning values handed to every CountWS call.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
+// tavrin_tuning.h - the five tuning values handed to every CountWS call, and
+// their defaults, shared by the tools, the tests, the benchmarks and the
+// bindings.
+#ifndef TAVRIN_HOST_TUNING_TAVRIN_TUNING_H_
+#define TAVRIN_HOST_TUNING_TAVRIN_TUNING_H_
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 // When two entries share their main concept, the score is the weighted share
 // of agreeing definition nodes plus the full class and frame weights plus the
@@ -25,6 +27,6 @@ struct Tuning {
   float bonus = 0.125f;
 };
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
+#endif  // TAVRIN_HOST_TUNING_TAVRIN_TUNING_H_

@@ -1,14 +1,14 @@
 // word_scorer.h - scores of entries and of words (best over their senses)
 // through one similarity object.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_WORD_SCORER_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_WORD_SCORER_H_
+#ifndef TAVRIN_HOST_WORD_SCORER_H_
+#define TAVRIN_HOST_WORD_SCORER_H_
 
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
-#include "tuning.h"
+#include "tavrin_tuning.h"
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 struct SensePairScore {
   double score = 0;
@@ -36,6 +36,6 @@ class alignas(64) WordScorer {
   Tuning tuning_;
 };
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_WORD_SCORER_H_
+#endif  // TAVRIN_HOST_WORD_SCORER_H_
