@@ -33,7 +33,7 @@ std::vector<TAVRIN_ULONG> Neighbors(const std::vector<TAVRIN_ULONG>& senses,
   const TAVRIN_ULONG entries = DisApi.GetUnitNum();
   std::vector<host::SensePairScore> best(entries);
   std::vector<host::WordScorer> scorers(host::WorkerCount(entries, threads),
-                                       host::WordScorer(host::Tuning{}));
+                                       host::WordScorer(Tuning{}));
   host::ParallelFor(entries, threads, [&](unsigned worker, std::size_t entry) {
     const auto other = static_cast<TAVRIN_ULONG>(entry);
     best[entry] = scorers[worker].Best(senses, {other});

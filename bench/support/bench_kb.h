@@ -50,7 +50,7 @@ std::vector<EntryPair> PairsByMainConcept(bool equal_main, std::size_t count,
 
 // Scores are measured under the command-line program's default tuning
 // values, under which an entry scores 1 with itself.
-using Tuning = host::Tuning;
+using Tuning = ::tavrin::Tuning;
 
 }  // namespace tavrin::bench
 

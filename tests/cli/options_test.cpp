@@ -23,7 +23,7 @@ TEST(TuningTest, DefaultsMakeAnEntryScoreExactlyOneAgainstItself) {
   // Equal main concepts and every node agreeing: the definition share is
   // (M * w_def * 2) / (2 * M) = w_def, then the class and frame weights and
   // the bonus are added in the order the score adds them.
-  const host::Tuning t;
+  const Tuning t;
   const int nodes = 7;
   const double share =
       (nodes * static_cast<double>(t.w_def) * 2) / (nodes + nodes);

@@ -62,7 +62,7 @@ class WordNetImport : public ::testing::Test {
   // What `tavrin-ws sim` reports: the best score over the two words' senses,
   // with the tuning the command uses by default.
   static double Sim(const char* a, const char* b) {
-    const tavrin::host::Tuning t;
+    const tavrin::Tuning t;
     CTAVRIN_WS_API ws;
     double best = -1;
     for (TAVRIN_ULONG x : tavrin::kb::FindEntries(a)) {

@@ -118,7 +118,7 @@ std::string ParseCount(const GivenOption& given, std::uint64_t max,
 }
 
 std::string Apply(const GivenOption& given, Options* options) {
-  host::Tuning& tuning = options->tuning;
+  Tuning& tuning = options->tuning;
   switch (given.spec->id) {
     case Id::kHelp:
       options->help = true;

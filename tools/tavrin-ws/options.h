@@ -38,7 +38,7 @@ struct Options {
   Command help_topic = Command::kNone;
 
   std::optional<std::string> kb_path;  // --kb
-  host::Tuning tuning;
+  Tuning tuning;
   bool all_senses = false;  // sim --all
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k

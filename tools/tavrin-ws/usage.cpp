@@ -15,7 +15,7 @@ std::string Default(float value) {
 }
 
 std::string TuningHelp() {
-  const host::Tuning t;
+  const Tuning t;
   return "Tuning (the defaults make an entry score 1 against itself):\n"
          "  --alpha X    class-term smoothing, > 0 (default " +
          Default(t.alpha) +
