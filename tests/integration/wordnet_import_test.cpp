@@ -17,7 +17,7 @@
 #include "import_command.h"
 #include "run_cli.h"
 #include "tavrin_kb.h"
-#include "tuning.h"
+#include "tavrin_tuning.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class WordNetImport : public ::testing::Test {
   // What `tavrin-ws sim` reports: the best score over the two words' senses,
   // with the tuning the command uses by default.
   static double Sim(const char* a, const char* b) {
-    const tavrin::cli::Tuning t;
+    const tavrin::Tuning t;
     CTAVRIN_WS_API ws;
     double best = -1;
     for (TAVRIN_ULONG x : tavrin::kb::FindEntries(a)) {
@@ -203,7 +203,7 @@ TEST_F(WordNetImport, EverySynsetHasADefinitionOfItsOwn) {
 }
 
 TEST_F(WordNetImport, AntonymsScoreFarBelowSynonyms) {
-  const tavrin::cli::Tuning t;
+  const tavrin::Tuning t;
   CTAVRIN_WS_API ws;
   std::vector<double> scores;
   for (const auto& [a, b] : tavrin::kb::AntonymPairs()) {
@@ -230,8 +230,8 @@ std::vector<NeighborLine> Neighbors(const std::string& kb,
                                     const std::string& word) {
   std::istringstream in;
   std::ostringstream out, err;
-  tavrin::cli::Environment env;
-  const int status = tavrin::cli::RunCli(
+  tavrin::tools::ws::Environment env;
+  const int status = tavrin::tools::ws::RunCli(
       {"neighbors", "--kb", kb, word, "-k", "10"}, env, in, out, err);
   EXPECT_EQ(status, 0) << err.str();
   std::vector<NeighborLine> lines;

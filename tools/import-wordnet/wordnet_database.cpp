@@ -675,7 +675,8 @@ Status ReadDatabase(const std::string& dir, Database* db) {
     // The exception lists are optional: some distributions of the database
     // leave them out, and then only the suffix rules reduce inflected forms.
     const std::string exc = base + suffix + ".exc";
-    if (std::ifstream(exc, std::ios::binary)) {
+    struct stat exc_info;
+    if (::stat(exc.c_str(), &exc_info) == 0) {
       status = ReadWholeFile(exc, &text);
       if (status.ok) status = ParseExceptionFile(text, exc, &db->exceptions[p]);
       if (!status.ok) return status;

@@ -6,7 +6,7 @@
 
 #include "tavrin_kb.h"
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
   return api_.CountWS(first, second, tuning_.alpha, tuning_.w_class,
@@ -80,4 +80,4 @@ int SenseRankOf(TAVRIN_ULONG entry) {
   return rank;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host

@@ -1,9 +1,9 @@
 // sense_choice.h - the rule that makes one word score of the scores of two
 // words' senses.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_SENSE_CHOICE_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_SENSE_CHOICE_H_
+#ifndef TAVRIN_HOST_SENSE_CHOICE_H_
+#define TAVRIN_HOST_SENSE_CHOICE_H_
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 // How the senses of two words make one word score. A sense's rank is its
 // place among the word's entries of the same part of speech, from 1 (the
@@ -35,6 +35,6 @@ inline SenseChoice DefaultNeighborSenses() {
   return choice;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_SENSE_CHOICE_H_
+#endif  // TAVRIN_HOST_SENSE_CHOICE_H_

@@ -1,15 +1,15 @@
 // word_scorer.h - scores of entries and of words (the senses of two words
 // combined by a sense rule) through one similarity object.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_WORD_SCORER_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_WORD_SCORER_H_
+#ifndef TAVRIN_HOST_WORD_SCORER_H_
+#define TAVRIN_HOST_WORD_SCORER_H_
 
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
 #include "sense_choice.h"
-#include "tuning.h"
+#include "tavrin_tuning.h"
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 struct SensePairScore {
   double score = 0;
@@ -53,6 +53,6 @@ std::vector<int> SenseRanks(const std::vector<TAVRIN_ULONG>& senses);
 // The rank of one entry among its word's senses of the same part of speech.
 int SenseRankOf(TAVRIN_ULONG entry);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_WORD_SCORER_H_
+#endif  // TAVRIN_HOST_WORD_SCORER_H_
