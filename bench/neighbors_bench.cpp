@@ -12,7 +12,7 @@
 #include "support/bench_kb.h"
 #include "support/minimum.h"
 #include "tavrin_kb.h"
-#include "tuning.h"
+#include "tavrin_tuning.h"
 #include "word_scorer.h"
 
 namespace tavrin::bench {
@@ -31,10 +31,10 @@ std::string GeneratedDictionary() {
 std::vector<TAVRIN_ULONG> Neighbors(const std::vector<TAVRIN_ULONG>& senses,
                                     unsigned threads) {
   const TAVRIN_ULONG entries = DisApi.GetUnitNum();
-  std::vector<cli::SensePairScore> best(entries);
-  std::vector<cli::WordScorer> scorers(cli::WorkerCount(entries, threads),
-                                       cli::WordScorer(cli::Tuning{}));
-  cli::ParallelFor(entries, threads, [&](unsigned worker, std::size_t entry) {
+  std::vector<host::SensePairScore> best(entries);
+  std::vector<host::WordScorer> scorers(host::WorkerCount(entries, threads),
+                                       host::WordScorer(Tuning{}));
+  host::ParallelFor(entries, threads, [&](unsigned worker, std::size_t entry) {
     const auto other = static_cast<TAVRIN_ULONG>(entry);
     best[entry] = scorers[worker].Best(senses, {other});
   });

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Tavrin_Api.h"
+#include "tavrin_status.h"
 
 namespace tavrin::kb {
 
@@ -29,12 +30,7 @@ constexpr unsigned short kUnknownCode = 0xFFFE;
 
 // Success, or a message such as "kb.txt:12:7: expected ':' after role
 // 'agent', found 'cure'".
-struct [[nodiscard]] Status {
-  bool ok = true;
-  std::string message;
-  static Status Ok() { return {}; }
-  static Status Error(std::string text) { return {false, std::move(text)}; }
-};
+using Status = ::tavrin::Status;
 
 // Loads a knowledge-base file (docs/kb-format.md). On success it replaces
 // whatever was loaded; on any error nothing of the file is installed and the

@@ -160,11 +160,10 @@ unsigned short CTAVRIN_API_TAX::Get_Sememe_Code(char* gbk_name) {
   const KnowledgeBase* kb = Current();
   if (kb == nullptr || gbk_name == nullptr) return kUnknownCode;
   // Length and hash in one pass over the zero-ended bytes.
-  std::uint32_t hash = 2166136261u;
+  std::uint32_t hash = tavrin::kb::kHashSeed;
   std::size_t size = 0;
   for (; gbk_name[size] != '\0'; ++size) {
-    hash ^= static_cast<unsigned char>(gbk_name[size]);
-    hash *= 16777619u;
+    hash = tavrin::kb::HashStep(hash, gbk_name[size]);
   }
   const std::uint32_t code =
       kb->by_gbk.FindHashed(std::string_view(gbk_name, size), hash);

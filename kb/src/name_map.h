@@ -12,13 +12,16 @@
 
 namespace tavrin::kb {
 
-// FNV-1a over the bytes: short keys, no alignment games needed.
+// FNV-1a over the bytes: short keys, no alignment games needed. The step is
+// its own function for callers that hash while they scan for the end.
+constexpr std::uint32_t kHashSeed = 2166136261u;
+inline std::uint32_t HashStep(std::uint32_t h, char byte) {
+  return (h ^ static_cast<unsigned char>(byte)) * 16777619u;
+}
+
 inline std::uint32_t HashBytes(const char* data, std::size_t size) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= static_cast<unsigned char>(data[i]);
-    h *= 16777619u;
-  }
+  std::uint32_t h = kHashSeed;
+  for (std::size_t i = 0; i < size; ++i) h = HashStep(h, data[i]);
   return h;
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,4 +93,4 @@ TEST_F(KbLocatorTest, MissingBundledKbSaysWhereItLooked) {
 }
 
 }  // namespace
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "numbers.h"
+#include "score_format.h"
 #include "usage.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 using ::testing::ElementsAreArray;
@@ -242,4 +243,4 @@ TEST(UsageTest, EveryCommandHasItsOwnHelp) {
 }
 
 }  // namespace
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

@@ -1,11 +1,12 @@
 // Pair files: what is read, and the file:line messages for what is not.
 #include "pair_reader.h"
+#include "word_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 TEST(ReadPairLinesTest, KeepsEveryLineAndTakesTheFirstTwoFields) {
@@ -105,14 +106,14 @@ TEST(ReadRatedPairsTest, NamesFileLineAndColumnOfTheFault) {
 
 TEST(OpenForReadingTest, NamesTheFileThatCannotBeRead) {
   std::ifstream file;
-  Status status = OpenForReading("/nonexistent/pairs.tsv", &file);
+  Status status = host::OpenForReading("/nonexistent/pairs.tsv", &file);
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.message,
             "cannot open '/nonexistent/pairs.tsv': No such file or directory");
-  status = OpenForReading("/", &file);
+  status = host::OpenForReading("/", &file);
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.message, "cannot read '/': it is a directory");
 }
 
 }  // namespace
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

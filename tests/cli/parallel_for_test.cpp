@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace tavrin::cli {
+namespace tavrin::host {
 namespace {
 
 TEST(WorkerCountTest, NeverMoreWorkersThanJobsAndAtLeastOne) {
@@ -81,4 +81,4 @@ TEST(ParallelForTest, RethrowsTheFailureOfAJob) {
 }
 
 }  // namespace
-}  // namespace tavrin::cli
+}  // namespace tavrin::host

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 using ::testing::DoubleNear;
@@ -59,4 +59,4 @@ TEST(CorrelationTest, UndefinedCasesGiveNothing) {
 }
 
 }  // namespace
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

@@ -14,7 +14,7 @@
 
 #include "Tavrin_WS_Api.h"
 #include "tavrin_kb.h"
-#include "tuning.h"
+#include "tavrin_tuning.h"
 
 namespace {
 
@@ -247,7 +247,7 @@ TEST_F(SampleKbTest, SynsetIndexAnswersTheDeclaredRelations) {
 
 // The defaults of tavrin-ws: fractions summing exactly to 1, so that an
 // entry scores 1 with itself.
-using Tuning = tavrin::cli::Tuning;
+using Tuning = tavrin::Tuning;
 
 double Score(CTAVRIN_WS_API& ws, TAVRIN_ULONG a, TAVRIN_ULONG b) {
   const Tuning t;

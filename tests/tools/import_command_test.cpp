@@ -57,21 +57,28 @@ TEST_F(ImportCommand, UsageErrorsExitWithTwo) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{}, "error: missing -o FILE"},
-      {{"-o"}, "error: -o needs a file name"},
-      {{"--frobnicate", "-o", "x"}, "error: unknown option '--frobnicate'"},
-      {{"a", "b", "-o", "x"}, "error: more than one database directory"},
-      {{"--max-codes", "0", "-o", "x"}, "error: --max-codes needs a number"},
+      {{}, "tavrin-import-wordnet: error: missing -o FILE"},
+      {{"-o"}, "tavrin-import-wordnet: error: option -o needs a value"},
+      {{"-o", ""}, "tavrin-import-wordnet: error: -o needs a file name"},
+      {{"--frobnicate", "-o", "x"},
+       "tavrin-import-wordnet: error: unknown option '--frobnicate'"},
+      {{"a", "b", "-o", "x"},
+       "tavrin-import-wordnet: error: more than one database directory"},
+      {{"--max-codes", "0", "-o", "x"},
+       "tavrin-import-wordnet: error: --max-codes needs a number"},
       {{"--max-codes", "65535", "-o", "x"},
-       "error: --max-codes needs a number"},
-      {{"--max-codes", "12ab", "-o", "x"}, "error: --max-codes needs a number"},
+       "tavrin-import-wordnet: error: --max-codes needs a number"},
+      {{"--max-codes", "12ab", "-o", "x"},
+       "tavrin-import-wordnet: error: --max-codes needs a number"},
+      {{"--max-codes", " 12", "-o", "x"},
+       "tavrin-import-wordnet: error: --max-codes needs a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     Outcome run = Import(c.args);
     EXPECT_EQ(run.status, kExitUsage);
     EXPECT_THAT(run.err, StartsWith(c.message));
-    EXPECT_THAT(run.err, HasSubstr("--help"));
+    EXPECT_THAT(run.err, HasSubstr("\ntry 'tavrin-import-wordnet --help'\n"));
     EXPECT_EQ(run.out, "");
   }
 }
@@ -135,7 +142,7 @@ TEST_F(ImportCommand, DamagedDatabaseFailsWithFileAndLine) {
   const fs::path out = dir_ / "out.kb";
   Outcome run = Import({db.string(), "-o", out.string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.err, "error: " + (db / "data.verb").string() +
+  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + (db / "data.verb").string() +
                          ":3: found '01' where a pointer begins, expected a "
                          "pointer symbol (is the pointer count right?)\n");
   EXPECT_FALSE(fs::exists(out));
@@ -147,7 +154,7 @@ TEST_F(ImportCommand, MissingFilesAndUnwritableOutputFail) {
   fs::remove(db / "index.adv");
   Outcome run = Import({db.string(), "-o", (dir_ / "out.kb").string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.err, "error: " + (db / "index.adv").string() +
+  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + (db / "index.adv").string() +
                          ": cannot open: No such file or directory, expected "
                          "a readable WordNet database file\n");
 

@@ -71,10 +71,16 @@ std::uint32_t HexNumber(std::string_view s) {
 }
 
 // Splits one line into space-separated tokens on demand. The gloss after the
-// '|' token is never tokenised.
+// '|' token is never tokenised: Rest() hands it out whole.
 class Tokens {
  public:
   explicit Tokens(std::string_view line) : line_(line) {}
+  std::string_view Rest() {
+    while (pos_ < line_.size() && line_[pos_] == ' ') ++pos_;
+    std::string_view rest = line_.substr(pos_);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    return rest;
+  }
   bool Next(std::string_view* token) {
     while (pos_ < line_.size() && line_[pos_] == ' ') ++pos_;
     if (pos_ >= line_.size()) return false;
@@ -234,6 +240,7 @@ class DataLineParser {
                       std::to_string(pointer_count) + " pointers",
                   "'|' and the gloss (is the pointer count right?)");
     }
+    out->gloss = std::string(tokens.Rest());
     return Status::Ok();
   }
 
@@ -618,6 +625,29 @@ Status CrossCheck(const Database& db) {
   return Status::Ok();
 }
 
+Status ParseExceptionFile(std::string_view text, std::string_view file_name,
+                          std::vector<ExceptionForm>* forms) {
+  return ForEachLine(
+      text,
+      [&](std::string_view line, std::size_t number, std::size_t) -> Status {
+        Tokens tokens(line);
+        std::string_view inflected, base;
+        if (!tokens.Next(&inflected)) {
+          return LineError(file_name, number, "empty line",
+                           "an inflected form and its base forms");
+        }
+        if (!tokens.Next(&base)) {
+          return LineError(file_name, number,
+                           "'" + std::string(inflected) + "' has no base form",
+                           "an inflected form followed by its base forms");
+        }
+        do {
+          forms->push_back({std::string(inflected), std::string(base)});
+        } while (tokens.Next(&base));
+        return Status::Ok();
+      });
+}
+
 Status ReadDatabase(const std::string& dir, Database* db) {
   std::string base = dir;
   if (!base.empty() && base.back() != '/') base += '/';
@@ -641,6 +671,15 @@ Status ReadDatabase(const std::string& dir, Database* db) {
       return Status::Error(db->data_files[p] +
                            ": holds no synset, expected at least one synset "
                            "line");
+    }
+    // The exception lists are optional: some distributions of the database
+    // leave them out, and then only the suffix rules reduce inflected forms.
+    const std::string exc = base + suffix + ".exc";
+    struct stat exc_info;
+    if (::stat(exc.c_str(), &exc_info) == 0) {
+      status = ReadWholeFile(exc, &text);
+      if (status.ok) status = ParseExceptionFile(text, exc, &db->exceptions[p]);
+      if (!status.ok) return status;
     }
   }
   return CrossCheck(*db);

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "commands.h"
-#include "numbers.h"
 #include "pair_reader.h"
+#include "progress_line.h"
+#include "score_format.h"
 #include "statistics.h"
+#include "word_lookup.h"
 #include "word_pair_scores.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 std::string FormatStatistic(const std::optional<double>& value) {
@@ -40,15 +42,20 @@ int RunEval(const Context& context) {
   std::vector<RatedPair> pairs;
   {
     std::ifstream file;
-    Status status = OpenForReading(dataset, &file);
+    Status status = host::OpenForReading(dataset, &file);
     if (status.ok) status = ReadRatedPairs(file, dataset, &pairs);
     if (!status.ok) return Fail(context, status.message);
   }
 
   const std::vector<std::optional<double>> scores =
-      ScoreWordPairs(context, pairs.size(), [&](std::size_t i) {
-        return WordPairView{pairs[i].word1, pairs[i].word2};
-      });
+      host::ScoreWordPairs(
+          context.options.tuning,
+          context.options.senses.value_or(host::SenseChoice{}),
+          context.options.jobs, pairs.size(),
+          [&](std::size_t i) {
+            return host::WordPairView{pairs[i].word1, pairs[i].word2};
+          },
+          ProgressLine(context, pairs.size(), "pairs"));
 
   std::vector<double> ratings;
   std::vector<double> covered_scores;
@@ -86,4 +93,4 @@ int RunEval(const Context& context) {
   return Finish(context);
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

@@ -219,13 +219,19 @@ TEST(KbGenerateTest, RejectsBadOptionsWithUsageStatus) {
       {"--nodes-dist", "normal"},
       {"--frobnicate", "1"},
       {"--entries"},
+      {"--entries", " 12"},
+      {"--mean-nodes", "0x10"},
+      {"stray"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
     const GeneratorRun run = Generate(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.empty());
-    EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("tavrin-kb-generate: error: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\ntry 'tavrin-kb-generate --help'\n"),
+              std::string::npos)
+        << run.err;
   }
   const GeneratorRun help = Generate({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -1,20 +1,21 @@
 #include "word_pair_scores.h"
 
-#include "kb_session.h"
 #include "parallel_for.h"
-#include "progress_line.h"
+#include "word_lookup.h"
 #include "word_scorer.h"
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 std::vector<std::optional<double>> ScoreWordPairs(
-    const Context& context, std::size_t count,
-    const std::function<WordPairView(std::size_t)>& pair_at) {
+    const Tuning& tuning, const SenseChoice& senses, unsigned jobs,
+    std::size_t count,
+    const std::function<WordPairView(std::size_t)>& pair_at,
+    const std::function<void(std::size_t done)>& progress) {
   std::vector<std::optional<double>> scores(count);
-  std::vector<WordScorer> scorers(WorkerCount(count, context.options.jobs),
-                                  WordScorer(context.options.tuning));
+  std::vector<WordScorer> scorers(WorkerCount(count, jobs),
+                                  WordScorer(tuning, senses));
   ParallelFor(
-      count, context.options.jobs,
+      count, jobs,
       [&](unsigned worker, std::size_t i) {
         const WordPairView pair = pair_at(i);
         if (pair.skip) return;
@@ -23,8 +24,8 @@ std::vector<std::optional<double>> ScoreWordPairs(
         if (first.empty() || second.empty()) return;
         scores[i] = scorers[worker].Best(first, second).score;
       },
-      ProgressLine(context, count, "pairs"));
+      progress);
   return scores;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host

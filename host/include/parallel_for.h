@@ -4,13 +4,13 @@
 // piece of state per worker (a similarity object, which must not score on two
 // threads at once) in a vector indexed by it. Results written to slot `index`
 // of a caller's vector come out in input order whatever the scheduling.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_PARALLEL_FOR_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_PARALLEL_FOR_H_
+#ifndef TAVRIN_HOST_PARALLEL_FOR_H_
+#define TAVRIN_HOST_PARALLEL_FOR_H_
 
 #include <cstddef>
 #include <functional>
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 // One per hardware thread, at least 1.
 unsigned DefaultThreadCount();
@@ -31,6 +31,6 @@ void ParallelFor(
     const std::function<void(unsigned worker, std::size_t index)>& body,
     const std::function<void(std::size_t done)>& progress = {});
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_PARALLEL_FOR_H_
+#endif  // TAVRIN_HOST_PARALLEL_FOR_H_

@@ -1,8 +1,14 @@
-// tuning.h - the five tuning values handed to every CountWS call.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
+// tavrin_tuning.h - the five tuning values handed to every CountWS call, and
+// their defaults, shared by the tools, the tests, the benchmarks and the
+// bindings, and installed for programs of their own:
+//
+//   const tavrin::Tuning t;  // the defaults
+//   double score = ws.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def,
+//                             t.bonus);
+#ifndef TAVRIN_HOST_TUNING_TAVRIN_TUNING_H_
+#define TAVRIN_HOST_TUNING_TAVRIN_TUNING_H_
 
-namespace tavrin::cli {
+namespace tavrin {
 
 // When two entries share their main concept, the score is the weighted share
 // of agreeing definition nodes plus the full class and frame weights plus the
@@ -25,6 +31,6 @@ struct Tuning {
   float bonus = 0.125f;
 };
 
-}  // namespace tavrin::cli
+}  // namespace tavrin
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_TUNING_H_
+#endif  // TAVRIN_HOST_TUNING_TAVRIN_TUNING_H_

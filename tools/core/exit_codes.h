@@ -1,8 +1,8 @@
-// exit_codes.h - the program's exit statuses.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_EXIT_CODES_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_EXIT_CODES_H_
+// exit_codes.h - the exit statuses of every tool.
+#ifndef TAVRIN_TOOLS_CORE_EXIT_CODES_H_
+#define TAVRIN_TOOLS_CORE_EXIT_CODES_H_
 
-namespace tavrin::cli {
+namespace tavrin::tools {
 
 constexpr int kExitOk = 0;
 // The command could not be carried out: a missing or malformed file, an
@@ -11,6 +11,6 @@ constexpr int kExitFailure = 1;
 // The command line itself was wrong.
 constexpr int kExitUsage = 2;
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_EXIT_CODES_H_
+#endif  // TAVRIN_TOOLS_CORE_EXIT_CODES_H_

@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 
-namespace tavrin::cli {
+namespace tavrin::tools {
 
 std::optional<double> ParseFiniteDouble(std::string_view text) {
   // from_chars rejects a leading '+', which people do type.
@@ -35,10 +34,4 @@ std::optional<std::uint64_t> ParseWholeNumber(std::string_view text,
   return value;
 }
 
-std::string FormatScore(double score) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6f", score);
-  return buffer;
-}
-
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools

@@ -1,12 +1,14 @@
-#include "kb_session.h"
+#include "word_lookup.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "Tavrin_WS_Api.h"
-#include "pair_reader.h"
 #include "tavrin_kb.h"
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 Status LoadKnowledgeBase(const std::string& path) {
   // The loader's own message for an unreadable file may not say which file
@@ -34,4 +36,19 @@ std::string SenseName(TAVRIN_ULONG entry) {
 
 TAVRIN_ULONG EntryCount() { return DisApi.GetUnitNum(); }
 
-}  // namespace tavrin::cli
+Status OpenForReading(const std::string& path, std::ifstream* file) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    return Status::Error("cannot read '" + path + "': it is a directory");
+  }
+  errno = 0;
+  file->open(path, std::ios::binary);
+  if (!file->is_open()) {
+    const int code = errno;
+    return Status::Error("cannot open '" + path + "': " +
+                         (code != 0 ? std::strerror(code) : "open failed"));
+  }
+  return Status::Ok();
+}
+
+}  // namespace tavrin::host

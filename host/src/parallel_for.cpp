@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace tavrin::cli {
+namespace tavrin::host {
 namespace {
 
 // Jobs are handed out in small chunks: one atomic step per chunk instead of
@@ -78,4 +78,4 @@ void ParallelFor(
   if (progress) progress(done.load());
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::host

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "kb_session.h"
+#include "word_lookup.h"
 
 namespace fs = std::filesystem;
 
-namespace tavrin::cli {
+namespace tavrin::host {
 namespace {
 
 // Three tables of one 32-bit value per entry.
@@ -91,4 +91,15 @@ Status LoadSynsetIndexBeside(const std::string& kb_path, CTAVRIN_WS_API* api) {
   return Status::Ok();
 }
 
-}  // namespace tavrin::cli
+std::optional<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>> FirstRelatedSenses(
+    CTAVRIN_WS_API& api, const std::vector<TAVRIN_ULONG>& first,
+    const std::vector<TAVRIN_ULONG>& second, unsigned short relation) {
+  for (TAVRIN_ULONG a : first) {
+    for (TAVRIN_ULONG b : second) {
+      if (api.Judge_Relation(a, b, relation)) return std::make_pair(a, b);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavrin::host

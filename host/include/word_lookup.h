@@ -1,16 +1,17 @@
-// kb_session.h - the knowledge base as the commands see it: loaded once, with
+// word_lookup.h - the knowledge base as front ends see it: loaded once, with
 // words turned into their senses (entry numbers) and back.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_KB_SESSION_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_KB_SESSION_H_
+#ifndef TAVRIN_HOST_WORD_LOOKUP_H_
+#define TAVRIN_HOST_WORD_LOOKUP_H_
 
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Tavrin_Def.h"
-#include "status.h"
+#include "tavrin_status.h"
 
-namespace tavrin::cli {
+namespace tavrin::host {
 
 // Loads the knowledge-base file; the message of a malformed file names its
 // line and column.
@@ -25,6 +26,9 @@ std::string SenseName(TAVRIN_ULONG entry);
 // Number of entries in the dictionary.
 TAVRIN_ULONG EntryCount();
 
-}  // namespace tavrin::cli
+// Opens `path` for reading, with a message naming it when that fails.
+Status OpenForReading(const std::string& path, std::ifstream* file);
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_KB_SESSION_H_
+}  // namespace tavrin::host
+
+#endif  // TAVRIN_HOST_WORD_LOOKUP_H_
