@@ -23,11 +23,11 @@ using ::testing::HasSubstr;
 class ImportFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavrin-import-faults-test-" +
-            std::string(::testing::UnitTest::GetInstance()
-                            ->current_test_info()
-                            ->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("tavrin-import-faults-test-" +
+         std::string(
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     db_ = dir_ / "db";
@@ -55,9 +55,10 @@ TEST_F(ImportFaults, ReadErrorIsReportedAsAnInputOutputError) {
   fs::create_symlink("/proc/self/mem", db_ / "data.noun");
   std::string err;
   EXPECT_EQ(Import(&err), 1);
-  EXPECT_EQ(err, "error: " + (db_ / "data.noun").string() +
-                     ": read error: Input/output error, expected a readable "
-                     "WordNet database file\n");
+  EXPECT_EQ(err,
+            "tavrin-import-wordnet: error: " + (db_ / "data.noun").string() +
+                ": read error: Input/output error, expected a readable "
+                "WordNet database file\n");
   EXPECT_FALSE(fs::exists(dir_ / "out.kb"));
 }
 #endif
@@ -68,8 +69,9 @@ TEST_F(ImportFaults, FifoOrDirectoryInPlaceOfAFileIsRefused) {
     const char* kind;
     const char* message;
   } cases[] = {{"fifo", ": a FIFO, expected a WordNet database file\n"},
-               {"directory", ": a directory, expected a WordNet database "
-                             "file\n"}};
+               {"directory",
+                ": a directory, expected a WordNet database "
+                "file\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     fs::remove_all(db_ / "index.verb");
@@ -80,7 +82,8 @@ TEST_F(ImportFaults, FifoOrDirectoryInPlaceOfAFileIsRefused) {
     }
     std::string err;
     EXPECT_EQ(Import(&err), 1);
-    EXPECT_EQ(err, "error: " + (db_ / "index.verb").string() + c.message);
+    EXPECT_EQ(err, "tavrin-import-wordnet: error: " +
+                       (db_ / "index.verb").string() + c.message);
   }
 }
 #endif

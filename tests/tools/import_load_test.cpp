@@ -42,11 +42,11 @@ void ReplaceAll(std::string* text, const std::string& from,
 class ImportLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavrin-import-load-test-" +
-            std::string(::testing::UnitTest::GetInstance()
-                            ->current_test_info()
-                            ->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("tavrin-import-load-test-" +
+         std::string(
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     db_ = dir_ / "db";
@@ -54,21 +54,23 @@ class ImportLoad : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The fixture with the noun "flurb" spelled `word` (five bytes, so that
-  // the byte offsets of the data file stay right) in data and index file.
-  void RenameFlurb(const std::string& word) {
+  // The fixture with the noun `from` spelled `word` (as many bytes, so
+  // that the byte offsets of the data file stay right) in data and index
+  // file.
+  void Rename(const std::string& from, const std::string& word) {
     for (const char* file : {"data.noun", "index.noun"}) {
       std::string text = ReadFile(db_ / file);
-      ReplaceAll(&text, " flurb ", " " + word + " ");
-      ReplaceAll(&text, "\nflurb ", "\n" + word + " ");
+      ReplaceAll(&text, " " + from + " ", " " + word + " ");
+      ReplaceAll(&text, "\n" + from + " ", "\n" + word + " ");
       WriteFile(db_ / file, text);
     }
   }
+  void RenameFlurb(const std::string& word) { Rename("flurb", word); }
 
   int Import(const fs::path& out, std::string* err) {
     std::ostringstream out_text, err_text;
-    const int status =
-        RunImportWordnet({db_.string(), "-o", out.string()}, out_text, err_text);
+    const int status = RunImportWordnet({db_.string(), "-o", out.string()},
+                                        out_text, err_text);
     *err = err_text.str();
     return status;
   }
@@ -80,8 +82,8 @@ class ImportLoad : public ::testing::Test {
 // Words the format can hold, quoted or bare: imported and found again.
 TEST_F(ImportLoad, WordsTheFormatCanHoldLoadBack) {
   const std::vector<std::string> words = {
-      "fl\"rb", "fl\\rb", "fl#rb", "fl(rb", "f=@*&", "fl,:b", "\xE5\x90\xA6rb",
-      "f\xC3\xA9rb"};
+      "fl\"rb", "fl\\rb", "fl#rb",          "fl(rb",
+      "f=@*&",  "fl,:b",  "\xE5\x90\xA6rb", "f\xC3\xA9rb"};
   for (const std::string& word : words) {
     SCOPED_TRACE(word);
     fs::remove_all(db_);
@@ -97,30 +99,40 @@ TEST_F(ImportLoad, WordsTheFormatCanHoldLoadBack) {
 }
 
 // Words it cannot hold: the import fails naming the word, and writes nothing.
+// "goo" is an entry only, so the word is refused as the entry's; "flurb" is
+// in an antonym pair, so its synset gives a concept and a pole named after
+// it, and the first of those declared is refused.
 TEST_F(ImportLoad, WordsTheFormatCannotHoldAreRefused) {
   // The entry number depends on where the word sorts.
   const struct {
+    const char* from;
     std::string word;
     const char* shown;
     const char* problem;
   } cases[] = {
-      {"fl\tub", "word 'fl\\x09ub' (entry ", "holds the control byte 0x09"},
-      {"fl\x01rb", "word 'fl\\x01rb' (entry ", "holds the control byte 0x01"},
-      {"flu\rb", "word 'flu\\x0Db' (entry ", "holds the control byte 0x0D"},
-      {"fl\x7Frb", "word 'fl\\x7Frb' (entry ", "holds the control byte 0x7F"},
-      {"fl\xFFrb", "word 'fl\\xFFrb' (entry ",
+      {"goo", "g\to", "word 'g\\x09o' (entry ", "holds the control byte 0x09"},
+      {"goo", "g\x01o", "word 'g\\x01o' (entry ",
+       "holds the control byte 0x01"},
+      {"goo", "g\ro", "word 'g\\x0Do' (entry ", "holds the control byte 0x0D"},
+      {"goo", "g\x7Fo", "word 'g\\x7Fo' (entry ",
+       "holds the control byte 0x7F"},
+      {"goo", "g\xFFo", "word 'g\\xFFo' (entry ",
        "holds the byte 0xFF, which is not UTF-8"},
-      {"fl\xC3(b", "word 'fl\\xC3(b' (entry ",
+      {"goo", "g\xC3(", "word 'g\\xC3(' (entry ",
        "holds the byte 0xC3, which is not UTF-8"},
-      {"f\xED\xA0\x80r", "word 'f\\xED\\xA0\\x80r' (entry ",
+      {"goo", "\xED\xA0\x80", "word '\\xED\\xA0\\x80' (entry ",
        "holds the byte 0xED, which is not UTF-8"},
+      {"flurb", "fl\tub", "concept 'Pole/fl\\x09ub/n1' ",
+       "holds the control byte 0x09"},
+      {"flurb", "fl\xFFrb", "concept 'Pole/fl\\xFFrb/n1' ",
+       "holds the byte 0xFF, which is not UTF-8"},
   };
   const fs::path out = dir_ / "out.kb";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     fs::remove_all(db_);
     fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
-    RenameFlurb(c.word);
+    Rename(c.from, c.word);
     WriteFile(out, "earlier output\n");
     std::string err;
     EXPECT_EQ(Import(out, &err), 1);

@@ -103,8 +103,10 @@ TEST(ImportOutOfMemory, EveryFailedAllocationEndsCleanly) {
     }
     ASSERT_EQ(status, 1);
     if (written == complete) {
-      // The file was in place; the summary on standard output failed.
-      EXPECT_EQ(err, "");
+      // The file was in place; the summary on standard output failed, and
+      // the command says so.
+      EXPECT_EQ(err,
+                "tavrin-import-wordnet: error: cannot write standard output\n");
     } else {
       ASSERT_EQ(written, "earlier\n");
       ASSERT_THAT(err, HasSubstr("out of memory"));
