@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sstream>
 #include <string_view>
 
 #include "kb_model.h"
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   wn::KbModel model;
   if (!Import(dir, options, &model)) return 0;
   const std::string out = dir + "/out.kb";
-  const wn::Status written = wn::WriteKbFile(model, out);
+  std::ostringstream unused;
+  const wn::Status written = wn::WriteKbFile(model, out, unused);
   if (!written.ok) {
     Require(written.message.rfind(out + ": ", 0) == 0, "a refusal names out");
     return 0;
