@@ -1,7 +1,7 @@
 // Every writer of an output file (the WordNet importer, the synset index,
 // tavrin-ws eval --out, the knowledge-base generator) against what can go
 // wrong around it: another writer of the same file, a full disk, and a
-// target that is no regular file.
+// target that is no regular file; and a knowledge base that is a FIFO.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -270,6 +271,36 @@ TEST_F(OutputFaults, WritersRefuseTargetsThatAreNoRegularFile) {
   EXPECT_TRUE(fs::is_empty(Path("dir")));
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{
                              "dir", "fifo", "rated.tsv", "stdout-link", "t.kb"}));
+}
+
+// Fault 9, on the input side: a FIFO named as the knowledge base. The
+// command must fail at once instead of waiting for a writer (a writer is let
+// in after five seconds so that a blocked run still ends).
+TEST_F(OutputFaults, KnowledgeBaseThatIsAFifoIsRefusedAtOnce) {
+  const std::string fifo = Path("kb.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  Outcome run;
+  std::thread command([&] {
+    run = Ws({"info", "--kb", fifo});
+    done = true;
+  });
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const bool in_time = done;
+  while (!done) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  command.join();
+  EXPECT_TRUE(in_time);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tavrin-ws: error: " + fifo +
+                         ": a FIFO, expected a regular file\n");
 }
 
 }  // namespace
