@@ -77,12 +77,11 @@ TEST_F(BundledKbTest, NeighborsPutsSynonymsLevelWithTheWord) {
   ASSERT_EQ(r.status, 0) << r.err;
   ExpectEveryLine(r.out, std::string(kScore) + R"(\t\S+@\d+\t\S+\tdog@1)", 5);
   const std::vector<std::string> lines = Lines(r.out);
-  // dog, 狗 and 犬 share one definition; dictionary order among them.
+  // 狗 and 犬 share dog's definition; dog itself is left out.
   EXPECT_THAT(
-      std::vector<std::string>(lines.begin(), lines.begin() + 3),
-      ElementsAre("1.000000\tdog@1\tn\tdog@1", "1.000000\t狗@1\tn\tdog@1",
-                  "1.000000\t犬@1\tn\tdog@1"));
-  EXPECT_LT(std::stod(lines[3]), 1.0);
+      std::vector<std::string>(lines.begin(), lines.begin() + 2),
+      ElementsAre("1.000000\t狗@1\tn\tdog@1", "1.000000\t犬@1\tn\tdog@1"));
+  EXPECT_LT(std::stod(lines[2]), 1.0);
 }
 
 TEST_F(BundledKbTest, Eval) {
