@@ -225,14 +225,13 @@ TEST_F(CliTest, NeighborsBreakTiesBySenseOrderThenCandidateRankThenEntry) {
   // Entry numbers alone would give a, w@2, v, u. The neighbours of q's
   // first sense come before a (of the second), and among them the
   // candidates' first senses before w's second.
-  RunResult r = RunTavrinWs(
-      {"--kb", kb, "neighbors", "q", "-k", "5", "--senses", "max"});
+  RunResult r =
+      RunTavrinWs({"--kb", kb, "neighbors", "q", "-k", "5", "--senses", "max"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tv@1\tn\tq@1",
-                                        "1.000000\tu@1\tn\tq@1",
-                                        "1.000000\tw@2\tn\tq@1",
-                                        "1.000000\ta@1\tn\tq@2",
-                                        "0.214286\tw@1\tn\tq@1"));
+  EXPECT_THAT(Lines(r.out),
+              ElementsAre("1.000000\tv@1\tn\tq@1", "1.000000\tu@1\tn\tq@1",
+                          "1.000000\tw@2\tn\tq@1", "1.000000\ta@1\tn\tq@2",
+                          "0.214286\tw@1\tn\tq@1"));
   // Ranked, w@2 (its rank) and a (q's rank) both fall to 0.9 and tie again:
   // q's first sense decides. With itself, q@1 leads its own synonyms (same
   // rank, earlier entry) and q@2 meets itself two rank steps down.
@@ -241,13 +240,11 @@ TEST_F(CliTest, NeighborsBreakTiesBySenseOrderThenCandidateRankThenEntry) {
     r = RunTavrinWs(
         {"--kb", kb, "neighbors", "q", "-k", "7", "--with-self", "-j", jobs});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tq@1\tn\tq@1",
-                                          "1.000000\tv@1\tn\tq@1",
-                                          "1.000000\tu@1\tn\tq@1",
-                                          "0.900000\tw@2\tn\tq@1",
-                                          "0.900000\ta@1\tn\tq@2",
-                                          "0.810000\tq@2\tn\tq@2",
-                                          "0.214286\tw@1\tn\tq@1"));
+    EXPECT_THAT(Lines(r.out),
+                ElementsAre("1.000000\tq@1\tn\tq@1", "1.000000\tv@1\tn\tq@1",
+                            "1.000000\tu@1\tn\tq@1", "0.900000\tw@2\tn\tq@1",
+                            "0.900000\ta@1\tn\tq@2", "0.810000\tq@2\tn\tq@2",
+                            "0.214286\tw@1\tn\tq@1"));
   }
 }
 
