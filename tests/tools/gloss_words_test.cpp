@@ -158,13 +158,10 @@ TEST_F(GlossWordsTest, EmptyAndWordlessGlossesGiveNothing) {
   EXPECT_THAT(Words("42 1984"), IsEmpty());
 }
 
-// "e.g." and "i.e." are on the function-word list, but words are split at
-// the full stops first, so the list never sees them: "e.g." gives the
-// words "e" and "g", and where the index holds the letters (the database
-// does: vitamin E, gram) they become gloss words. Some 400 glosses of the
-// database hold "e.g.". Disabled until the abbreviations are dropped
-// before the split.
-TEST_F(GlossWordsTest, DISABLED_AbbreviationsAreFunctionWords) {
+// Words are split at full stops, so "e.g." would give the words "e" and
+// "g", which the database holds (vitamin E, gram); some 400 of its glosses
+// hold "e.g.". Single letters are dropped for that reason.
+TEST_F(GlossWordsTest, AbbreviationsAreFunctionWords) {
   EXPECT_THAT(Words("a small device (e.g. a gadget)"),
               ElementsAre("gadget/noun"));
   EXPECT_THAT(Words("a small device, i.e., a gadget"),
