@@ -249,13 +249,9 @@ TEST_F(CliTest, NeighborsBreakTiesBySenseOrderThenCandidateRankThenEntry) {
 }
 
 // Under --senses first a candidate that is not its word's first sense has
-// no pair the rule scores. The list must still name only senses of the
-// query word in its last column; today such candidates are listed with
-// score 0 "through" entry 0 (here a@1, a sense of another word), because
-// the best pair is left at its zero value when no pair is scored.
-// Disabled until neighbours handles that case (e.g. by leaving such
-// candidates out).
-TEST_F(CliTest, DISABLED_NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
+// no pair the rule scores; it is left out, so the last column names only
+// senses of the query word (a zero-valued best pair would name entry 0).
+TEST_F(CliTest, NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
   const std::string kb = dir_.Write("tie.kb", kTieKb);
   const RunResult r = RunTavrinWs({"--kb", kb, "neighbors", "q", "-k", "10",
                                    "--senses", "first", "--with-self"});
