@@ -183,15 +183,8 @@ unsigned short CTAVRIN_API_TAX::Get_Sememe_Code(char* gbk_name) {
   if (tavrin::kb::CachedSememeCode(gbk_name, kb->generation, &cached)) {
     return cached;
   }
-  // Length and hash in one pass over the zero-ended bytes.
-  std::uint32_t hash = 2166136261u;
-  std::size_t size = 0;
-  for (; gbk_name[size] != '\0'; ++size) {
-    hash ^= static_cast<unsigned char>(gbk_name[size]);
-    hash *= 16777619u;
-  }
-  const std::uint32_t found =
-      kb->by_gbk.FindHashed(std::string_view(gbk_name, size), hash);
+  const std::size_t size = std::strlen(gbk_name);
+  const std::uint32_t found = kb->by_gbk.Find(std::string_view(gbk_name, size));
   const unsigned short code = found == tavrin::kb::NameMap::kMissing
                                   ? kUnknownCode
                                   : static_cast<unsigned short>(found);

@@ -26,6 +26,17 @@ bool ReadWholeFile(const std::string& path, std::string* out,
     *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
     return false;
   }
+  // Sized up front where the size can be known (not for pipes), so the
+  // text is read into place once instead of regrown and copied. What is no
+  // plain file may report any size: beyond what the parser accepts, it is
+  // read as it comes.
+  long size = -1;
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+  std::rewind(file.get());
+  if (size > 0 && static_cast<unsigned long long>(size) < 0xFFFFFFFFull) {
+    out->resize(static_cast<std::size_t>(size));
+    out->resize(std::fread(out->data(), 1, out->size(), file.get()));
+  }
   char buffer[1 << 16];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {

@@ -11,6 +11,7 @@
 
 #include "Tavrin_Def.h"
 #include "name_map.h"
+#include "record_pool.h"
 #include "tavrin_kb.h"
 #include "word_index.h"
 
@@ -67,7 +68,7 @@ struct KnowledgeBase {
   std::vector<std::uint16_t> paths;  // see Taxon
   std::vector<Entry> entries;
   // Definitions and frames, each distinct record once (record_pool.h).
-  std::vector<S_DEF> records;
+  RecordStore records;
   std::vector<std::uint32_t> entry_record;  // entry -> index into records
   std::size_t frames = 0;
   // GBK form of every name GBK can express -> code. Keys view gbk_text.

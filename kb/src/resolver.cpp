@@ -105,10 +105,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   BuildNames(kb);
 
   // Records: entries' and frames' alike, each distinct one stored once.
-  // Room for every record reserved at once: growing would copy them all
-  // again; pages never written cost nothing.
-  kb->records.reserve(frames_.size() + entries_.size());
-  RecordPool pool(&kb->records);
+  RecordPool pool;
   kb->frames = frames_.size();
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     Name& owner = kb->names[symbols_[frames_[i].concept].code];
@@ -186,10 +183,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     BuildRecord(raw.tree, &def);
     kb->entry_record[i] = pool.Add(def);
   }
-  // Much sharing leaves most of the reservation unused; give it back.
-  if (kb->records.size() < kb->records.capacity() / 2) {
-    kb->records.shrink_to_fit();
-  }
+  pool.MoveInto(&kb->records);
   return BuildRelations(kb);
 }
 

@@ -2,29 +2,15 @@
 
 #include <cstring>
 
+#include "name_map.h"
+
 namespace tavrin::kb {
 namespace {
 
 static_assert(sizeof(TAVRIN_ULONG) == 4, "records are counted in 4 bytes");
 
-// Eight bytes per step: words are short, and a look-up hashes one per call.
 std::uint32_t HashWord(std::string_view word) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ word.size();
-  std::size_t i = 0;
-  for (; i + 8 <= word.size(); i += 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, word.data() + i, 8);
-    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-  }
-  if (i < word.size()) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, word.data() + i, word.size() - i);
-    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-  }
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return static_cast<std::uint32_t>(h >> 32);
+  return HashBytes(word.data(), word.size());
 }
 
 std::size_t UnitsFor(std::size_t bytes) {

@@ -126,14 +126,14 @@ TEST_F(SememeCodeTest, ShorterNameBeforeAPageThatCannotBeRead) {
 TEST_F(SememeCodeTest, ThreadsAskingThroughTheirOwnAndSharedSlots) {
   // Each thread's buffers at addresses of its own, rewritten with other
   // names between calls; slots are shared, so the threads also overwrite
-  // each other's remembered answers. Run under ThreadSanitizer too.
+  // each other's remembered answers.
   constexpr int kThreads = 8;
   std::vector<int> wrong(kThreads, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       CTAVRIN_API_TAX tax;
-      char buffers[4][32];
+      char buffers[4][48];
       for (int round = 0; round < 2000; ++round) {
         for (int b = 0; b < 4; ++b) {
           const NameCase& c = kNames[(round * 7 + b * 3 + t) %
