@@ -154,8 +154,13 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   std::vector<std::uint32_t> word_of_entry(n);
   {
     NameMap word_ids;
-    word_ids.Reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
+      // Files list a word's senses together more often than not: the
+      // previous entry's word is tried before the table.
+      if (i > 0 && entries_[i].word == entries_[i - 1].word) {
+        word_of_entry[i] = word_of_entry[i - 1];
+        continue;
+      }
       const std::uint32_t next = static_cast<std::uint32_t>(words.size());
       const std::uint32_t id = word_ids.Insert(entries_[i].word, next);
       if (id == next) words.push_back(entries_[i].word);
