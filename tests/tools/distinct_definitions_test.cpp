@@ -112,13 +112,10 @@ TEST_F(EveryDefinitionDistinct,
 // Under a budget that holds the taxonomy and a few codes more, the codes
 // kept for sense nodes must not be taken from the antonyms: an antonym
 // with a sense node is no longer root-only, and the pair relation is lost
-// (the index builder warns, and `rel` no longer answers it). Today the
-// sense codes are set aside before the antonyms are promoted, so with
-// poles off and up to 32 spare codes glimmet and flurb stay on critter/n1
-// and get sense nodes instead. Disabled until the antonyms are served
-// first.
+// (the index builder warns, and `rel` no longer answers it). So the
+// antonyms are promoted before the sense codes are set aside.
 TEST_F(EveryDefinitionDistinct,
-       DISABLED_AntonymsStayRootOnlyUnderATightBudgetWithoutPoles) {
+       AntonymsStayRootOnlyUnderATightBudgetWithoutPoles) {
   MappingOptions options;
   options.antonym_poles = false;
   const std::size_t taxonomy = TaxonomyCodes(Map(options), report_);
@@ -246,12 +243,11 @@ TEST(SenseNodes, TellApartWhatTheCodesCannot) {
 
 // With one sense concept the k-th further member of a group gets k sense
 // nodes; a definition holds at most 63 children, so a group of more than
-// 64 leaves cannot be told apart this way. The mapping must keep every
-// definition within 63 children even then. Today the 64th leaf gets 64
-// sense nodes, the importer writes them, and the loader refuses the file
-// ("definition has more than 64 nodes"). Disabled until the sense nodes are
-// capped (and the rest left colliding, which the report counts).
-TEST(SenseNodes, DISABLED_StayWithinTheChildLimitForLargeGroups) {
+// 64 leaves cannot be told apart this way. The mapping keeps every
+// definition within 63 children even then (else the loader would refuse
+// the file: "definition has more than 64 nodes"); the rest stay colliding,
+// which the report counts.
+TEST(SenseNodes, StayWithinTheChildLimitForLargeGroups) {
   const Database db = IdenticalLeaves(70);
   KbModel m;
   MappingReport report;

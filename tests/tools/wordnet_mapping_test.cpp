@@ -330,13 +330,10 @@ TEST_F(FixtureMapping, VerbTopsHangUnderTheClassOfTheirFile) {
   }
 }
 
-// Verb tops of two different files outside the verb files (29 to 43) both
-// get the class "Verb/other", but as two concepts of that one name, and
-// the mapping fails with "two concepts would both be named 'Verb/other',
-// expected distinct lemma and sense pairs" on a database the reader took.
-// They should share the class (or the reader refuse the file numbers).
-// Disabled until then.
-TEST_F(FixtureMapping, DISABLED_VerbTopsOfUnknownFilesShareOneClass) {
+// Verb tops of two different files outside the verb files (29 to 43) share
+// the one class "Verb/other" (two concepts of that name would make the
+// mapping fail on a database the reader took).
+TEST_F(FixtureMapping, VerbTopsOfUnknownFilesShareOneClass) {
   db_.synsets[1][0].lex_file = 12;  // fiddle
   db_.synsets[1][2].lex_file = 44;  // blink_about
   const KbModel m = Map();
