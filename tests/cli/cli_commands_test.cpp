@@ -262,6 +262,12 @@ TEST_F(CliTest, NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
     const std::string through = line.substr(line.rfind('\t') + 1);
     EXPECT_THAT(through, ::testing::AnyOf("q@1", "q@2")) << line;
   }
+  // Only first senses, against q's first: w@2 and q@2 are left out, even
+  // with --with-self and room for them.
+  EXPECT_THAT(lines,
+              ElementsAre("1.000000\tq@1\tn\tq@1", "1.000000\tv@1\tn\tq@1",
+                          "1.000000\tu@1\tn\tq@1", "0.214286\ta@1\tn\tq@1",
+                          "0.214286\tw@1\tn\tq@1"));
 }
 
 TEST_F(CliTest, EvalGivesTheCorrelationsWorkedOutByHand) {

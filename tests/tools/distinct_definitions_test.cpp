@@ -257,6 +257,11 @@ TEST(SenseNodes, StayWithinTheChildLimitForLargeGroups) {
   for (const KbDefinition& def : m.definitions) {
     EXPECT_LE(def.children.size(), kMaxDefinitionChildren);
   }
+  // The class keeps its definition, 63 leaves get 1 to 63 sense nodes, and
+  // the last 7 stay on the class's definition: 65 distinct of 72.
+  EXPECT_EQ(report.sense_marked, 63u);
+  EXPECT_EQ(report.distinct_definitions, 65u);
+  EXPECT_EQ(DistinctDefinitions(m), 65u);
 }
 
 }  // namespace
