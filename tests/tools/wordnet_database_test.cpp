@@ -14,6 +14,7 @@ namespace tavrin::tools::wordnet {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 TEST(ParseDataFile, ReadsWordsPointersAndSkipsLicenceAndFrames) {
   // A licence line (24 bytes), then a verb synset with frames at byte 24.
@@ -305,6 +306,16 @@ TEST_F(ExceptionLists, DamageIsNamedWithTheFileAndLine) {
   EXPECT_EQ(status.message, (dir_ / "adj.exc").string() +
                                 ":2: 'chillier' has no base form, expected an "
                                 "inflected form followed by its base forms");
+}
+
+TEST_F(ExceptionLists, OneThatIsThereButCannotBeReadIsAnError) {
+  // Absent is fine; present and not a readable file is not silently
+  // skipped.
+  std::filesystem::create_directory(dir_ / "verb.exc");
+  Database db;
+  const Status status = ReadDatabase(dir_.string(), &db);
+  EXPECT_FALSE(status.ok);
+  EXPECT_THAT(status.message, StartsWith((dir_ / "verb.exc").string() + ": "));
 }
 
 TEST(ReadDatabase, MissingDirectoryNamesTheFirstFile) {
