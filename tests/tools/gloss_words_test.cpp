@@ -54,8 +54,9 @@ Database GlossDatabase() {
       {Pos::kNoun, "gadget", 0},
       {Pos::kNoun, "hat", 1},
       {Pos::kNoun, "man", 5},
-      // Function words that the index holds as nouns: a vitamin, a
-      // container, a legal document.
+      // Words that are dropped though the index holds them as nouns: "a"
+      // (a vitamin, and a single letter), "can" (a container) and "will"
+      // (a legal document).
       {Pos::kNoun, "a", 1},
       {Pos::kNoun, "can", 2},
       {Pos::kNoun, "will", 1},
