@@ -39,7 +39,7 @@ void FillPairs(const KnowledgeBase& kb, const std::vector<EntryPair>& pairs,
       if (nodes == 1) continue;
       warnings->push_back(
           kb.source_name + ":" + std::to_string(lines[i]) + ": warning: " +
-          what + " member '" + std::string(kb.View(kb.entries[e].word)) +
+          what + " member '" + std::string(kb.WordOfEntry(e)) +
           "' has a definition of " + std::to_string(nodes) +
           " nodes; the relation is answered only for definitions of the "
           "root alone");

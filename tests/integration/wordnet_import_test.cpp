@@ -328,7 +328,9 @@ TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
       const double score = Sim(a.c_str(), b.c_str());
       all.push_back(score);
       if (antonym) opposite.push_back(score);
-      if (score == 1.0) EXPECT_TRUE(share) << a << "/" << b << " scores 1";
+      if (score == 1.0) {
+        EXPECT_TRUE(share) << a << "/" << b << " scores 1";
+      }
     }
     EXPECT_GT(pairs, 900u);
     if (std::string(name) == "simlex999.tsv") {

@@ -39,6 +39,15 @@ void* operator new(std::size_t size) {
 #endif
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The library's temporary buffers (std::stable_sort) allocate through the
+// non-throwing form and free through the plain delete above, so it must come
+// from the same heap; a failure shows as a null result there.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  const long index = g_allocations++;
+  if (index == g_fail_at.load()) return nullptr;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace tavrin::tools::wordnet {
 namespace {

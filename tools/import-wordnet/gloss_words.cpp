@@ -8,44 +8,35 @@ namespace tavrin::tools::wordnet {
 namespace {
 
 // Words that carry no meaning of their own in a definition. Most are not in
-// the index at all; the rest would map to an unrelated sense ("a" is a
-// vitamin, "can" a container, "will" a legal document).
+// the index at all; the rest would map to an unrelated sense ("can" is a
+// container, "will" a legal document, "an" a chemical element).
 bool IsFunctionWord(std::string_view word) {
   static const std::unordered_set<std::string_view> kWords = {
-      "a",       "about",   "above",   "across",  "after",   "again",
-      "against", "all",     "along",   "also",    "although", "among",
-      "an",      "and",     "another", "any",     "anything", "are",
-      "around",  "as",      "at",      "be",      "been",    "before",
-      "being",   "below",   "between", "both",    "but",     "by",
-      "can",     "could",   "did",     "do",      "does",    "done",
-      "down",    "during",  "each",    "either",  "else",    "especially",
-      "etc",     "even",    "ever",    "every",   "for",     "from",
-      "further", "had",     "has",     "have",    "having",  "he",
-      "her",     "here",    "hers",    "him",     "his",     "how",
-      "however", "i",       "if",      "in",      "into",    "is",
-      "it",      "its",     "itself",  "just",    "less",    "like",
-      "may",     "might",   "more",    "most",    "much",    "must",
-      "my",      "neither", "no",      "nor",     "not",     "of",
-      "off",     "often",   "on",      "one",     "ones",    "only",
-      "onto",    "or",      "other",   "others",  "our",     "out",
-      "over",    "own",     "per",     "rather",  "same",    "she",
-      "should",  "so",      "some",    "something", "someone", "somebody",
-      "such",    "than",    "that",    "the",     "their",   "them",
-      "themselves", "then", "there",   "these",   "they",    "this",
-      "those",   "though",  "through", "thus",    "to",      "too",
-      "toward",  "towards", "under",   "until",   "up",      "upon",
-      "us",      "usually", "very",    "was",     "way",     "we",
-      "were",    "what",    "when",    "where",   "whether", "which",
-      "while",   "who",     "whom",    "whose",   "why",     "will",
-      "with",    "within",  "without", "would",   "yet",     "you",
-      "your",    "e.g.",    "i.e.",    "s",       "used",    "use",
-      "especially", "certain", "various", "kind",  "sort",    "type",
-      "part",    "form",    "made",    "make",    "having",  "characterized",
+      "about", "above", "across", "after", "again", "against", "all", "along",
+      "also", "although", "among", "an", "and", "another", "any", "anything",
+      "are", "around", "as", "at", "be", "been", "before", "being", "below",
+      "between", "both", "but", "by", "can", "could", "did", "do", "does",
+      "done", "down", "during", "each", "either", "else", "especially", "etc",
+      "even", "ever", "every", "for", "from", "further", "had", "has", "have",
+      "having", "he", "her", "here", "hers", "him", "his", "how", "however",
+      "if", "in", "into", "is", "it", "its", "itself", "just", "less", "like",
+      "may", "might", "more", "most", "much", "must", "my", "neither", "no",
+      "nor", "not", "of", "off", "often", "on", "one", "ones", "only", "onto",
+      "or", "other", "others", "our", "out", "over", "own", "per", "rather",
+      "same", "she", "should", "so", "some", "something", "someone",
+      "somebody", "such", "than", "that", "the", "their", "them",
+      "themselves", "then", "there", "these", "they", "this", "those",
+      "though", "through", "thus", "to", "too", "toward", "towards", "under",
+      "until", "up", "upon", "us", "usually", "very", "was", "way", "we",
+      "were", "what", "when", "where", "whether", "which", "while", "who",
+      "whom", "whose", "why", "will", "with", "within", "without", "would",
+      "yet", "you", "your", "used", "use", "certain", "various", "kind",
+      "sort", "type", "part", "form", "made", "make", "characterized",
       "relating", "related", "pertaining", "resembling", "consisting",
-      "containing", "showing", "causing", "given",  "become",  "becoming",
-      "state",   "quality", "act",     "process", "manner",  "cause",
-      "person",  "thing",   "things",  "people",  "place",   "time",
-      "group",   "member",  "members", "usually", "typically", "particularly"};
+      "containing", "showing", "causing", "given", "become", "becoming",
+      "state", "quality", "act", "process", "manner", "cause", "person",
+      "thing", "things", "people", "place", "time", "group", "member",
+      "members", "typically", "particularly"};
   return kWords.count(word) != 0;
 }
 
@@ -54,7 +45,9 @@ bool IsWordByte(char c) {
 }
 
 // Lower-case words of `text`: runs of letters, keeping a hyphen or an
-// apostrophe between two letters; a trailing "'s" is dropped.
+// apostrophe between two letters; a trailing "'s" is dropped, and so are
+// single letters, which in a gloss are abbreviations ("e.g.", "i.e.") or
+// articles, not content.
 std::vector<std::string> SplitWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
@@ -62,7 +55,7 @@ std::vector<std::string> SplitWords(std::string_view text) {
     if (word.size() > 2 && word.compare(word.size() - 2, 2, "'s") == 0) {
       word.resize(word.size() - 2);
     }
-    if (!word.empty()) words.push_back(word);
+    if (word.size() > 1) words.push_back(word);
     word.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
