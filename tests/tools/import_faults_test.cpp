@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "fresh_temp_dir.h"
 #include "import_command.h"
 
 namespace tavrin::tools::wordnet {
@@ -23,13 +24,7 @@ using ::testing::HasSubstr;
 class ImportFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("tavrin-import-faults-test-" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = tavrin_test::FreshTempDir("tavrin-import-faults-test");
     db_ = dir_ / "db";
     fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
   }

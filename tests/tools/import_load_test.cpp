@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_temp_dir.h"
 #include "import_command.h"
 #include "tavrin_kb.h"
 
@@ -42,13 +43,7 @@ void ReplaceAll(std::string* text, const std::string& from,
 class ImportLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("tavrin-import-load-test-" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = tavrin_test::FreshTempDir("tavrin-import-load-test");
     db_ = dir_ / "db";
     fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_temp_dir.h"
 #include "import_command.h"
 
 namespace {
@@ -71,9 +72,7 @@ std::vector<std::string> Names(const fs::path& dir) {
 }
 
 TEST(ImportOutOfMemory, EveryFailedAllocationEndsCleanly) {
-  const fs::path dir = fs::temp_directory_path() / "tavrin-import-oom-test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = tavrin_test::FreshTempDir("tavrin-import-oom-test");
   const fs::path out = dir / "out.kb";
   const std::vector<std::string> args = {TAVRIN_WORDNET_FIXTURE, "-o",
                                          out.string()};
