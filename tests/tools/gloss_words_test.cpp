@@ -63,6 +63,11 @@ Database GlossDatabase() {
       // The single letters, as the database holds them.
       {Pos::kNoun, "e", 0},
       {Pos::kNoun, "g", 1},
+      {Pos::kNoun, "vitamin", 1},
+      {Pos::kNoun, "vitamin_e", 1},
+      // "make" is a function word; "makes" reaches it through the suffix
+      // rules only.
+      {Pos::kVerb, "make", 9},
       {Pos::kNoun, "run", 1},
       {Pos::kVerb, "run", 4},
       {Pos::kNoun, "fast", 1},
@@ -161,12 +166,21 @@ TEST_F(GlossWordsTest, EmptyAndWordlessGlossesGiveNothing) {
 
 // Words are split at full stops, so "e.g." would give the words "e" and
 // "g", which the database holds (vitamin E, gram); some 400 of its glosses
-// hold "e.g.". Single letters are dropped for that reason.
+// hold "e.g.". A single letter alone is dropped for that reason, but within
+// a multi-word lemma it counts.
 TEST_F(GlossWordsTest, AbbreviationsAreFunctionWords) {
   EXPECT_THAT(Words("a small device (e.g. a gadget)"),
               ElementsAre("gadget/noun"));
   EXPECT_THAT(Words("a small device, i.e., a gadget"),
               ElementsAre("gadget/noun"));
+  EXPECT_THAT(Words("rich in vitamin E"), ElementsAre("vitamin_e/noun"));
+}
+
+// The function-word list names base forms; an inflected form is dropped
+// when the base form it is read as is on it.
+TEST_F(GlossWordsTest, InflectedFunctionWordsAreDropped) {
+  EXPECT_THAT(Words("what makes a gadget spin"),
+              ElementsAre("gadget/noun", "spin/verb"));
 }
 
 }  // namespace

@@ -363,9 +363,13 @@ TEST_F(FixtureMapping, GlossWordsNameWhatRelationsDoNot) {
        "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
        "gloss: critter/n1, gloss: gadget/n1)",
        "n: sprocket/n1 (gloss: gadget/n1)"},
-      // The first content words count, the dropped ones among them: of
-      // toasty, chilly and critter only critter is left.
-      {"three words", 3, true,
+      // The limit counts the words kept: toasty and chilly, which the
+      // attributes name, do not use it up.
+      {"two words", 2, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1, gloss: gadget/n1)",
+       "n: sprocket/n1 (gloss: gadget/n1)"},
+      {"one word", 1, true,
        "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
        "gloss: critter/n1)",
        "n: sprocket/n1 (gloss: gadget/n1)"},
