@@ -19,7 +19,8 @@ TAVRIN_ULONG Entry(const char* word) {
 }
 
 TEST(EndToEndTest, JudgeRelationAnswersWhatTheFileDeclares) {
-  testing::ScratchDir scratch;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
   ASSERT_TRUE(loaded.ok) << loaded.message;
   std::vector<std::string> warnings;

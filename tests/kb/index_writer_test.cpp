@@ -28,7 +28,8 @@ std::vector<std::int32_t> ReadValues(const std::string& path) {
 }
 
 TEST(IndexWriterTest, WritesThreeLittleEndianTables) {
-  testing::ScratchDir scratch;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
   ASSERT_TRUE(loaded.ok) << loaded.message;
   std::vector<std::string> warnings;
@@ -66,7 +67,8 @@ TEST(IndexWriterTest, EmptyKnowledgeBaseAndUnwritablePath) {
   testing::MustLoad("concept a\n");
   std::vector<std::string> warnings;
   {
-    testing::ScratchDir scratch;
+    const ::tavrin::testing::ScratchDir scratch;
+    const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
     ASSERT_TRUE(WriteSynsetIndex("empty.idx", &warnings).ok);
     std::ifstream in("empty.idx", std::ios::binary);
     EXPECT_TRUE(in.good());

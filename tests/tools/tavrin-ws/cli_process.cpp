@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -59,7 +57,7 @@ std::string DrainTerminal(int master) {
 
 }  // namespace
 
-RunResult RunTavrinWs(const RunSpec& spec) {
+RunResult RunTavrinWsProcess(const RunSpec& spec) {
   ScratchDir io;
   const std::string in_path = io.Write("stdin", spec.stdin_text);
   const std::string out_path =
@@ -109,39 +107,6 @@ RunResult RunTavrinWs(const RunSpec& spec) {
   if (!spec.stdout_path) result.out = ReadFile(out_path);
   if (!spec.err_on_terminal) result.err = ReadFile(err_path);
   return result;
-}
-
-ScratchDir::ScratchDir() {
-  char pattern[] = "/tmp/tavrin-cli-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string ScratchDir::Write(const std::string& name,
-                              const std::string& text) const {
-  const fs::path file = path_ / name;
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-  return file.string();
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace tavrin_test

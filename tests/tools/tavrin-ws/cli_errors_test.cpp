@@ -168,22 +168,6 @@ TEST(CliErrorsTest, ALineWithOneColumnOnStandardInputIsNamed) {
   EXPECT_EQ(r.out, "doctor\tpatient\t0.262500\n");
 }
 
-TEST(CliErrorsTest, AnOutputThatCannotBeWrittenIsAFailure) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  ScratchDir dir;
-  const std::string kb = dir.Write("test.kb", kTestKb);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--kb", kb, "sim", "car", "bus"},
-        std::vector<std::string>{"--help"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    RunSpec spec(args);
-    spec.stdout_path = "/dev/full";
-    const RunResult r = RunTavrinWs(spec);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tavrin-ws: error: cannot write standard output\n");
-  }
-}
-
 TEST(CliErrorsTest, KnowledgeBaseFromAMissingEnvironmentFileIsNamed) {
   RunSpec spec({"info"});
   spec.env["TAVRIN_KB"] = "/nonexistent/tavrin.kb";

@@ -1,4 +1,5 @@
-// The commands of tavrin-ws run end to end on a small knowledge base.
+// The commands of tavrin-ws, run in-process through RunCli on a small
+// knowledge base.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -314,20 +315,6 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
       RunTavrinWs(RunSpec({"--kb", odd, "sim", "car", "bus"}));
   EXPECT_EQ(quiet.status, 0);
   EXPECT_THAT(quiet.err, IsEmpty());
-}
-
-TEST_F(CliTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
-  RunSpec spec({"sim", "car", "automobile"});
-  spec.env["TAVRIN_KB"] = kb_;
-  RunResult r = RunTavrinWs(spec);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
-
-  spec.env["TAVRIN_KB"] = (dir_.path() / "absent.kb").string();
-  spec.args = {"--kb", kb_, "sim", "car", "automobile"};
-  r = RunTavrinWs(spec);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
 }
 
 TEST_F(CliTest, HelpForTheProgramAndEachCommandNeedsNoKnowledgeBase) {

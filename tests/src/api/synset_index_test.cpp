@@ -1,13 +1,13 @@
 // Loading "Tavrin_Synset.idx" and judging relations from it.
-#include <unistd.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "scripted_test.h"
 
 namespace tavrin_test {
@@ -45,16 +45,10 @@ class SynsetIndexTest : public ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
-    char pattern[] = "/tmp/tavrin-index-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    in_scratch_.emplace(scratch_.path());
   }
   void TearDown() override {
-    std::remove("Tavrin_Synset.idx");
-    ASSERT_EQ(chdir(previous_), 0);
-    rmdir(dir_.c_str());
+    in_scratch_.reset();
     ScriptedTest::TearDown();
   }
 
@@ -65,8 +59,8 @@ class SynsetIndexTest : public ScriptedTest {
     Script().SetDef(5, MakeDef({{kNoRole, 105, kNoNode, 1}, {7, 200, 0, kNoNode}}));
   }
 
-  std::string dir_;
-  char previous_[4096];
+  tavrin::testing::ScratchDir scratch_;
+  std::optional<tavrin::testing::CurrentDirectory> in_scratch_;
 };
 
 const Table kSynset = {0, 7, 7, 9, 0, 7};

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace tavrin::tools::wordnet {
 namespace {
 
@@ -30,25 +32,12 @@ Outcome Import(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tavrin::testing::ReadFile;
 
 class ImportCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("tavrin-import-wordnet-test-" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
+  tavrin::testing::ScratchDir scratch_;
   fs::path dir_;
 };
 

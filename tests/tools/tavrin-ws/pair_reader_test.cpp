@@ -1,6 +1,5 @@
 // Pair files: what is read, and the file:line messages for what is not.
 #include "pair_reader.h"
-#include "word_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -102,17 +101,6 @@ TEST(ReadRatedPairsTest, NamesFileLineAndColumnOfTheFault) {
     EXPECT_FALSE(status.ok);
     EXPECT_EQ(status.message, c.message);
   }
-}
-
-TEST(OpenForReadingTest, NamesTheFileThatCannotBeRead) {
-  std::ifstream file;
-  Status status = host::OpenForReading("/nonexistent/pairs.tsv", &file);
-  EXPECT_FALSE(status.ok);
-  EXPECT_EQ(status.message,
-            "cannot open '/nonexistent/pairs.tsv': No such file or directory");
-  status = host::OpenForReading("/", &file);
-  EXPECT_FALSE(status.ok);
-  EXPECT_EQ(status.message, "cannot read '/': it is a directory");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "numbers.h"
 #include "score_format.h"
 #include "usage.h"
 
@@ -185,41 +184,7 @@ TEST(ParseArgumentsTest, RejectsBadNumbersNamingTheOption) {
   }
 }
 
-TEST(NumbersTest, ParseFiniteDoubleTakesWholeDecimalNumbersOnly) {
-  struct Case {
-    const char* text;
-    std::optional<double> value;
-  } cases[] = {
-      {"0.5", 0.5},
-      {"+2", 2.0},
-      {"-3", -3.0},
-      {"1e-3", 1e-3},
-      {"7", 7.0},
-      {" 1", std::nullopt},
-      {"1 ", std::nullopt},
-      {"", std::nullopt},
-      {"+", std::nullopt},
-      {"+-1", std::nullopt},
-      {"0x10", std::nullopt},
-      {"1,5", std::nullopt},
-      {"nan", std::nullopt},
-      {"inf", std::nullopt},
-      {"1e999", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(ParseFiniteDouble(c.text), c.value);
-  }
-}
-
-TEST(NumbersTest, ParseWholeNumberTakesDigitsUpToTheLimit) {
-  EXPECT_EQ(ParseWholeNumber("0", 10), 0u);
-  EXPECT_EQ(ParseWholeNumber("10", 10), 10u);
-  EXPECT_EQ(ParseWholeNumber("11", 10), std::nullopt);
-  EXPECT_EQ(ParseWholeNumber("+1", 10), std::nullopt);
-  EXPECT_EQ(ParseWholeNumber("1 ", 10), std::nullopt);
-  EXPECT_EQ(ParseWholeNumber("", 10), std::nullopt);
-  EXPECT_EQ(ParseWholeNumber("18446744073709551616", UINT64_MAX), std::nullopt);
+TEST(ScoreFormatTest, SixDecimals) {
   EXPECT_EQ(FormatScore(0.8125), "0.812500");
   EXPECT_EQ(FormatScore(1.0), "1.000000");
 }

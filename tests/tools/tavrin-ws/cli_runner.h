@@ -1,5 +1,7 @@
-// cli_runner.h - runs the built tavrin-ws as a child process and collects
-// what it printed, for the end-to-end tests.
+// cli_runner.h - runs one tavrin-ws command line and collects what it
+// printed: in-process through RunCli (RunTavrinWs), or as the built program
+// in a child process (RunTavrinWsProcess, POSIX) for what only main() and
+// the process do: the environment, the terminal, a full standard output.
 #ifndef TAVRIN_TESTS_CLI_CLI_RUNNER_H_
 #define TAVRIN_TESTS_CLI_CLI_RUNNER_H_
 
@@ -9,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "scratch_dir.h"
 
 namespace tavrin_test {
 
@@ -31,37 +35,30 @@ struct RunSpec {
   std::map<std::string, std::string> env;
   std::optional<std::filesystem::path> cwd;  // else the test's own
   // Standard output goes to this file instead of being collected (for
-  // /dev/full).
+  // /dev/full; child processes only).
   std::optional<std::string> stdout_path;
-  // Connects standard error to a pseudo-terminal instead of a file.
+  // Standard error is a terminal: a pseudo-terminal for a child process,
+  // the flag RunCli takes in-process.
   bool err_on_terminal = false;
 };
 
+// In-process: RunCli with the spec's TAVRIN_KB (other variables are not
+// read by RunCli), standard input, working directory and terminal flag;
+// `stdout_path` is not supported here.
 RunResult RunTavrinWs(const RunSpec& spec);
 inline RunResult RunTavrinWs(std::vector<std::string> args) {
   return RunTavrinWs(RunSpec{std::move(args)});
 }
 
-// A scratch directory removed when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+// The built executable in a child process.
+RunResult RunTavrinWsProcess(const RunSpec& spec);
+inline RunResult RunTavrinWsProcess(std::vector<std::string> args) {
+  return RunTavrinWsProcess(RunSpec{std::move(args)});
+}
 
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `text` to path()/name and returns the full path.
-  std::string Write(const std::string& name, const std::string& text) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
-
-// Splits text into lines (without their "\n").
-std::vector<std::string> Lines(const std::string& text);
+using ::tavrin::testing::Lines;
+using ::tavrin::testing::ReadFile;
+using ::tavrin::testing::ScratchDir;
 
 }  // namespace tavrin_test
 

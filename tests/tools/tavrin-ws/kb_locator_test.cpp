@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scratch_dir.h"
+
 namespace tavrin::tools::ws {
 namespace {
 
@@ -16,12 +18,11 @@ using ::testing::HasSubstr;
 class KbLocatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tavrin-locator-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = scratch_.path();
     fs::create_directories(root_ / "bin");
   }
-  void TearDown() override { fs::remove_all(root_); }
+
+  tavrin::testing::ScratchDir scratch_;
 
   // An installed layout: <root>/bin/tavrin-ws, <root>/share/tavrin/*.kb
   fs::path InstallBundledKb() {
