@@ -201,8 +201,14 @@ TEST(LoaderTest, TooManyNamesForSixteenBitCodes) {
 TEST(LoaderTest, UnreadableFilesNameTheFile) {
   const Status directory = LoadFile(TAVRIN_KB_TEST_DATA);
   EXPECT_FALSE(directory.ok);
+#if defined(_WIN32)
+  // Windows refuses to open a directory as a file at all.
+  EXPECT_EQ(directory.message, std::string(TAVRIN_KB_TEST_DATA) +
+                                   ": cannot open the file (Permission denied)");
+#else
   EXPECT_EQ(directory.message,
             std::string(TAVRIN_KB_TEST_DATA) + ": cannot read the file");
+#endif
 
   const Status status = LoadFile("/nonexistent/kb.txt");
   EXPECT_FALSE(status.ok);

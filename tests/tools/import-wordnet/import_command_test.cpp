@@ -129,7 +129,7 @@ TEST_F(ImportCommand, DamagedDatabaseFailsWithFileAndLine) {
   const fs::path out = dir_ / "out.kb";
   Outcome run = Import({db.string(), "-o", out.string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + (db / "data.verb").string() +
+  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + db.string() + "/data.verb" +
                          ":3: found '01' where a pointer begins, expected a "
                          "pointer symbol (is the pointer count right?)\n");
   EXPECT_FALSE(fs::exists(out));
@@ -141,7 +141,7 @@ TEST_F(ImportCommand, MissingFilesAndUnwritableOutputFail) {
   fs::remove(db / "index.adv");
   Outcome run = Import({db.string(), "-o", (dir_ / "out.kb").string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + (db / "index.adv").string() +
+  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + db.string() + "/index.adv" +
                          ": cannot open: No such file or directory, expected "
                          "a readable WordNet database file\n");
 

@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
 
@@ -50,7 +49,8 @@ TEST_F(BundledKbTest, InfoNamesTheBundledFileAndCountsIt) {
   EXPECT_EQ(fs::path(lines[0].substr(lines[0].find('\t') + 1)),
             fs::path(TAVRIN_BUNDLED_KB));
   for (std::size_t i = 1; i < 9; ++i) {
-    EXPECT_THAT(lines[i], MatchesRegex("[a-z ]+\t[0-9]+")) << lines[i];
+    EXPECT_TRUE(std::regex_match(lines[i], std::regex("[a-z ]+\t[0-9]+")))
+        << lines[i];
   }
   EXPECT_THAT(lines[9], StartsWith("synset index\t"));
 }
@@ -98,8 +98,11 @@ TEST_F(BundledKbTest, Eval) {
   EXPECT_EQ(lines[0], "pairs\t4");
   EXPECT_EQ(lines[1], "covered\t3");
   EXPECT_EQ(lines[2], "coverage\t0.750000");
-  EXPECT_THAT(lines[3], MatchesRegex("spearman\t(-?[01]\\.[0-9]{6}|n/a)"));
-  EXPECT_THAT(lines[4], MatchesRegex("pearson\t(-?[01]\\.[0-9]{6}|n/a)"));
+  // std::regex, not MatchesRegex: GoogleTest's own regex on Windows has no
+  // character classes.
+  const std::regex statistic("(spearman|pearson)\t(-?[01]\\.[0-9]{6}|n/a)");
+  EXPECT_TRUE(std::regex_match(lines[3], statistic)) << lines[3];
+  EXPECT_TRUE(std::regex_match(lines[4], statistic)) << lines[4];
 }
 
 TEST_F(BundledKbTest, IndexAndRelOnACopy) {

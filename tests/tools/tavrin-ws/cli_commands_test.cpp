@@ -226,6 +226,8 @@ TEST_F(CliTest, EvalSaysWhenACorrelationIsUndefined) {
 
 TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
   const fs::path index = fs::path(kb_).parent_path() / "Tavrin_Synset.idx";
+  // The index path as the program writes it: native separators.
+  const std::string shown = (fs::path("kb") / "Tavrin_Synset.idx").string();
   // A relative --kb from another working directory: the index is still
   // written and read beside the knowledge base.
   auto from_scratch = [&](std::vector<std::string> args) {
@@ -239,12 +241,12 @@ TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
   EXPECT_EQ(before.status, 1);
   EXPECT_THAT(before.out, IsEmpty());
   EXPECT_EQ(before.err,
-            "tavrin-ws: error: no synset index at 'kb/Tavrin_Synset.idx'; "
-            "build it with 'tavrin-ws index'\n");
+            "tavrin-ws: error: no synset index at '" + shown +
+                "'; build it with 'tavrin-ws index'\n");
 
   const RunResult built = from_scratch({"index"});
   ASSERT_EQ(built.status, 0) << built.err;
-  EXPECT_EQ(built.out, "wrote kb/Tavrin_Synset.idx (16 entries)\n");
+  EXPECT_EQ(built.out, "wrote " + shown + " (16 entries)\n");
   // unwell has more than its root, so its antonym pair (line 46) cannot be
   // answered; the library's warning is passed on as it is.
   EXPECT_THAT(built.err, StartsWith("tavrin-ws: kb/test.kb:46: warning: "));
@@ -283,9 +285,9 @@ TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
   EXPECT_EQ(stale.status, 1);
   EXPECT_THAT(stale.out, IsEmpty());
   EXPECT_EQ(stale.err,
-            "tavrin-ws: error: synset index 'kb/Tavrin_Synset.idx' has 192 "
-            "bytes, expected 204 for this knowledge base; rebuild it with "
-            "'tavrin-ws index'\n");
+            "tavrin-ws: error: synset index '" + shown +
+                "' has 192 bytes, expected 204 for this knowledge base; "
+                "rebuild it with 'tavrin-ws index'\n");
 }
 
 TEST_F(CliTest, InfoCountsWhatIsLoaded) {

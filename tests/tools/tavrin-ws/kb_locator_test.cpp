@@ -60,7 +60,8 @@ TEST_F(KbLocatorTest, InstalledDataBesideTheProgramComesFirst) {
   // The source tree's data/ is among the fall-backs.
   bool has_source = false;
   for (const std::string& c : candidates) {
-    has_source |= c.find("/data/tavrin-sample.kb") != std::string::npos;
+    has_source |= fs::path(c).filename() == "tavrin-sample.kb" &&
+                  fs::path(c).parent_path().filename() == "data";
   }
   EXPECT_TRUE(has_source);
 }
