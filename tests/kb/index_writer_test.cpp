@@ -30,11 +30,8 @@ std::vector<std::int32_t> ReadValues(const std::string& path) {
 TEST(IndexWriterTest, WritesThreeLittleEndianTables) {
   const ::tavrin::testing::ScratchDir scratch;
   const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
-  const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
-  ASSERT_TRUE(loaded.ok) << loaded.message;
   std::vector<std::string> warnings;
-  const Status written = WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
-  ASSERT_TRUE(written.ok) << written.message;
+  ASSERT_NO_FATAL_FAILURE(testing::LoadSmallKbAndWriteIndexHere(&warnings));
 
   // Entries: doctor 医生 physician patient well unwell hot cold seller buyer
   // vendor sell buy.

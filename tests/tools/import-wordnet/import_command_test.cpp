@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "tool_run.h"
 
 namespace tavrin::tools::wordnet {
 namespace {
@@ -20,16 +21,10 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = tavrin::testing::ToolRun;
 
 Outcome Import(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = RunImportWordnet(args, out, err);
-  return {status, out.str(), err.str()};
+  return tavrin::testing::RunTool(RunImportWordnet, args);
 }
 
 using tavrin::testing::ReadFile;

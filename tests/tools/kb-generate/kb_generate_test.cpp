@@ -11,20 +11,15 @@
 #include "generator_cli.h"
 #include "gtest/gtest.h"
 #include "scratch_dir.h"
+#include "tool_run.h"
 
 namespace tavrin::tools {
 namespace {
 
-struct GeneratorRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using GeneratorRun = tavrin::testing::ToolRun;
 
 GeneratorRun Generate(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunKbGenerate(args, out, err);
-  return {status, out.str(), err.str()};
+  return tavrin::testing::RunTool(RunKbGenerate, args);
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& text,

@@ -141,21 +141,6 @@ TEST_F(CliTest, PairsGivesTheSameOutputForAnyNumberOfThreads) {
             "left empty)\n");
 }
 
-TEST_F(CliTest, PairsShowsProgressOnlyWhenStandardErrorIsATerminal) {
-  const std::string file = dir_.Write("p.tsv", "car\tbus\nhot\tcold\n");
-  RunSpec spec({"--kb", kb_, "pairs", file});
-  spec.err_on_terminal = true;
-  const RunResult terminal = RunTavrinWs(spec);
-  EXPECT_EQ(terminal.status, 0);
-  EXPECT_THAT(terminal.err, HasSubstr("scored 2/2 pairs"));
-  EXPECT_EQ(Lines(terminal.out).size(), 2u);
-
-  const RunResult file_err = Ws({"pairs", file});
-  EXPECT_EQ(file_err.status, 0);
-  EXPECT_THAT(file_err.err, IsEmpty());
-  EXPECT_EQ(file_err.out, terminal.out);
-}
-
 TEST_F(CliTest, NeighborsRanksSynonymsLevelWithTheWordsOwnSense) {
   const RunResult r = Ws({"neighbors", "physician", "-k", "4"});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -68,8 +68,11 @@ TEST(CliMainTest, ProgressOnlyWhenStandardErrorIsATerminal) {
   EXPECT_EQ(terminal.status, 0);
   EXPECT_THAT(terminal.err, HasSubstr("scored 2/2 pairs"));
   EXPECT_EQ(Lines(terminal.out).size(), 2u);
-  // Not a terminal: nothing but the output (checked in-process as well).
-  EXPECT_THAT(RunTavrinWsProcess({"--kb", kb, "pairs", file}).err, IsEmpty());
+  // Not a terminal: nothing but the output.
+  const RunResult file_err = RunTavrinWsProcess({"--kb", kb, "pairs", file});
+  EXPECT_EQ(file_err.status, 0);
+  EXPECT_THAT(file_err.err, IsEmpty());
+  EXPECT_EQ(file_err.out, terminal.out);
 }
 
 TEST(CliMainTest, AnOutputThatCannotBeWrittenIsAFailure) {
