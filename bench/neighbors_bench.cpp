@@ -46,8 +46,9 @@ void BM_Neighbors(benchmark::State& state, bool sample) {
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        host::NearestEntries(senses, Tuning{}, threads, kTopK));
+    // The command's defaults: ranked senses, the word's own left out.
+    benchmark::DoNotOptimize(host::NearestEntries(
+        senses, Tuning{}, host::DefaultNeighborSenses(), false, threads, kTopK));
   }
   const double scored = static_cast<double>(DisApi.GetUnitNum()) *
                         static_cast<double>(senses.size());

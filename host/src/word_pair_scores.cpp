@@ -7,12 +7,13 @@
 namespace tavrin::host {
 
 std::vector<std::optional<double>> ScoreWordPairs(
-    const Tuning& tuning, unsigned jobs, std::size_t count,
+    const Tuning& tuning, const SenseChoice& senses, unsigned jobs,
+    std::size_t count,
     const std::function<WordPairView(std::size_t)>& pair_at,
     const std::function<void(std::size_t done)>& progress) {
   std::vector<std::optional<double>> scores(count);
   std::vector<WordScorer> scorers(WorkerCount(count, jobs),
-                                  WordScorer(tuning));
+                                  WordScorer(tuning, senses));
   ParallelFor(
       count, jobs,
       [&](unsigned worker, std::size_t i) {

@@ -1,13 +1,11 @@
 // The host-side calls of tavrin_kb.h: loading and the look-ups the facade
 // does not offer.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "knowledge_base.h"
+#include "regular_file.h"
 #include "tavrin_kb.h"
 
 namespace tavrin::kb {
@@ -17,33 +15,12 @@ const std::vector<std::vector<TAVRIN_ULONG>> kNoGroups;
 const std::vector<EntryPair> kNoPairs;
 const std::vector<std::string> kNoWarnings;
 
-bool ReadWholeFile(const std::string& path, std::string* out,
-                   std::string* error) {
-  // Closed on every way out, an exception from a growing `out` included.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (file == nullptr) {
-    *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
-    return false;
-  }
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    out->append(buffer, got);
-  }
-  if (std::ferror(file.get()) != 0) {
-    *error = path + ": cannot read the file";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Status LoadFile(const std::string& path) {
   std::string text, error;
   try {
-    if (!ReadWholeFile(path, &text, &error)) return Status::Error(error);
+    if (!ReadRegularFile(path, &text, &error)) return Status::Error(error);
   } catch (const std::bad_alloc&) {
     return Status::Error(path + ": out of memory while reading the file");
   }

@@ -52,6 +52,10 @@ void FillPairs(const KnowledgeBase& kb, const std::vector<EntryPair>& pairs,
 
 Status WriteSynsetIndex(const std::string& path,
                         std::vector<std::string>* warnings) {
+  if (path.empty()) {
+    return Status::Error("empty path for the synset index, expected a file "
+                         "name");
+  }
   const KnowledgeBase* kb = Current();
   if (kb == nullptr) {
     return Status::Error(path + ": no knowledge base loaded");

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
 #include "import_command.h"
+#include "run_cli.h"
 #include "tavrin_kb.h"
 #include "scratch_dir.h"
 #include "tavrin_tuning.h"
@@ -161,6 +166,182 @@ TEST_F(WordNetImport, CloserPairsScoreHigher) {
     }
   }
   EXPECT_DOUBLE_EQ(Sim("car", "automobile"), 1.0);
+}
+
+// The synonym group of every entry that has one; an entry without is a
+// synset of its own.
+std::vector<long> SynsetOfEntries() {
+  std::vector<long> synset(tavrin::kb::GetCounts().entries, -1);
+  long next = 0;
+  for (const auto& group : tavrin::kb::SynonymGroups()) {
+    for (TAVRIN_ULONG e : group) synset[e] = next;
+    ++next;
+  }
+  for (long& s : synset) {
+    if (s < 0) s = next++;
+  }
+  return synset;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Two entries score 1 against each other, as against themselves, when their
+// definitions are equal; so only entries of one synset may share one.
+TEST_F(WordNetImport, EverySynsetHasADefinitionOfItsOwn) {
+  const std::vector<long> synset = SynsetOfEntries();
+  std::unordered_map<std::string, long> owner;
+  std::size_t shared = 0;
+  std::string example;
+  for (TAVRIN_ULONG e = 0; e < synset.size(); ++e) {
+    auto [it, fresh] = owner.emplace(tavrin::kb::DefinitionText(e), synset[e]);
+    if (!fresh && it->second != synset[e]) {
+      if (shared++ == 0) example = std::string(tavrin::kb::WordOf(e)) + ": " + it->first;
+    }
+  }
+  EXPECT_EQ(shared, 0u) << "first: " << example;
+  EXPECT_GT(owner.size(), 117000u);
+}
+
+TEST_F(WordNetImport, AntonymsScoreFarBelowSynonyms) {
+  const tavrin::Tuning t;
+  CTAVRIN_WS_API ws;
+  std::vector<double> scores;
+  for (const auto& [a, b] : tavrin::kb::AntonymPairs()) {
+    const double score =
+        ws.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus);
+    ASSERT_LT(score, 1.0) << tavrin::kb::WordOf(a) << "/"
+                          << tavrin::kb::WordOf(b);
+    scores.push_back(score);
+  }
+  ASSERT_GT(scores.size(), 3000u);
+  // Two root-only concepts under poles of their own: four steps apart when
+  // the two sides are co-hyponyms, as most are.
+  EXPECT_LT(Median(scores), 0.25);
+}
+
+// What a user sees first: `tavrin-ws neighbors WORD -k 10`.
+struct NeighborLine {
+  double score;
+  std::string entry;
+  std::string query_sense;
+};
+
+std::vector<NeighborLine> Neighbors(const std::string& kb,
+                                    const std::string& word) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  tavrin::tools::ws::Environment env;
+  const int status = tavrin::tools::ws::RunCli(
+      {"neighbors", "--kb", kb, word, "-k", "10"}, env, in, out, err);
+  EXPECT_EQ(status, 0) << err.str();
+  std::vector<NeighborLine> lines;
+  std::istringstream text(out.str());
+  std::string score, entry, pos, query;
+  while (std::getline(text, score, '\t') && std::getline(text, entry, '\t') &&
+         std::getline(text, pos, '\t') && std::getline(text, query)) {
+    lines.push_back({std::stod(score), entry, query});
+  }
+  return lines;
+}
+
+TEST_F(WordNetImport, NeighborsOfCommonWordsAreCloseWordsInScoreOrder) {
+  const std::vector<long> synset = SynsetOfEntries();
+  auto entry_of = [](const std::string& name) {
+    const std::size_t at = name.rfind('@');
+    const std::vector<TAVRIN_ULONG> senses =
+        tavrin::kb::FindEntries(name.substr(0, at));
+    return senses.at(std::stoul(name.substr(at + 1)) - 1);
+  };
+  const struct {
+    const char* word;
+    std::vector<const char*> expected;  // each among the first ten
+  } cases[] = {
+      {"dog", {"domestic_dog@1", "canis_familiaris@1"}},
+      {"coffee", {"java@2", "coffee_bean@1"}},
+      {"run", {"run_away@1", "scat@2"}},
+      {"happy", {"blissful@1", "glad@3"}},
+  };
+  const std::string kb = (*scratch_ / "wordnet.kb").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::vector<NeighborLine> lines = Neighbors(kb, c.word);
+    ASSERT_EQ(lines.size(), 10u);
+    for (const char* want : c.expected) {
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                              [&](const NeighborLine& l) { return l.entry == want; }))
+          << want;
+    }
+    // Equal scores come from the synonyms of one sense of the word, or from
+    // two entries that happen to score alike: no run of unrelated entries
+    // tied at one score and listed in dictionary order.
+    std::map<std::pair<double, std::string>, std::set<long>> synsets_at;
+    for (const NeighborLine& l : lines) {
+      EXPECT_EQ(l.entry.rfind(std::string(c.word) + "@", 0), std::string::npos)
+          << "the word's own sense " << l.entry;
+      synsets_at[{l.score, l.query_sense}].insert(synset[entry_of(l.entry)]);
+    }
+    for (const auto& [key, synsets] : synsets_at) {
+      EXPECT_LE(synsets.size(), 2u)
+          << synsets.size() << " synsets tie at " << key.first << " through "
+          << key.second;
+    }
+  }
+}
+
+// The rated datasets are not part of the project; point TAVRIN_DATASETS at
+// a folder holding simlex999.tsv, simverb3500.tsv and men3000.tsv (word,
+// word, rating, header line first) to check their pairs.
+TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
+  const char* dir = std::getenv("TAVRIN_DATASETS");
+  if (!dir || !fs::exists(fs::path(dir) / "simlex999.tsv")) {
+    GTEST_SKIP() << "TAVRIN_DATASETS names no folder with the rated sets";
+  }
+  const std::vector<long> synset = SynsetOfEntries();
+  std::set<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>> antonyms;
+  for (const auto& [a, b] : tavrin::kb::AntonymPairs()) {
+    antonyms.insert({a, b});
+    antonyms.insert({b, a});
+  }
+  for (const char* name : {"simlex999.tsv", "simverb3500.tsv", "men3000.tsv"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(fs::path(dir) / name);
+    std::string line;
+    std::getline(in, line);  // header
+    std::vector<double> all, opposite;
+    std::size_t pairs = 0;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string a, b;
+      std::getline(fields, a, '\t');
+      std::getline(fields, b, '\t');
+      const std::vector<TAVRIN_ULONG> first = tavrin::kb::FindEntries(a);
+      const std::vector<TAVRIN_ULONG> second = tavrin::kb::FindEntries(b);
+      if (first.empty() || second.empty()) continue;
+      ++pairs;
+      bool share = false, antonym = false;
+      for (TAVRIN_ULONG x : first) {
+        for (TAVRIN_ULONG y : second) {
+          share |= synset[x] == synset[y];
+          antonym |= antonyms.count({x, y}) != 0;
+        }
+      }
+      const double score = Sim(a.c_str(), b.c_str());
+      all.push_back(score);
+      if (antonym) opposite.push_back(score);
+      if (score == 1.0) {
+        EXPECT_TRUE(share) << a << "/" << b << " scores 1";
+      }
+    }
+    EXPECT_GT(pairs, 900u);
+    if (std::string(name) == "simlex999.tsv") {
+      ASSERT_GT(opposite.size(), 10u);
+      EXPECT_LT(Median(opposite), Median(all));
+    }
+  }
 }
 
 }  // namespace

@@ -71,6 +71,10 @@ TEST(IndexWriterTest, EmptyKnowledgeBaseAndUnwritablePath) {
     EXPECT_TRUE(in.good());
     EXPECT_EQ(in.peek(), std::ifstream::traits_type::eof());
   }
+  const Status empty = WriteSynsetIndex("", nullptr);
+  EXPECT_FALSE(empty.ok);
+  EXPECT_EQ(empty.message,
+            "empty path for the synset index, expected a file name");
   const Status status = WriteSynsetIndex("/nonexistent/x.idx", nullptr);
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.message,

@@ -1,5 +1,7 @@
 #include "import_command.h"
 
+#include <new>
+
 #include "command_line.h"
 #include "error_reporter.h"
 #include "exit_codes.h"
@@ -26,10 +28,23 @@ constexpr char kUsage[] =
     "  --max-codes N       budget of concept and role codes, 1 to 65534\n"
     "                      (default 65534)\n"
     "  --no-frames         give the concepts no frames\n"
-    "  --no-class-roles    link event nouns and substances with plain roles\n"
-    "                      instead of CoEvent and MaterialOf\n"
-    "  --leaf-concepts     spend the codes the taxonomy leaves free on leaf\n"
-    "                      synsets, the senses in common use first\n"
+    "  --class-roles       link event nouns and substances with CoEvent and\n"
+    "                      MaterialOf, which place them by the event or the\n"
+    "                      product (default: the plain roles derived and\n"
+    "                      SubstanceOf; --no-class-roles says so)\n"
+    "  --leaf-concepts WHICH\n"
+    "                      leaf synsets that get concepts of their own besides\n"
+    "                      antonyms and those needed to keep definitions\n"
+    "                      apart: none, verbs (default), tagged (verbs and\n"
+    "                      senses in common use), all (as many as fit)\n"
+    "  --gloss-words N     content words of a gloss kept in its definition,\n"
+    "                      0 to 63 (default 6; 0 leaves the glosses out)\n"
+    "  --gloss-leaves-only gloss words only for synsets that are not concepts\n"
+    "  --no-verb-classes   hang the verb tops directly under Verb\n"
+    "  --no-antonym-poles  hang antonyms directly under their hypernym, not\n"
+    "                      under a pole of their own\n"
+    "  --no-extra-hypernyms\n"
+    "                      leave out a synset's second and further hypernyms\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -49,6 +64,12 @@ enum OptionId : int {
   kOptionNoFrames,
   kOptionLeafConcepts,
   kOptionNoClassRoles,
+  kOptionClassRoles,
+  kOptionGlossWords,
+  kOptionGlossLeavesOnly,
+  kOptionNoVerbClasses,
+  kOptionNoAntonymPoles,
+  kOptionNoExtraHypernyms,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -56,9 +77,44 @@ constexpr OptionSpec kOptions[] = {
     {kOptionOutput, "--output", "-o", true},
     {kOptionMaxCodes, "--max-codes", "", true},
     {kOptionNoFrames, "--no-frames", "", false},
-    {kOptionLeafConcepts, "--leaf-concepts", "", false},
+    {kOptionLeafConcepts, "--leaf-concepts", "", true},
     {kOptionNoClassRoles, "--no-class-roles", "", false},
+    {kOptionClassRoles, "--class-roles", "", false},
+    {kOptionGlossWords, "--gloss-words", "", true},
+    {kOptionGlossLeavesOnly, "--gloss-leaves-only", "", false},
+    {kOptionNoVerbClasses, "--no-verb-classes", "", false},
+    {kOptionNoAntonymPoles, "--no-antonym-poles", "", false},
+    {kOptionNoExtraHypernyms, "--no-extra-hypernyms", "", false},
 };
+
+bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
+  static const std::pair<const char*, LeafConcepts> kNames[] = {
+      {"none", LeafConcepts::kNone},
+      {"verbs", LeafConcepts::kVerbs},
+      {"tagged", LeafConcepts::kTagged},
+      {"all", LeafConcepts::kAll}};
+  for (const auto& [name, which] : kNames) {
+    if (text == name) {
+      *value = which;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* LeafConceptsName(LeafConcepts which) {
+  switch (which) {
+    case LeafConcepts::kNone:
+      return "none";
+    case LeafConcepts::kVerbs:
+      return "verbs";
+    case LeafConcepts::kTagged:
+      return "tagged";
+    case LeafConcepts::kAll:
+      return "all";
+  }
+  return "?";
+}
 
 // Returns an empty string on success, else what is wrong.
 std::string ParseArguments(const std::vector<std::string>& args,
@@ -87,10 +143,34 @@ std::string ParseArguments(const std::vector<std::string>& args,
         parsed->mapping.frames = false;
         break;
       case kOptionLeafConcepts:
-        parsed->mapping.leaf_concepts = true;
+        if (!ParseLeafConcepts(option.value, &parsed->mapping.leaf_concepts)) {
+          return "--leaf-concepts needs one of none, verbs, tagged, all";
+        }
         break;
       case kOptionNoClassRoles:
         parsed->mapping.class_roles = false;
+        break;
+      case kOptionClassRoles:
+        parsed->mapping.class_roles = true;
+        break;
+      case kOptionGlossWords: {
+        const auto count =
+            ParseWholeNumber(option.value, kMaxDefinitionChildren);
+        if (!count) return "--gloss-words needs a number from 0 to 63";
+        parsed->mapping.gloss_words = static_cast<std::size_t>(*count);
+        break;
+      }
+      case kOptionGlossLeavesOnly:
+        parsed->mapping.gloss_on_concepts = false;
+        break;
+      case kOptionNoVerbClasses:
+        parsed->mapping.verb_classes = false;
+        break;
+      case kOptionNoAntonymPoles:
+        parsed->mapping.antonym_poles = false;
+        break;
+      case kOptionNoExtraHypernyms:
+        parsed->mapping.extra_hypernyms = false;
         break;
     }
   }
@@ -114,7 +194,12 @@ void AddHeader(const Arguments& args, const Database& db,
       "options: max-codes " + std::to_string(args.mapping.max_codes) +
       (args.mapping.frames ? ", frames" : ", no frames") +
       (args.mapping.class_roles ? ", class roles" : ", no class roles") +
-      (args.mapping.leaf_concepts ? ", leaf concepts" : ""));
+      ", leaf concepts " + LeafConceptsName(args.mapping.leaf_concepts) +
+      ", gloss words " + std::to_string(args.mapping.gloss_words) +
+      (args.mapping.gloss_on_concepts ? "" : " (leaves only)") +
+      (args.mapping.verb_classes ? ", verb classes" : "") +
+      (args.mapping.extra_hypernyms ? ", extra hypernyms" : "") +
+      (args.mapping.antonym_poles ? ", antonym poles" : ""));
   h.push_back(std::to_string(report.synsets) +
               " synsets: " + std::to_string(report.synset_concepts) +
               " concepts, " + std::to_string(report.structural_concepts) +
@@ -126,10 +211,8 @@ void AddHeader(const Arguments& args, const Database& db,
   for (const std::string& line : db.licence) h.push_back(line);
 }
 
-}  // namespace
-
-int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
-                     std::ostream& err) {
+int RunImport(const std::vector<std::string>& argv, std::ostream& out,
+              std::ostream& err) {
   const ErrorReporter reporter("tavrin-import-wordnet", err);
   Arguments args;
   std::string problem = ParseArguments(argv, &args);
@@ -155,6 +238,12 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
       << model.entries.size() << " entries, " << model.synonym_groups.size()
       << " synonym groups, " << model.antonym_pairs.size()
       << " antonym pairs\n";
+  out << "  " << report.distinct_definitions << " distinct definitions of "
+      << report.synsets << " synsets; " << report.promoted_leaves
+      << " leaf synsets made concepts (" << report.promoted_antonyms
+      << " for antonym pairs, " << report.promoted_distinct
+      << " to keep definitions apart), " << report.sense_marked
+      << " told apart by a sense node\n";
   if (report.demoted_for_budget || report.rehung_for_depth ||
       report.capped_definitions || report.skipped_antonyms) {
     out << "  " << report.demoted_for_budget
@@ -165,6 +254,20 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
         << " antonyms left out (entry already paired)\n";
   }
   return FinishOutput(out, reporter);
+}
+
+}  // namespace
+
+int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
+                     std::ostream& err) {
+  // A database too large for memory is one more failure: the output is
+  // written only once everything is built, so the earlier file stays.
+  try {
+    return RunImport(argv, out, err);
+  } catch (const std::bad_alloc&) {
+    return ErrorReporter("tavrin-import-wordnet", err)
+        .Fail("out of memory while importing, nothing written");
+  }
 }
 
 }  // namespace tavrin::tools::wordnet

@@ -49,7 +49,9 @@ int RunEval(const Context& context) {
 
   const std::vector<std::optional<double>> scores =
       host::ScoreWordPairs(
-          context.options.tuning, context.options.jobs, pairs.size(),
+          context.options.tuning,
+          context.options.senses.value_or(host::SenseChoice{}),
+          context.options.jobs, pairs.size(),
           [&](std::size_t i) {
             return host::WordPairView{pairs[i].word1, pairs[i].word2};
           },

@@ -20,7 +20,9 @@ int RunNeighbors(const Context& context) {
   }
   const TAVRIN_ULONG entries = host::EntryCount();
   const std::vector<host::Neighbour> nearest = host::NearestEntries(
-      senses, context.options.tuning, context.options.jobs,
+      senses, context.options.tuning,
+      context.options.senses.value_or(host::DefaultNeighborSenses()),
+      context.options.with_self, context.options.jobs,
       context.options.top_k, ProgressLine(context, entries, "entries"));
   for (const host::Neighbour& n : nearest) {
     context.out << FormatScore(n.best.score) << '\t'

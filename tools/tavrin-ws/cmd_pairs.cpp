@@ -29,7 +29,9 @@ int RunPairs(const Context& context) {
 
   const std::vector<std::optional<double>> scores =
       host::ScoreWordPairs(
-          context.options.tuning, context.options.jobs, lines.size(),
+          context.options.tuning,
+          context.options.senses.value_or(host::SenseChoice{}),
+          context.options.jobs, lines.size(),
           [&](std::size_t i) {
             return host::WordPairView{lines[i].word1, lines[i].word2,
                                       lines[i].blank};

@@ -13,7 +13,8 @@ int RunSim(const Context& context) {
   std::vector<TAVRIN_ULONG> senses[2];
   int status = 0;
   if (!SensesOfOperands(context, senses, &status)) return status;
-  host::WordScorer scorer(context.options.tuning);
+  host::WordScorer scorer(context.options.tuning,
+                          context.options.senses.value_or(host::SenseChoice{}));
   auto print = [&](double score, TAVRIN_ULONG a, TAVRIN_ULONG b) {
     context.out << FormatScore(score) << '\t' << host::SenseName(a) << '\t'
                 << host::SenseName(b) << '\n';

@@ -56,6 +56,8 @@ enum Id : int {
   kJobs,
   kTopK,
   kOut,
+  kSenses,
+  kWithSelf,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -80,6 +82,8 @@ constexpr OptionSpec kOptions[] = {
     {Id::kJobs, "--jobs", "-j", true, kBulkCommands},
     {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
+    {Id::kSenses, "--senses", "", true, kScoringCommands},
+    {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
 };
 
 bool UsedBy(const OptionSpec& spec, Command command) {
@@ -153,6 +157,22 @@ std::string Apply(const GivenOption& given, Options* options) {
       options->top_k = static_cast<std::size_t>(k);
       return error;
     }
+    case Id::kWithSelf:
+      options->with_self = true;
+      return "";
+    case Id::kSenses:
+      options->senses.emplace();
+      if (given.value == "max") {
+        options->senses->rule = host::SenseRule::kMax;
+      } else if (given.value == "first") {
+        options->senses->rule = host::SenseRule::kFirst;
+      } else if (given.value == "ranked") {
+        options->senses->rule = host::SenseRule::kRanked;
+      } else {
+        return "invalid value " + Quote(given.value) + " for " + given.name +
+               ": expected max, first or ranked";
+      }
+      return "";
     case Id::kOut:
       if (given.value.empty()) return "--out needs a file name";
       options->out_path = given.value;

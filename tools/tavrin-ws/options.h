@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tavrin_tuning.h"
+#include "sense_choice.h"
 
 namespace tavrin::tools::ws {
 
@@ -40,6 +41,8 @@ struct Options {
   std::optional<std::string> kb_path;  // --kb
   Tuning tuning;
   bool all_senses = false;  // sim --all
+  bool with_self = false;   // neighbors --with-self
+  std::optional<host::SenseChoice> senses;  // --senses; else the command's own
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out

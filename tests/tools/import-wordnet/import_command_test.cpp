@@ -56,6 +56,21 @@ TEST_F(ImportCommand, UsageErrorsExitWithTwo) {
        "tavrin-import-wordnet: error: --max-codes needs a number"},
       {{"--max-codes", " 12", "-o", "x"},
        "tavrin-import-wordnet: error: --max-codes needs a number"},
+      {{"--leaf-concepts", "some", "-o", "x"},
+       "tavrin-import-wordnet: error: --leaf-concepts needs one of none, "
+       "verbs, tagged, all"},
+      // Without a value the option takes the next argument as one.
+      {{"--leaf-concepts", "-o", "x"},
+       "tavrin-import-wordnet: error: --leaf-concepts needs one of none, "
+       "verbs, tagged, all"},
+      {{"--gloss-words", "64", "-o", "x"},
+       "tavrin-import-wordnet: error: --gloss-words needs a number from 0 to "
+       "63"},
+      {{"--gloss-words", "-1", "-o", "x"},
+       "tavrin-import-wordnet: error: --gloss-words needs a number from 0 to "
+       "63"},
+      {{"-o", "x", "--gloss-words"},
+       "tavrin-import-wordnet: error: option --gloss-words needs a value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -80,36 +95,77 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   const fs::path second = dir_ / "second.kb";
   Outcome run = Import({TAVRIN_WORDNET_FIXTURE, "-o", first.string()});
   ASSERT_EQ(run.status, kExitOk) << run.err;
-  EXPECT_EQ(run.out, "wrote " + first.string() +
-                         ": 12 roles, 15 concepts (11 synsets, 4 structural), "
-                         "25 entries, 4 synonym groups, 2 antonym pairs\n");
+  EXPECT_EQ(run.out,
+            "wrote " + first.string() +
+                ": 15 roles, 27 concepts (17 synsets, 10 structural), "
+                "25 entries, 4 synonym groups, 2 antonym pairs\n"
+                "  21 distinct definitions of 21 synsets; 6 leaf synsets made "
+                "concepts (2 for antonym pairs, 3 to keep definitions apart), "
+                "0 told apart by a sense node\n");
   ASSERT_EQ(Import({"-o", second.string(), TAVRIN_WORDNET_FIXTURE}).status,
             kExitOk);
   const std::string text = ReadFile(first);
   EXPECT_EQ(text, ReadFile(second));
   EXPECT_FALSE(fs::exists(first.string() + ".partial"));
   // The database licence travels with the knowledge base.
-  EXPECT_THAT(text, StartsWith("# Knowledge base imported by "
+  EXPECT_THAT(text, StartsWith("counts roles 15 concepts 27 frames 27 "
+                               "entries 25 synonyms 4 antonyms 2\n"
+                               "# Knowledge base imported by "
                                "tavrin-import-wordnet"));
   EXPECT_THAT(text, HasSubstr("\n# Fixture database for the importer's tests"));
+  EXPECT_THAT(text,
+              HasSubstr("\n# options: max-codes 65534, frames, no class "
+                        "roles, leaf concepts verbs, gloss words 6, "
+                        "verb classes, extra hypernyms, antonym poles\n"));
   EXPECT_THAT(text, HasSubstr("\nentry whirligig n = gadget/n1 (PartOf: "
-                              "gadget/n1)\n"));
+                              "sprocket/n1, hypernym: stuff/n1)\n"));
 }
 
 TEST_F(ImportCommand, MappingOptionsReachTheFile) {
   const fs::path out = dir_ / "options.kb";
-  Outcome run =
-      Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(), "--no-frames",
-              "--no-class-roles", "--leaf-concepts", "--max-codes", "29"});
+  Outcome run = Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                        "--no-frames", "--class-roles", "--leaf-concepts",
+                        "none", "--gloss-words", "1", "--gloss-leaves-only",
+                        "--no-verb-classes", "--no-extra-hypernyms",
+                        "--no-antonym-poles", "--max-codes", "65000"});
   ASSERT_EQ(run.status, kExitOk) << run.err;
-  EXPECT_THAT(run.out, HasSubstr(": 12 roles, 17 concepts (13 synsets"));
+  // No verb leaf gets a concept: zorp is an entry of fiddle.
+  EXPECT_THAT(run.out, HasSubstr(": 15 roles, 21 concepts (17 synsets, "
+                                 "4 structural)"));
   const std::string text = ReadFile(out);
-  EXPECT_THAT(text, HasSubstr("# options: max-codes 29, no frames, no class "
-                              "roles, leaf concepts\n"));
-  EXPECT_EQ(text.find("\nframe "), std::string::npos);
-  EXPECT_THAT(text, HasSubstr("\nentry goo n = stuff/n1 (SubstanceOf: "
-                              "gadget/n1)\n"));
-  EXPECT_THAT(text, HasSubstr("\nconcept glimmet/n1 : critter/n1\n"));
+  EXPECT_THAT(text, HasSubstr("\n# options: max-codes 65000, no frames, class "
+                              "roles, leaf concepts none, gloss words 1 "
+                              "(leaves only)\n"));
+  const struct {
+    const char* line;
+    bool present;
+  } cases[] = {
+      {"\nframe ", false},  // --no-frames
+      {"\nentry goo n = stuff/n1 (MaterialOf: gadget/n1)\n", true},  // roles
+      {"\nentry zorp v = fiddle/v1 (entails: blink_about/v1, causes: "
+       "blink_about/v1)\n",
+       true},                                        // --leaf-concepts none
+      {"\nentry sprocket n = sprocket/n1\n", true},  // no gloss on a concept
+      {"\nconcept fiddle/v1 : Verb\n", true},        // --no-verb-classes
+      {"Verb/", false},
+      {"hypernym: ", false},  // --no-extra-hypernyms
+      {"Pole/", false},       // --no-antonym-poles
+      {"\nconcept toasty/adj1 : Attribute/heatiness/n1\n", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text.find(c.line) != std::string::npos, c.present) << c.line;
+  }
+
+  // Each leaf choice reaches the header.
+  for (const char* which : {"none", "verbs", "tagged", "all"}) {
+    run = Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(), "--leaf-concepts",
+                  which, "--gloss-words", "0"});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_THAT(ReadFile(out),
+                HasSubstr(std::string(", leaf concepts ") + which +
+                          ", gloss words 0, verb classes"))
+        << which;
+  }
 }
 
 TEST_F(ImportCommand, DamagedDatabaseFailsWithFileAndLine) {
@@ -124,9 +180,10 @@ TEST_F(ImportCommand, DamagedDatabaseFailsWithFileAndLine) {
   const fs::path out = dir_ / "out.kb";
   Outcome run = Import({db.string(), "-o", out.string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + db.string() + "/data.verb" +
-                         ":3: found '01' where a pointer begins, expected a "
-                         "pointer symbol (is the pointer count right?)\n");
+  EXPECT_EQ(run.err,
+            "tavrin-import-wordnet: error: " + db.string() + "/data.verb" +
+                ":3: found '01' where a pointer begins, expected a "
+                "pointer symbol (is the pointer count right?)\n");
   EXPECT_FALSE(fs::exists(out));
 }
 
@@ -136,9 +193,10 @@ TEST_F(ImportCommand, MissingFilesAndUnwritableOutputFail) {
   fs::remove(db / "index.adv");
   Outcome run = Import({db.string(), "-o", (dir_ / "out.kb").string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_EQ(run.err, "tavrin-import-wordnet: error: " + db.string() + "/index.adv" +
-                         ": cannot open: No such file or directory, expected "
-                         "a readable WordNet database file\n");
+  EXPECT_EQ(run.err,
+            "tavrin-import-wordnet: error: " + db.string() + "/index.adv" +
+                ": cannot open: No such file or directory, expected "
+                "a readable WordNet database file\n");
 
   const fs::path nowhere = dir_ / "no-such-dir" / "out.kb";
   run = Import({TAVRIN_WORDNET_FIXTURE, "-o", nowhere.string()});

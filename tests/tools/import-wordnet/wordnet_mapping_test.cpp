@@ -94,29 +94,51 @@ TEST_F(FixtureMapping, SynsetsWithHyponymsAndTaxonomyRootsBecomeConcepts) {
       {"gadget/n1", "thingum/n1"},
       {"stuff/n1", "thingum/n1"},
       {"doing/n1", "thingum/n1"},
-      // Verbs without a hypernym hang under one top, with or without
+      // Verbs without a hypernym hang under the class of their
+      // lexicographer file (35 contact, 38 motion), with or without
       // troponyms of their own.
-      {"fiddle/v1", "Verb"},
-      {"blink_about/v1", "Verb"},
-      // Adjective heads go under the class of their attribute.
-      {"toasty/adj1", "Attribute/heatiness/n1"},
-      {"chilly/adj1", "Attribute/heatiness/n1"},
+      {"fiddle/v1", "Verb/contact"},
+      {"blink_about/v1", "Verb/motion"},
+      {"Verb/contact", "Verb"},
+      {"Verb/motion", "Verb"},
+      // Adjective heads go under the class of their attribute; the two of
+      // an antonym pair each under a pole of its own there.
+      {"toasty/adj1", "Pole/toasty/adj1"},
+      {"chilly/adj1", "Pole/chilly/adj1"},
+      {"Pole/toasty/adj1", "Attribute/heatiness/n1"},
+      {"Pole/chilly/adj1", "Attribute/heatiness/n1"},
       {"Attribute/heatiness/n1", "Adjective"},
       {"flurbish/adj1", "Adjective"},
       {"toastily/adv1", "Adverb"},
-      // Leaves stay entries.
+      // Leaves that get concepts: a verb leaf (the default leaf choice),
+      // the antonyms glimmet and flurb under their poles, and the leaves
+      // whose definitions would equal their hypernym's (sprocket's gloss
+      // names only gadget, glimmet_prime's only critter, and a satellite
+      // without relations has its head's definition).
+      {"zorp/v1", "fiddle/v1"},
+      {"glimmet/n1", "Pole/glimmet/n1"},
+      {"Pole/glimmet/n1", "critter/n1"},
+      {"flurb/n1", "Pole/flurb/n1"},
+      {"sprocket/n1", "gadget/n1"},
+      {"glimmet_prime/n1", "critter/n1"},
+      {"roasty/adj1", "toasty/adj1"},
+      // Leaves whose definitions differ from every other stay entries.
       {"whirligig/n1", "(not a concept)"},
+      {"goo/n1", "(not a concept)"},
+      {"zorping/n1", "(not a concept)"},
       {"heatiness/n1", "(not a concept)"},
-      {"zorp/v1", "(not a concept)"},
-      {"roasty/adj1", "(not a concept)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.concept);
     EXPECT_EQ(HypernymOf(m, c.concept), c.hypernym);
   }
-  EXPECT_EQ(m.concepts.size(), 15u);
-  EXPECT_EQ(report_.synset_concepts, 11u);
-  EXPECT_EQ(report_.structural_concepts, 4u);
+  EXPECT_EQ(m.concepts.size(), 27u);
+  EXPECT_EQ(report_.synset_concepts, 17u);
+  EXPECT_EQ(report_.structural_concepts, 10u);
+  EXPECT_EQ(report_.promoted_leaves, 6u);
+  EXPECT_EQ(report_.promoted_antonyms, 2u);
+  EXPECT_EQ(report_.promoted_distinct, 3u);
+  EXPECT_EQ(report_.sense_marked, 0u);
 }
 
 TEST_F(FixtureMapping, DefinitionsHangOnTheNearestConcept) {
@@ -125,35 +147,48 @@ TEST_F(FixtureMapping, DefinitionsHangOnTheNearestConcept) {
     const char* word;
     std::vector<std::string> senses;
   } cases[] = {
-      // A leaf: its hypernym, plus what it is part of (named by that
-      // synset's nearest concept, since sprocket is a leaf too).
-      {"whirligig", {"n: gadget/n1 (PartOf: gadget/n1)"}},
-      // The meronym direction is not repeated on the whole.
-      {"sprocket", {"n: gadget/n1"}},
-      {"goo", {"n: stuff/n1 (MaterialOf: gadget/n1)"}},
-      // An act noun is tied to its verb; the verb entails and causes.
-      {"zorping", {"n: doing/n1 (CoEvent: fiddle/v1)"}},
+      // A leaf: its first hypernym as root, what it is part of (named by
+      // that synset's concept) and its second hypernym as a node.
+      {"whirligig", {"n: gadget/n1 (PartOf: sprocket/n1, hypernym: stuff/n1)"}},
+      // The meronym direction is not repeated on the whole; the gloss word
+      // gadget, which its concept's own root no longer names, is.
+      {"sprocket", {"n: sprocket/n1 (gloss: gadget/n1)"}},
+      // Of the gloss words, "stuff" is the root and "gadgets" (a plural)
+      // names what SubstanceOf already names.
+      {"goo", {"n: stuff/n1 (SubstanceOf: gadget/n1)"}},
+      // An act noun is tied to its verb; the verb entails and causes, and
+      // its gloss names its hypernym.
+      {"zorping", {"n: doing/n1 (derived: zorp/v1)"}},
       {"zorp",
-       {"n: doing/n1 (CoEvent: fiddle/v1)",
-        "v: fiddle/v1 (entails: blink_about/v1, causes: blink_about/v1)"}},
+       {"n: doing/n1 (derived: zorp/v1)",
+        "v: zorp/v1 (entails: blink_about/v1, causes: blink_about/v1, "
+        "gloss: fiddle/v1)"}},
       {"heatiness",
        {"n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1)"}},
-      {"flurbish", {"adj: flurbish/adj1 (derived: critter/n1)"}},
+      {"flurbish", {"adj: flurbish/adj1 (derived: flurb/n1)"}},
       {"toastily", {"adv: toastily/adv1 (derived: toasty/adj1)"}},
-      // A satellite is defined through its head.
-      {"roasty", {"adj: toasty/adj1"}},
-      // An instance hangs on its class.
-      {"glimmet_prime", {"n: critter/n1"}},
+      {"roasty", {"adj: roasty/adj1"}},
+      {"glimmet_prime", {"n: glimmet_prime/n1 (gloss: critter/n1)"}},
       // Senses in sense order, not file order: stuff is glim's sense 1.
       // The second sense is in an antonym pair, so its member relation is
       // dropped and the definition is the root alone.
-      {"glim", {"n: stuff/n1", "n: critter/n1"}},
-      {"glimmet", {"n: critter/n1"}},
+      {"glim", {"n: stuff/n1", "n: glimmet/n1"}},
+      {"glimmet", {"n: glimmet/n1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     EXPECT_EQ(SensesOf(m, c.word), c.senses);
   }
+
+  // Without leaf concepts the verb leaf stands on its hypernym, and the
+  // event nouns name that.
+  MappingOptions options;
+  options.leaf_concepts = LeafConcepts::kNone;
+  const KbModel no_leaves = Map(options);
+  EXPECT_THAT(SensesOf(no_leaves, "zorp"),
+              ElementsAre("n: doing/n1 (derived: fiddle/v1)",
+                          "v: fiddle/v1 (entails: blink_about/v1, causes: "
+                          "blink_about/v1)"));
 }
 
 TEST_F(FixtureMapping, EntriesSynonymGroupsAndAntonymPairs) {
@@ -195,34 +230,75 @@ TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
   std::vector<std::string> chain;
   for (int c : toasty.chain)
     chain.push_back(m.concepts[static_cast<std::size_t>(c)].name);
-  EXPECT_THAT(
-      chain, ElementsAre("Adjective", "Attribute/heatiness/n1", "toasty/adj1"));
-  EXPECT_THAT(KbText(m), HasSubstr("\nframe toasty/adj1 = Adjective "
-                                   "(Attribute/heatiness/n1 (toasty/adj1))\n"));
+  EXPECT_THAT(chain, ElementsAre("Adjective", "Attribute/heatiness/n1",
+                                 "Pole/toasty/adj1", "toasty/adj1"));
+  const std::string text = KbText(m);
+  EXPECT_THAT(text, HasSubstr("\nframe toasty/adj1 = Adjective "
+                              "(Attribute/heatiness/n1 (Pole/toasty/adj1 "
+                              "(toasty/adj1)))\n"));
+  EXPECT_THAT(text, HasSubstr("\nframe zorp/v1 = Verb (Verb/contact "
+                              "(fiddle/v1 (zorp/v1)))\n"));
 
   MappingOptions no_frames;
   no_frames.frames = false;
   EXPECT_TRUE(Map(no_frames).frames.empty());
 }
 
-TEST_F(FixtureMapping, WithoutClassRolesTheLinksUsePlainRoles) {
-  MappingOptions options;
-  options.class_roles = false;
-  const KbModel m = Map(options);
+TEST_F(FixtureMapping, ClassRolesPlaceEventsAndSubstances) {
+  // Off by default: the plain roles.
+  KbModel m = Map();
   EXPECT_THAT(SensesOf(m, "goo"),
               ElementsAre("n: stuff/n1 (SubstanceOf: gadget/n1)"));
   EXPECT_THAT(SensesOf(m, "zorping"),
-              ElementsAre("n: doing/n1 (derived: fiddle/v1)"));
+              ElementsAre("n: doing/n1 (derived: zorp/v1)"));
+  EXPECT_THAT(KbText(m), HasSubstr("\nentry goo n = stuff/n1 (SubstanceOf: "
+                                   "gadget/n1)\n"));
+
+  MappingOptions options;
+  options.class_roles = true;
+  m = Map(options);
+  EXPECT_THAT(SensesOf(m, "goo"),
+              ElementsAre("n: stuff/n1 (MaterialOf: gadget/n1)"));
+  EXPECT_THAT(SensesOf(m, "zorping"),
+              ElementsAre("n: doing/n1 (CoEvent: zorp/v1)"));
 }
 
-TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
-  KbModel full = Map();
-  const std::size_t codes = full.roles.size() + full.concepts.size();
+// Options that leave the taxonomy as the hypernyms, heads and attributes
+// give it, with no leaf concepts and nothing from the glosses, so that a
+// test sees one rule at a time.
+MappingOptions PlainTaxonomy() {
   MappingOptions options;
-  options.max_codes = codes - 3;
+  options.leaf_concepts = LeafConcepts::kNone;
+  options.gloss_words = 0;
+  options.verb_classes = false;
+  options.extra_hypernyms = false;
+  options.antonym_poles = false;
+  return options;
+}
+
+// Roles and concepts of the taxonomy before any leaf gets a code: what a
+// budget must hold before leaves are promoted. Valid for a mapping without
+// "sense" concepts.
+std::size_t TaxonomyCodes(const KbModel& m, const MappingReport& report) {
+  return m.roles.size() + report.structural_concepts + report.synset_concepts -
+         report.promoted_leaves;
+}
+
+// Codes the mapping keeps aside for "sense" concepts before it promotes
+// leaves.
+constexpr std::size_t kSenseCodes = 32;
+
+TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
+  MappingOptions options = PlainTaxonomy();
+  // 15 roles, Verb, Adjective, Attribute/heatiness/n1, Adverb and the 11
+  // synsets with hyponyms, roots, heads and adverbs.
+  ASSERT_EQ(TaxonomyCodes(Map(options), report_), 30u);
+  options.max_codes = 27;
   const KbModel m = Map(options);
-  EXPECT_EQ(m.roles.size() + m.concepts.size(), codes - 3);
+  EXPECT_EQ(m.roles.size() + m.concepts.size(), 27u);
   EXPECT_EQ(report_.demoted_for_budget, 3u);
+  // A short budget leaves no code for leaves, the antonyms' included.
+  EXPECT_EQ(report_.promoted_leaves, 0u);
   // One synset each below them; among equals the later synsets go first.
   for (const char* gone : {"toastily/adv1", "flurbish/adj1", "chilly/adj1"}) {
     EXPECT_EQ(ConceptIndex(m, gone), -1) << gone;
@@ -239,25 +315,29 @@ TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
               ElementsAre("n: thingum/n1 (attribute: toasty/adj1, attribute: "
                           "Attribute/heatiness/n1)"));
 
-  options.max_codes = full.roles.size() + 4;  // less than roots and tops
+  options.max_codes = m.roles.size() + 4;  // less than roots and tops
   KbModel too_small;
   Status status = MapDatabase(db_, options, &too_small, &report_);
   EXPECT_FALSE(status.ok);
-  EXPECT_THAT(status.message, HasSubstr("code budget of 16 cannot hold"));
+  EXPECT_THAT(status.message, HasSubstr("code budget of 19 cannot hold"));
 }
 
 TEST_F(FixtureMapping, FreeCodesGoToLeavesInCommonUseFirst) {
-  const std::size_t codes = Map().roles.size() + Map().concepts.size();
   MappingOptions options;
-  options.leaf_concepts = true;
-  options.max_codes = codes + 2;
-  // Every leaf here is some word's sense 1 and none is tagged: file order.
+  options.leaf_concepts = LeafConcepts::kAll;
   KbModel m = Map(options);
-  EXPECT_EQ(report_.promoted_leaves, 2u);
-  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "critter/n1");
-  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "critter/n1");
-  EXPECT_EQ(HypernymOf(m, "whirligig/n1"), "(not a concept)");
-  EXPECT_THAT(SensesOf(m, "glim"), ElementsAre("n: stuff/n1", "n: glimmet/n1"));
+  const std::size_t taxonomy = TaxonomyCodes(m, report_);
+  // Three codes beyond those kept for sense nodes: the two antonyms first,
+  // then one leaf. Every leaf here is some word's sense 1 and none is
+  // tagged: file order.
+  options.max_codes = taxonomy + kSenseCodes + 3;
+  m = Map(options);
+  EXPECT_EQ(report_.promoted_leaves, 3u);
+  EXPECT_EQ(report_.promoted_antonyms, 2u);
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "Pole/glimmet/n1");
+  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "Pole/flurb/n1");
+  EXPECT_EQ(HypernymOf(m, "whirligig/n1"), "gadget/n1");
+  EXPECT_EQ(HypernymOf(m, "sprocket/n1"), "(not a concept)");
 
   // A tagged sense goes first.
   for (IndexLine& line : db_.index[0]) {
@@ -265,8 +345,8 @@ TEST_F(FixtureMapping, FreeCodesGoToLeavesInCommonUseFirst) {
   }
   m = Map(options);
   EXPECT_EQ(HypernymOf(m, "sprocket/n1"), "gadget/n1");
-  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "critter/n1");
-  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "(not a concept)");
+  EXPECT_EQ(HypernymOf(m, "whirligig/n1"), "(not a concept)");
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "Pole/glimmet/n1");
 
   // With all codes free every synset is a concept.
   options.max_codes = kMaxCodes;
@@ -317,8 +397,9 @@ TEST(ChainMapping, DeepChainsAreCutToThirtyOneCodes) {
   KbModel m;
   MappingReport report;
   ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
-  // n00 .. n38 have hyponyms; n39 is an entry of n38.
-  ASSERT_EQ(m.concepts.size(), 39u);
+  // n00 .. n38 have hyponyms; n39 gets a concept too, since as an entry
+  // of n38 (its gloss names nothing) it would have n38's definition.
+  ASSERT_EQ(m.concepts.size(), 40u);
   std::size_t longest = 0;
   for (std::size_t c = 0; c < m.concepts.size(); ++c) {
     std::size_t length = 0;
@@ -334,8 +415,9 @@ TEST(ChainMapping, DeepChainsAreCutToThirtyOneCodes) {
   EXPECT_EQ(HypernymOf(m, "n30/n1"), "n29/n1");
   EXPECT_EQ(HypernymOf(m, "n31/n1"), "n29/n1");
   EXPECT_EQ(HypernymOf(m, "n38/n1"), "n29/n1");
-  EXPECT_EQ(report.rehung_for_depth, 8u);
-  EXPECT_THAT(SensesOf(m, "n39"), ElementsAre("n: n38/n1"));
+  EXPECT_EQ(HypernymOf(m, "n39/n1"), "n29/n1");
+  EXPECT_EQ(report.rehung_for_depth, 9u);
+  EXPECT_THAT(SensesOf(m, "n39"), ElementsAre("n: n39/n1"));
   // Frames follow the cut taxonomy.
   EXPECT_EQ(m.frames[38].chain.size(),
             static_cast<std::size_t>(kMaxPathLength));

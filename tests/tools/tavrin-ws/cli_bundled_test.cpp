@@ -73,16 +73,118 @@ TEST_F(BundledKbTest, SimAndPairs) {
 }
 
 TEST_F(BundledKbTest, NeighborsPutsSynonymsLevelWithTheWord) {
-  const RunResult r = RunTavrinWs({"neighbors", "dog", "-k", "5"});
+  RunResult r = RunTavrinWs({"neighbors", "dog", "-k", "5"});
   ASSERT_EQ(r.status, 0) << r.err;
   ExpectEveryLine(r.out, std::string(kScore) + R"(\t\S+@\d+\t\S+\tdog@1)", 5);
-  const std::vector<std::string> lines = Lines(r.out);
-  // dog, 狗 and 犬 share one definition; dictionary order among them.
+  std::vector<std::string> lines = Lines(r.out);
+  // 狗 and 犬 share dog's definition; dog itself is left out. A puppy,
+  // a young dog, comes next.
   EXPECT_THAT(
       std::vector<std::string>(lines.begin(), lines.begin() + 3),
-      ElementsAre("1.000000\tdog@1\tn\tdog@1", "1.000000\t狗@1\tn\tdog@1",
-                  "1.000000\t犬@1\tn\tdog@1"));
-  EXPECT_LT(std::stod(lines[3]), 1.0);
+      ElementsAre("1.000000\t狗@1\tn\tdog@1", "1.000000\t犬@1\tn\tdog@1",
+                  "0.916667\tpuppy@1\tn\tdog@1"));
+
+  r = RunTavrinWs({"neighbors", "dog", "-k", "3", "--with-self"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tdog@1\tn\tdog@1",
+                                        "1.000000\t狗@1\tn\tdog@1",
+                                        "1.000000\t犬@1\tn\tdog@1"));
+}
+
+// bank is a shore (sense 1) and an organization (sense 2). company is an
+// organization too: against sense 2 the two are siblings (0.75 / (2 + 1.5))
+// and share the organization frame (0.125), 0.339286; against the shore
+// they lie seven steps apart with nothing shared, 0.75 / (7 + 1.5) =
+// 0.088235.
+TEST_F(BundledKbTest, SenseRulesPickTheirPair) {
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"sim", "bank", "company"}, "0.339286\tbank@2\tcompany@1\n"},
+      {{"sim", "bank", "company", "--senses", "max"},
+       "0.339286\tbank@2\tcompany@1\n"},
+      {{"sim", "bank", "company", "--senses", "first"},
+       "0.088235\tbank@1\tcompany@1\n"},
+      // One rank step below the first: 0.339286 * 0.9, still above
+      // 0.088235.
+      {{"sim", "bank", "company", "--senses", "ranked"},
+       "0.305357\tbank@2\tcompany@1\n"},
+      // mouse is a rat, then a computer's tool: three steps from computer
+      // with the artifact frame shared, 0.75 / 4.5 + 0.125 = 0.291667,
+      // lowered to 0.2625.
+      {{"sim", "mouse", "computer", "--senses", "ranked"},
+       "0.262500\tmouse@2\tcomputer@1\n"},
+      // light is a lamp (noun) and lightweight (adjective): each is the
+      // first of its part of speech, so nothing is lowered and the
+      // adjective counts as a first sense.
+      {{"sim", "light", "heavy", "--senses", "ranked"},
+       "0.214286\tlight@2\theavy@1\n"},
+      {{"sim", "light", "heavy", "--senses", "first"},
+       "0.214286\tlight@2\theavy@1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult r = RunTavrinWs(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+
+  // pairs and eval take the rule too; max stays their default.
+  const std::string pairs = "bank\tcompany\nmouse\tcomputer\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } pair_cases[] = {
+      {{"pairs"}, "bank\tcompany\t0.339286\nmouse\tcomputer\t0.291667\n"},
+      {{"pairs", "--senses", "first"},
+       "bank\tcompany\t0.088235\nmouse\tcomputer\t0.078947\n"},
+      {{"pairs", "--senses", "ranked"},
+       "bank\tcompany\t0.305357\nmouse\tcomputer\t0.262500\n"},
+  };
+  for (const auto& c : pair_cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult r = RunTavrinWs(RunSpec(c.args, pairs));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+TEST_F(BundledKbTest, NeighborsOfAWordOfTwoSensesUnderEachRule) {
+  // The head of bank's list: 河岸 shares the shore sense, 银行 the
+  // organization; beach is a shore by the sea, company and school other
+  // organizations.
+  const struct {
+    const char* rule;
+    std::vector<std::string> head;
+  } cases[] = {
+      // Every sense at full weight: both synonyms at 1, the first sense's
+      // ahead.
+      {"max",
+       {"1.000000\t河岸@1\tn\tbank@1", "1.000000\t银行@1\tn\tbank@2",
+        "0.750000\tbeach@1\tn\tbank@1", "0.750000\t海滩@1\tn\tbank@1",
+        "0.339286\tcompany@1\tn\tbank@2"}},
+      // Only the shore: the organizations fall out of the head.
+      {"first",
+       {"1.000000\t河岸@1\tn\tbank@1", "0.750000\tbeach@1\tn\tbank@1",
+        "0.750000\t海滩@1\tn\tbank@1", "0.214286\tmountain@1\tn\tbank@1",
+        "0.214286\t山@1\tn\tbank@1"}},
+      // The default: the organization sense one step down.
+      {"ranked",
+       {"1.000000\t河岸@1\tn\tbank@1", "0.900000\t银行@1\tn\tbank@2",
+        "0.750000\tbeach@1\tn\tbank@1", "0.750000\t海滩@1\tn\tbank@1",
+        "0.305357\tcompany@1\tn\tbank@2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const RunResult r =
+        RunTavrinWs({"neighbors", "bank", "-k", "5", "--senses", c.rule});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), c.head);
+  }
+  const RunResult r = RunTavrinWs({"neighbors", "bank", "-k", "5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(r.out), cases[2].head);
 }
 
 TEST_F(BundledKbTest, Eval) {

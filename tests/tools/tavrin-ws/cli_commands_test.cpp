@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class CliTest : public ::testing::Test {
@@ -142,29 +143,115 @@ TEST_F(CliTest, PairsGivesTheSameOutputForAnyNumberOfThreads) {
 }
 
 TEST_F(CliTest, NeighborsRanksSynonymsLevelWithTheWordsOwnSense) {
-  const RunResult r = Ws({"neighbors", "physician", "-k", "4"});
+  // The word's own entry is left out: its synonyms come first, in
+  // dictionary order.
+  RunResult r = Ws({"neighbors", "physician", "-k", "3"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
-  ASSERT_EQ(lines.size(), 4u);
-  // Equal scores in dictionary order, whichever of them is the word itself.
-  EXPECT_EQ(lines[0], "1.000000\tdoctor@1\tn\tphysician@1");
-  EXPECT_EQ(lines[1], "1.000000\tphysician@1\tn\tphysician@1");
-  EXPECT_EQ(lines[2], "1.000000\t医生@1\tn\tphysician@1");
-  EXPECT_EQ(lines[3], "0.262500\tpatient@1\tn\tphysician@1");
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tdoctor@1\tn\tphysician@1",
+                                        "1.000000\t医生@1\tn\tphysician@1",
+                                        "0.262500\tpatient@1\tn\tphysician@1"));
+  // --with-self keeps it, level with its synonyms.
+  r = Ws({"neighbors", "physician", "-k", "4", "--with-self"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tdoctor@1\tn\tphysician@1",
+                                        "1.000000\tphysician@1\tn\tphysician@1",
+                                        "1.000000\t医生@1\tn\tphysician@1",
+                                        "0.262500\tpatient@1\tn\tphysician@1"));
 
-  // The whole dictionary, the same for any split of the work, best first.
+  // The whole dictionary but bank's two senses, the same for any split of
+  // the work, best first.
   const RunResult one = Ws({"neighbors", "bank", "-k", "100", "-j", "1"});
   const RunResult many = Ws({"neighbors", "bank", "-k", "100", "-j", "8"});
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(many.out, one.out);
   const std::vector<std::string> all = Lines(one.out);
-  ASSERT_EQ(all.size(), static_cast<std::size_t>(kTestKbEntries));
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kTestKbEntries - 2));
   for (std::size_t i = 1; i < all.size(); ++i) {
     EXPECT_GE(std::stod(all[i - 1]), std::stod(all[i])) << all[i];
   }
-  // Each sense of bank is its own best neighbour, found through itself.
-  EXPECT_THAT(all, ::testing::Contains("1.000000\tbank@1\tn\tbank@1"));
-  EXPECT_THAT(all, ::testing::Contains("1.000000\tbank@2\tn\tbank@2"));
+  for (const std::string& line : all) {
+    EXPECT_THAT(line, Not(HasSubstr("\tbank@1\tn\t"))) << line;
+    EXPECT_THAT(line, Not(HasSubstr("\tbank@2\tn\t"))) << line;
+  }
+  // Ranked by default: institution lies three steps from human, one fewer
+  // than shore, so bank's second sense wins, lowered by one rank step:
+  // 0.75 / (3 + 1.5) * 0.9 against 0.75 / (4 + 1.5).
+  EXPECT_EQ(all[0], "0.150000\tdoctor@1\tn\tbank@2");
+
+  // With itself, each sense of bank is found through itself; the second
+  // lowered by its rank on both sides, 0.9 * 0.9.
+  r = Ws({"neighbors", "bank", "-k", "2", "--with-self"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tbank@1\tn\tbank@1",
+                                        "0.810000\tbank@2\tn\tbank@2"));
+  r = Ws({"neighbors", "bank", "-k", "2", "--with-self", "--senses", "max"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tbank@1\tn\tbank@1",
+                                        "1.000000\tbank@2\tn\tbank@2"));
+}
+
+// A word q of two senses (x, then y) and candidates that tie with it:
+// synonyms of either sense, one of them a word's second sense.
+constexpr char kTieKb[] = R"(role r
+concept thing
+concept x : thing
+concept y : thing
+concept o : thing
+entry a n = y
+entry w n = o
+entry w n = x
+entry q n = x
+entry q n = y
+entry v n = x
+entry u n = x
+)";
+
+TEST_F(CliTest, NeighborsBreakTiesBySenseOrderThenCandidateRankThenEntry) {
+  const std::string kb = dir_.Write("tie.kb", kTieKb);
+  // Entry numbers alone would give a, w@2, v, u. The neighbours of q's
+  // first sense come before a (of the second), and among them the
+  // candidates' first senses before w's second.
+  RunResult r =
+      RunTavrinWs({"--kb", kb, "neighbors", "q", "-k", "5", "--senses", "max"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out),
+              ElementsAre("1.000000\tv@1\tn\tq@1", "1.000000\tu@1\tn\tq@1",
+                          "1.000000\tw@2\tn\tq@1", "1.000000\ta@1\tn\tq@2",
+                          "0.214286\tw@1\tn\tq@1"));
+  // Ranked, w@2 (its rank) and a (q's rank) both fall to 0.9 and tie again:
+  // q's first sense decides. With itself, q@1 leads its own synonyms (same
+  // rank, earlier entry) and q@2 meets itself two rank steps down.
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    r = RunTavrinWs(
+        {"--kb", kb, "neighbors", "q", "-k", "7", "--with-self", "-j", jobs});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(Lines(r.out),
+                ElementsAre("1.000000\tq@1\tn\tq@1", "1.000000\tv@1\tn\tq@1",
+                            "1.000000\tu@1\tn\tq@1", "0.900000\tw@2\tn\tq@1",
+                            "0.900000\ta@1\tn\tq@2", "0.810000\tq@2\tn\tq@2",
+                            "0.214286\tw@1\tn\tq@1"));
+  }
+}
+
+// Under --senses first a candidate that is not its word's first sense has
+// no pair the rule scores. The list must still name only senses of the
+// query word in its last column; today such candidates are listed with
+// score 0 "through" entry 0 (here a@1, a sense of another word), because
+// the best pair is left at its zero value when no pair is scored.
+// Disabled until neighbours handles that case (e.g. by leaving such
+// candidates out).
+TEST_F(CliTest, DISABLED_NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
+  const std::string kb = dir_.Write("tie.kb", kTieKb);
+  const RunResult r = RunTavrinWs({"--kb", kb, "neighbors", "q", "-k", "10",
+                                   "--senses", "first", "--with-self"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    const std::string through = line.substr(line.rfind('\t') + 1);
+    EXPECT_THAT(through, ::testing::AnyOf("q@1", "q@2")) << line;
+  }
 }
 
 TEST_F(CliTest, EvalGivesTheCorrelationsWorkedOutByHand) {

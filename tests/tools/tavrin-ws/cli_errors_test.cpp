@@ -113,6 +113,12 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        2,
        "tavrin-ws: error: invalid value 'abc' for --alpha: expected a number "
        "greater than 0\nusage: tavrin-ws sim [options] WORD1 WORD2\n"},
+      {"an unknown sense rule",
+       {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "best"},
+       {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "first"},
+       2,
+       "tavrin-ws: error: invalid value 'best' for --senses: expected max, "
+       "first or ranked\nusage: tavrin-ws neighbors [options] WORD\n"},
       {"zero threads",
        {"--kb", "@/test.kb", "pairs", "@/good.tsv", "-j", "0"},
        {"--kb", "@/test.kb", "pairs", "@/good.tsv", "-j", "3"},

@@ -94,6 +94,65 @@ TEST(ParseArgumentsTest, TakesValuesOfEveryOption) {
   EXPECT_EQ(r.options.out_path, "o.tsv");
 }
 
+TEST(ParseArgumentsTest, SensesNameTheRuleAndWithSelfIsForNeighbors) {
+  // Not given: each command keeps its own rule.
+  ParseResult r = ParseArguments({"neighbors", "w"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_FALSE(r.options.senses.has_value());
+  EXPECT_FALSE(r.options.with_self);
+
+  const struct {
+    Args args;
+    host::SenseRule rule;
+  } cases[] = {
+      {{"sim", "a", "b", "--senses", "max"}, host::SenseRule::kMax},
+      {{"pairs", "--senses=first"}, host::SenseRule::kFirst},
+      {{"eval", "d.tsv", "--senses", "ranked"}, host::SenseRule::kRanked},
+      {{"--senses", "first", "neighbors", "w"}, host::SenseRule::kFirst},
+      // The last one given counts.
+      {{"sim", "a", "b", "--senses", "first", "--senses", "ranked"},
+       host::SenseRule::kRanked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    r = ParseArguments(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.options.senses.has_value());
+    EXPECT_EQ(r.options.senses->rule, c.rule);
+    EXPECT_EQ(r.options.senses->decay, host::SenseChoice().decay);
+  }
+
+  r = ParseArguments({"neighbors", "w", "--with-self"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.with_self);
+}
+
+TEST(ParseArgumentsTest, RejectsUnknownSenseRulesAndMisplacedSenseOptions) {
+  const struct {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"sim", "a", "b", "--senses", "best"},
+       "invalid value 'best' for --senses: expected max, first or ranked"},
+      {{"sim", "a", "b", "--senses", "Max"},
+       "invalid value 'Max' for --senses: expected max, first or ranked"},
+      {{"neighbors", "w", "--senses="},
+       "invalid value '' for --senses: expected max, first or ranked"},
+      {{"sim", "a", "b", "--senses"}, "option --senses needs a value"},
+      {{"rel", "a", "b", "--senses", "max"},
+       "option --senses is not used by 'rel'"},
+      {{"info", "--senses", "max"}, "option --senses is not used by 'info'"},
+      {{"sim", "a", "b", "--with-self"},
+       "option --with-self is not used by 'sim'"},
+      {{"neighbors", "w", "--with-self=yes"},
+       "option --with-self takes no value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(ParseArguments(c.args).error, c.message);
+  }
+}
+
 TEST(ParseArgumentsTest, HelpWinsOverTheRestOfTheLine) {
   struct Case {
     Args args;
