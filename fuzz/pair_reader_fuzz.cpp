@@ -19,9 +19,9 @@
 
 namespace {
 
-using tavrin::cli::PairLine;
-using tavrin::cli::RatedPair;
-using tavrin::cli::Status;
+using tavrin::tools::ws::PairLine;
+using tavrin::tools::ws::RatedPair;
+using tavrin::Status;
 
 // The input's lines, split independently of the reader.
 std::vector<std::string> Lines(std::string_view text) {
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<PairLine> read;
-    const Status status = tavrin::cli::ReadPairLines(in, "in.tsv", &read);
+    const Status status = tavrin::tools::ws::ReadPairLines(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<RatedPair> read;
-    const Status status = tavrin::cli::ReadRatedPairs(in, "in.tsv", &read);
+    const Status status = tavrin::tools::ws::ReadRatedPairs(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");

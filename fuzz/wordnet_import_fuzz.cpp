@@ -69,14 +69,14 @@ bool Import(const std::string& dir, const wn::MappingOptions& options,
             wn::KbModel* model) {
   wn::Database db;
   wn::MappingReport report;
-  const wn::Status read = wn::ReadDatabase(dir, &db);
+  const tavrin::Status read = wn::ReadDatabase(dir, &db);
   if (!read.ok) {
     Require(read.message.rfind(dir + "/", 0) == 0, "a refusal names a file");
     return false;
   }
   // The mapping judges the database as a whole (a code budget too small, a
   // hypernym cycle): no one file to name.
-  const wn::Status mapped = wn::MapDatabase(db, options, model, &report);
+  const tavrin::Status mapped = wn::MapDatabase(db, options, model, &report);
   if (!mapped.ok) {
     Require(!mapped.message.empty(), "a refusal says why");
     return false;
@@ -94,8 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   wn::MappingOptions options;
   options.frames = (data[0] & 1) == 0;
   options.class_roles = (data[0] & 2) == 0;
-  options.leaf_concepts = (data[0] & 4) != 0;
-  if (data[0] & 8) options.max_codes = 16 + data[0] / 16;
+  // The four leaf-concept choices, and the gloss words on or off.
+  static constexpr wn::LeafConcepts kLeaves[] = {
+      wn::LeafConcepts::kNone, wn::LeafConcepts::kVerbs,
+      wn::LeafConcepts::kTagged, wn::LeafConcepts::kAll};
+  options.leaf_concepts = kLeaves[(data[0] >> 4) & 3];
+  options.gloss_words = (data[0] & 4) ? 0 : 6;
+  options.antonym_poles = (data[0] & 64) == 0;
+  if (data[0] & 8) options.max_codes = 16 + (data[0] & 0x83);
 
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   for (const char* name : kFiles) {
@@ -110,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!Import(dir, options, &model)) return 0;
   const std::string out = dir + "/out.kb";
   std::ostringstream unused;
-  const wn::Status written = wn::WriteKbFile(model, out, unused);
+  const tavrin::Status written = wn::WriteKbFile(model, out, unused);
   if (!written.ok) {
     Require(written.message.rfind(out + ": ", 0) == 0, "a refusal names out");
     return 0;

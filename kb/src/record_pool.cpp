@@ -50,6 +50,15 @@ void RecordPool::MoveInto(RecordStore* store) {
   store->size_ = heads_.size();
 }
 
+void RecordStore::AppendZeroed(std::size_t extra) {
+  S_DEF* data =
+      static_cast<S_DEF*>(std::calloc(size_ + extra, sizeof(S_DEF)));
+  if (data == nullptr) throw std::bad_alloc();
+  if (size_ != 0) std::memcpy(data, data_.get(), size_ * sizeof(S_DEF));
+  data_.reset(data);
+  size_ += extra;
+}
+
 void RecordPool::Grow() {
   std::vector<Slot> old;
   old.swap(slots_);

@@ -21,6 +21,12 @@ class RecordStore {
   const S_DEF& operator[](std::size_t i) const { return data_.get()[i]; }
   std::size_t size() const { return size_; }
 
+  // For a harness that plants records of its own in a loaded knowledge base
+  // (the records fuzz target): `extra` zeroed records appended, and write
+  // access to a record. Nothing in the library calls these.
+  void AppendZeroed(std::size_t extra);
+  S_DEF& Mutable(std::size_t i) { return data_.get()[i]; }
+
  private:
   friend class RecordPool;
   struct Free {
