@@ -5,7 +5,10 @@
 // loads, with the counts of the model it was written from; the same files
 // give the same bytes again; a refusal of the reader names a file.
 //
-// Input: one byte of mapping options, then the eight files data.noun,
+// Input: one byte of mapping options (bit by bit: no frames, class roles,
+// two bits of leaf concepts, no gloss words, no verb classes or extra
+// hypernyms, no antonym poles or glosses on concepts, a budget of 40 codes),
+// then the eight files data.noun,
 // index.noun, data.verb, index.verb, data.adj, index.adj, data.adv and
 // index.adv, separated by lines "%%" (files left out are empty).
 #include <unistd.h>
@@ -91,17 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size < 1 || size > 1 << 15) return 0;
   const std::string dir = ScratchDirectory();
+  const std::uint8_t bits = data[0];
   wn::MappingOptions options;
-  options.frames = (data[0] & 1) == 0;
-  options.class_roles = (data[0] & 2) == 0;
-  // The four leaf-concept choices, and the gloss words on or off.
-  static constexpr wn::LeafConcepts kLeaves[] = {
-      wn::LeafConcepts::kNone, wn::LeafConcepts::kVerbs,
-      wn::LeafConcepts::kTagged, wn::LeafConcepts::kAll};
-  options.leaf_concepts = kLeaves[(data[0] >> 4) & 3];
-  options.gloss_words = (data[0] & 4) ? 0 : 6;
-  options.antonym_poles = (data[0] & 64) == 0;
-  if (data[0] & 8) options.max_codes = 16 + (data[0] & 0x83);
+  options.frames = (bits & 1) == 0;
+  options.class_roles = (bits & 2) != 0;
+  options.leaf_concepts = static_cast<wn::LeafConcepts>((bits >> 2) & 3);
+  if (bits & 16) options.gloss_words = 0;
+  options.verb_classes = options.extra_hypernyms = (bits & 32) == 0;
+  options.antonym_poles = options.gloss_on_concepts = (bits & 64) == 0;
+  // A budget too small for some databases: the mapping's own refusals.
+  if (bits & 128) options.max_codes = 40;
 
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   for (const char* name : kFiles) {

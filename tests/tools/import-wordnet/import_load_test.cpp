@@ -177,5 +177,18 @@ TEST_F(ImportLoad, OutputCutAtAnyLineStartIsReportedAsCut) {
   EXPECT_GT(cuts, 50);
 }
 
+// "-o -": the knowledge base on standard output, the summary on standard
+// error, and nothing written in the current directory.
+TEST_F(ImportLoad, DashWritesTheKnowledgeBaseToStandardOutput) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunImportWordnet({db_.string(), "-o", "-"}, out, err), 0)
+      << err.str();
+  EXPECT_THAT(err.str(), ::testing::StartsWith("wrote -: "));
+  const kb::Status loaded = kb::LoadText(out.str(), "stdout.kb");
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_GT(kb::GetCounts().entries, 0u);
+  EXPECT_FALSE(fs::exists("-"));
+}
+
 }  // namespace
 }  // namespace tavrin::tools::wordnet
