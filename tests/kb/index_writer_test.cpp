@@ -78,8 +78,8 @@ TEST(IndexWriterTest, EmptyKnowledgeBaseAndUnwritablePath) {
   const Status status = WriteSynsetIndex("/nonexistent/x.idx", nullptr);
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.message,
-            "/nonexistent/x.idx.tmp: cannot create the file (No such file or "
-            "directory)");
+            "/nonexistent/x.idx: cannot create a file in '/nonexistent': No "
+            "such file or directory");
 }
 
 }  // namespace

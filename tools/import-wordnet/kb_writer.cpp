@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
+
+#include "tool_output.h"
 
 namespace tavrin::tools::wordnet {
 namespace {
@@ -265,42 +266,11 @@ std::string KbText(const KbModel& model) {
   return out;
 }
 
-Status WriteKbFile(const KbModel& model, const std::string& path) {
+Status WriteKbFile(const KbModel& model, const std::string& path,
+                   std::ostream& standard_output) {
   const Status names = CheckNames(model);
   if (!names.ok) return Status::Error(path + ": not written: " + names.message);
-  const std::string text = KbText(model);
-  const std::string partial = path + ".partial";
-  // Made before the partial file exists: nothing between writing it and
-  // renaming it may allocate and fail, which would leave it behind.
-  const std::filesystem::path from(partial);
-  const std::filesystem::path to(path);
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) {
-    return Status::Error(partial + ": cannot create: " + std::strerror(errno) +
-                         ", expected a writable output path");
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int saved = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    saved = errno;
-  }
-  if (!written) {
-    std::remove(partial.c_str());
-    return Status::Error(partial + ": write failed: " + std::strerror(saved) +
-                         ", expected room for " + std::to_string(text.size()) +
-                         " bytes");
-  }
-  // std::filesystem::rename replaces an existing file on Windows as well,
-  // where std::rename refuses to.
-  std::error_code renamed;
-  std::filesystem::rename(from, to, renamed);
-  if (renamed) {
-    std::remove(partial.c_str());
-    return Status::Error(path + ": cannot replace: " + renamed.message() +
-                         ", expected a writable output path");
-  }
-  return Status::Ok();
+  return WriteToolOutput(path, KbText(model), standard_output);
 }
 
 }  // namespace tavrin::tools::wordnet

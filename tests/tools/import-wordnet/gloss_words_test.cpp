@@ -54,14 +54,20 @@ Database GlossDatabase() {
       {Pos::kNoun, "gadget", 0},
       {Pos::kNoun, "hat", 1},
       {Pos::kNoun, "man", 5},
-      // Function words that the index holds as nouns: a vitamin, a
-      // container, a legal document.
+      // Words that are dropped though the index holds them as nouns: "a"
+      // (a vitamin, and a single letter), "can" (a container) and "will"
+      // (a legal document).
       {Pos::kNoun, "a", 1},
       {Pos::kNoun, "can", 2},
       {Pos::kNoun, "will", 1},
       // The single letters, as the database holds them.
       {Pos::kNoun, "e", 0},
       {Pos::kNoun, "g", 1},
+      {Pos::kNoun, "vitamin", 1},
+      {Pos::kNoun, "vitamin_e", 1},
+      // "make" is a function word; "makes" reaches it through the suffix
+      // rules only.
+      {Pos::kVerb, "make", 9},
       {Pos::kNoun, "run", 1},
       {Pos::kVerb, "run", 4},
       {Pos::kNoun, "fast", 1},
@@ -158,17 +164,23 @@ TEST_F(GlossWordsTest, EmptyAndWordlessGlossesGiveNothing) {
   EXPECT_THAT(Words("42 1984"), IsEmpty());
 }
 
-// "e.g." and "i.e." are on the function-word list, but words are split at
-// the full stops first, so the list never sees them: "e.g." gives the
-// words "e" and "g", and where the index holds the letters (the database
-// does: vitamin E, gram) they become gloss words. Some 400 glosses of the
-// database hold "e.g.". Disabled until the abbreviations are dropped
-// before the split.
-TEST_F(GlossWordsTest, DISABLED_AbbreviationsAreFunctionWords) {
+// Words are split at full stops, so "e.g." would give the words "e" and
+// "g", which the database holds (vitamin E, gram); some 400 of its glosses
+// hold "e.g.". A single letter alone is dropped for that reason, but within
+// a multi-word lemma it counts.
+TEST_F(GlossWordsTest, AbbreviationsAreFunctionWords) {
   EXPECT_THAT(Words("a small device (e.g. a gadget)"),
               ElementsAre("gadget/noun"));
   EXPECT_THAT(Words("a small device, i.e., a gadget"),
               ElementsAre("gadget/noun"));
+  EXPECT_THAT(Words("rich in vitamin E"), ElementsAre("vitamin_e/noun"));
+}
+
+// The function-word list names base forms; an inflected form is dropped
+// when the base form it is read as is on it.
+TEST_F(GlossWordsTest, InflectedFunctionWordsAreDropped) {
+  EXPECT_THAT(Words("what makes a gadget spin"),
+              ElementsAre("gadget/noun", "spin/verb"));
 }
 
 }  // namespace

@@ -168,6 +168,44 @@ TEST_F(ImportCommand, MappingOptionsReachTheFile) {
   }
 }
 
+TEST_F(ImportCommand, SummaryCountsWhatAShortBudgetLeaves) {
+  // The fixture's taxonomy takes 36 codes (15 roles, 10 structural
+  // concepts, 11 synsets). At 36 nothing is left: three leaves keep their
+  // hypernym's definition, and the summary says so. Three codes more go to
+  // the antonyms glimmet and flurb, then one "sense" concept tells the
+  // three leaves apart.
+  const fs::path out = dir_ / "short.kb";
+  const struct {
+    const char* codes;
+    const char* summary;
+    bool sense_nodes;
+  } cases[] = {
+      {"36",
+       "  18 distinct definitions of 21 synsets; 0 leaf synsets made "
+       "concepts (0 for antonym pairs, 0 to keep definitions apart), 0 told "
+       "apart by a sense node\n",
+       false},
+      {"39",
+       "  21 distinct definitions of 21 synsets; 2 leaf synsets made "
+       "concepts (2 for antonym pairs, 0 to keep definitions apart), 3 told "
+       "apart by a sense node\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codes);
+    const Outcome run = Import(
+        {TAVRIN_WORDNET_FIXTURE, "-o", out.string(), "--max-codes", c.codes});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.summary));
+    const std::string text = ReadFile(out);
+    EXPECT_EQ(text.find("\nentry sprocket n = gadget/n1 (sense: Sense/1)\n") !=
+                  std::string::npos,
+              c.sense_nodes);
+    EXPECT_EQ(text.find("\nconcept Sense/1\n") != std::string::npos,
+              c.sense_nodes);
+  }
+}
+
 TEST_F(ImportCommand, DamagedDatabaseFailsWithFileAndLine) {
   const fs::path db = dir_ / "db";
   fs::copy(TAVRIN_WORDNET_FIXTURE, db);
@@ -201,8 +239,10 @@ TEST_F(ImportCommand, MissingFilesAndUnwritableOutputFail) {
   const fs::path nowhere = dir_ / "no-such-dir" / "out.kb";
   run = Import({TAVRIN_WORDNET_FIXTURE, "-o", nowhere.string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_THAT(run.err, HasSubstr("out.kb.partial: cannot create: No such file "
-                                 "or directory"));
+  EXPECT_THAT(run.err, HasSubstr("no-such-dir/out.kb: cannot create a file "
+                                 "in '" +
+                                 (dir_ / "no-such-dir").string() +
+                                 "': No such file or directory"));
 }
 
 }  // namespace

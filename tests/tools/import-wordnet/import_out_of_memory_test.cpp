@@ -109,9 +109,12 @@ TEST(ImportOutOfMemory, EveryFailedAllocationEndsCleanly) {
     ASSERT_EQ(status, 1);
     if (written == complete) {
       // The file was in place; the summary on standard output failed, and
-      // the command says so.
-      EXPECT_EQ(err,
-                "tavrin-import-wordnet: error: cannot write standard output\n");
+      // the command says so without claiming that nothing was written.
+      EXPECT_THAT(err, ::testing::AnyOf(
+                           "tavrin-import-wordnet: error: cannot write "
+                           "standard output\n",
+                           "tavrin-import-wordnet: error: out of memory after "
+                           "writing the knowledge base\n"));
     } else {
       ASSERT_EQ(written, "earlier\n");
       ASSERT_THAT(err, HasSubstr("out of memory"));

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace tavrin::tools::wordnet {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 TEST(ParseDataFile, ReadsWordsPointersAndSkipsLicenceAndFrames) {
   // A licence line (24 bytes), then a verb synset with frames at byte 24.
@@ -217,6 +220,102 @@ TEST_F(FixtureDatabase, CrossCheckNamesTheLineThatDisagrees) {
                           "synset in "));
   }
   EXPECT_TRUE(CrossCheck(db_).ok);
+}
+
+TEST_F(FixtureDatabase, KeepsEachGlossWholeWithoutTrailingSpaces) {
+  EXPECT_EQ(db_.synsets[0][0].gloss, "whatever there is");
+  EXPECT_EQ(Find(db_, Pos::kNoun, "goo").gloss,
+            "sticky stuff that gadgets are made of");
+  EXPECT_EQ(Find(db_, Pos::kVerb, "zorp").gloss, "fiddle with a whirr");
+  // The fixture has no exception lists; they are optional.
+  for (const auto& forms : db_.exceptions) EXPECT_TRUE(forms.empty());
+}
+
+TEST(ParseExceptionFile, OneFormPerBaseForm) {
+  std::vector<ExceptionForm> forms;
+  const Status status = ParseExceptionFile(
+      "geese goose\naxes axe axis\nwent go\r\n", "noun.exc", &forms);
+  ASSERT_TRUE(status.ok) << status.message;
+  std::vector<std::string> pairs;
+  for (const ExceptionForm& f : forms)
+    pairs.push_back(f.inflected + ">" + f.base);
+  EXPECT_EQ(pairs, (std::vector<std::string>{"geese>goose", "axes>axe",
+                                             "axes>axis", "went>go"}));
+}
+
+TEST(ParseExceptionFile, NamesFileLineAndExpectationForDamage) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"geese goose\nmice\n",
+       "noun.exc:2: 'mice' has no base form, expected an inflected form "
+       "followed by its base forms"},
+      {"mice \n", "noun.exc:1: 'mice' has no base form"},
+      {"geese goose\n\nmice mouse\n",
+       "noun.exc:2: empty line, expected an inflected form and its base "
+       "forms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<ExceptionForm> forms;
+    const Status status = ParseExceptionFile(c.text, "noun.exc", &forms);
+    EXPECT_FALSE(status.ok);
+    EXPECT_THAT(status.message, HasSubstr(c.message));
+  }
+}
+
+// A copy of the fixture with exception lists beside its files.
+class ExceptionLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("tavrin-exception-lists-test-" +
+         std::string(
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(TAVRIN_WORDNET_FIXTURE, dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Write(const char* name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ExceptionLists, AreReadForTheirPartOfSpeech) {
+  Write("noun.exc", "gadgetry gadget\n");
+  Write("verb.exc", "zorped zorp\nfiddlt fiddle\n");
+  Database db;
+  const Status status = ReadDatabase(dir_.string(), &db);
+  ASSERT_TRUE(status.ok) << status.message;
+  ASSERT_EQ(db.exceptions[0].size(), 1u);
+  EXPECT_EQ(db.exceptions[0][0].inflected, "gadgetry");
+  EXPECT_EQ(db.exceptions[1].size(), 2u);
+  EXPECT_TRUE(db.exceptions[2].empty());
+  EXPECT_TRUE(db.exceptions[3].empty());
+}
+
+TEST_F(ExceptionLists, DamageIsNamedWithTheFileAndLine) {
+  Write("adj.exc", "toastier toasty\nchillier\n");
+  Database db;
+  const Status status = ReadDatabase(dir_.string(), &db);
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message, (dir_ / "adj.exc").string() +
+                                ":2: 'chillier' has no base form, expected an "
+                                "inflected form followed by its base forms");
+}
+
+TEST_F(ExceptionLists, OneThatIsThereButCannotBeReadIsAnError) {
+  // Absent is fine; present and not a readable file is not silently
+  // skipped.
+  std::filesystem::create_directory(dir_ / "verb.exc");
+  Database db;
+  const Status status = ReadDatabase(dir_.string(), &db);
+  EXPECT_FALSE(status.ok);
+  EXPECT_THAT(status.message, StartsWith((dir_ / "verb.exc").string() + ": "));
 }
 
 TEST(ReadDatabase, MissingDirectoryNamesTheFirstFile) {

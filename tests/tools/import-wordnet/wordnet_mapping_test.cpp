@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kb_writer.h"
+#include "mapping_test_support.h"
 #include "wordnet_database.h"
 
 namespace tavrin::tools::wordnet {
@@ -18,52 +19,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-int ConceptIndex(const KbModel& m, const std::string& name) {
-  for (std::size_t i = 0; i < m.concepts.size(); ++i) {
-    if (m.concepts[i].name == name) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-std::string HypernymOf(const KbModel& m, const std::string& name) {
-  int c = ConceptIndex(m, name);
-  if (c < 0) return "(not a concept)";
-  int h = m.concepts[static_cast<std::size_t>(c)].hypernym;
-  return h < 0 ? "(root)" : m.concepts[static_cast<std::size_t>(h)].name;
-}
-
-std::string Render(const KbModel& m, const KbDefinition& def) {
-  std::string text = m.concepts[static_cast<std::size_t>(def.root)].name;
-  for (std::size_t i = 0; i < def.children.size(); ++i) {
-    const KbNode& n = def.children[i];
-    text += i == 0 ? " (" : ", ";
-    text += m.roles[static_cast<std::size_t>(n.role)] + ": " +
-            m.concepts[static_cast<std::size_t>(n.concept)].name;
-  }
-  if (!def.children.empty()) text += ")";
-  return text;
-}
-
-// Definitions of a word's entries, in entry order, as "pos: definition".
-std::vector<std::string> SensesOf(const KbModel& m, const std::string& word) {
-  std::vector<std::string> senses;
-  for (const KbEntry& e : m.entries) {
-    if (e.word == word) {
-      senses.push_back(
-          e.pos + ": " +
-          Render(m, m.definitions[static_cast<std::size_t>(e.definition)]));
-    }
-  }
-  return senses;
-}
-
-std::vector<std::string> WordsOf(const KbModel& m,
-                                 const std::vector<std::size_t>& entries) {
-  std::vector<std::string> words;
-  for (std::size_t e : entries) words.push_back(m.entries[e].word);
-  return words;
-}
 
 class FixtureMapping : public ::testing::Test {
  protected:
@@ -263,31 +218,6 @@ TEST_F(FixtureMapping, ClassRolesPlaceEventsAndSubstances) {
               ElementsAre("n: doing/n1 (CoEvent: zorp/v1)"));
 }
 
-// Options that leave the taxonomy as the hypernyms, heads and attributes
-// give it, with no leaf concepts and nothing from the glosses, so that a
-// test sees one rule at a time.
-MappingOptions PlainTaxonomy() {
-  MappingOptions options;
-  options.leaf_concepts = LeafConcepts::kNone;
-  options.gloss_words = 0;
-  options.verb_classes = false;
-  options.extra_hypernyms = false;
-  options.antonym_poles = false;
-  return options;
-}
-
-// Roles and concepts of the taxonomy before any leaf gets a code: what a
-// budget must hold before leaves are promoted. Valid for a mapping without
-// "sense" concepts.
-std::size_t TaxonomyCodes(const KbModel& m, const MappingReport& report) {
-  return m.roles.size() + report.structural_concepts + report.synset_concepts -
-         report.promoted_leaves;
-}
-
-// Codes the mapping keeps aside for "sense" concepts before it promotes
-// leaves.
-constexpr std::size_t kSenseCodes = 32;
-
 TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
   MappingOptions options = PlainTaxonomy();
   // 15 roles, Verb, Adjective, Attribute/heatiness/n1, Adverb and the 11
@@ -352,6 +282,147 @@ TEST_F(FixtureMapping, FreeCodesGoToLeavesInCommonUseFirst) {
   options.max_codes = kMaxCodes;
   m = Map(options);
   EXPECT_EQ(report_.synset_concepts, report_.synsets);
+}
+
+TEST_F(FixtureMapping, VerbTopsHangUnderTheClassOfTheirFile) {
+  Synset& fiddle = db_.synsets[1][0];
+  Synset& blink = db_.synsets[1][2];
+  ASSERT_EQ(fiddle.words.front(), "fiddle");
+  ASSERT_EQ(blink.words.front(), "blink_about");
+  const struct {
+    int fiddle_file;
+    int blink_file;
+    const char* fiddle_class;
+    const char* blink_class;
+  } cases[] = {
+      {35, 38, "Verb/contact", "Verb/motion"},
+      {29, 43, "Verb/body", "Verb/weather"},
+      {31, 41, "Verb/cognition", "Verb/social"},
+      // One class for the tops of one file.
+      {36, 36, "Verb/creation", "Verb/creation"},
+      // A number outside the verb files still gets a class.
+      {44, 35, "Verb/other", "Verb/contact"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fiddle_class);
+    fiddle.lex_file = c.fiddle_file;
+    blink.lex_file = c.blink_file;
+    const KbModel m = Map();
+    EXPECT_EQ(HypernymOf(m, "fiddle/v1"), c.fiddle_class);
+    EXPECT_EQ(HypernymOf(m, "blink_about/v1"), c.blink_class);
+    EXPECT_EQ(HypernymOf(m, c.fiddle_class), "Verb");
+    // A troponym stays under its hypernym, whatever its own file.
+    EXPECT_EQ(HypernymOf(m, "zorp/v1"), "fiddle/v1");
+    std::size_t classes = 0;
+    for (const KbConcept& concept : m.concepts) {
+      classes += concept.name.rfind("Verb/", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(classes, c.fiddle_file == c.blink_file ? 1u : 2u);
+  }
+
+  MappingOptions options;
+  options.verb_classes = false;
+  const KbModel m = Map(options);
+  EXPECT_EQ(HypernymOf(m, "fiddle/v1"), "Verb");
+  EXPECT_EQ(HypernymOf(m, "blink_about/v1"), "Verb");
+  for (const KbConcept& concept : m.concepts) {
+    EXPECT_NE(concept.name.rfind("Verb/", 0), 0u) << concept.name;
+  }
+}
+
+// Verb tops of two different files outside the verb files (29 to 43) share
+// the one class "Verb/other" (two concepts of that name would make the
+// mapping fail on a database the reader took).
+TEST_F(FixtureMapping, VerbTopsOfUnknownFilesShareOneClass) {
+  db_.synsets[1][0].lex_file = 12;  // fiddle
+  db_.synsets[1][2].lex_file = 44;  // blink_about
+  const KbModel m = Map();
+  EXPECT_EQ(HypernymOf(m, "fiddle/v1"), "Verb/other");
+  EXPECT_EQ(HypernymOf(m, "blink_about/v1"), "Verb/other");
+}
+
+TEST_F(FixtureMapping, GlossWordsNameWhatRelationsDoNot) {
+  // heatiness hangs on thingum with its two attributes. Its gloss names
+  // them again (dropped), a critter and gadgets (kept, by their concepts),
+  // itself (no node) and, in the example, a flurb (not the definition).
+  for (Synset& s : db_.synsets[0]) {
+    if (s.words.front() == "heatiness") {
+      s.gloss =
+          "how toasty or chilly a critter, heatiness or gadgets are; "
+          "\"a flurb of great heatiness\"";
+    }
+  }
+  const struct {
+    const char* name;
+    std::size_t gloss_words;
+    bool on_concepts;
+    const char* heatiness;
+    const char* sprocket;
+  } cases[] = {
+      {"default", 6, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1, gloss: gadget/n1)",
+       "n: sprocket/n1 (gloss: gadget/n1)"},
+      // The limit counts the words kept: toasty and chilly, which the
+      // attributes name, do not use it up.
+      {"two words", 2, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1, gloss: gadget/n1)",
+       "n: sprocket/n1 (gloss: gadget/n1)"},
+      {"one word", 1, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1)",
+       "n: sprocket/n1 (gloss: gadget/n1)"},
+      {"none", 0, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1)",
+       "n: sprocket/n1"},
+      // Only for synsets defined on another's concept: sprocket is a
+      // concept of its own.
+      {"leaves only", 6, false,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1, gloss: gadget/n1)",
+       "n: sprocket/n1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MappingOptions options;
+    options.gloss_words = c.gloss_words;
+    options.gloss_on_concepts = c.on_concepts;
+    const KbModel m = Map(options);
+    EXPECT_THAT(SensesOf(m, "heatiness"), ElementsAre(c.heatiness));
+    EXPECT_THAT(SensesOf(m, "sprocket"), ElementsAre(c.sprocket));
+  }
+}
+
+TEST_F(FixtureMapping, LeafConceptsChooseWhichLeavesGetCodes) {
+  // goo's word is made a tagged sense, so that "tagged" has one to take.
+  for (IndexLine& line : db_.index[0]) {
+    if (line.lemma == "goo") line.tagged_senses = 1;
+  }
+  const struct {
+    LeafConcepts which;
+    bool zorp;       // the verb leaf
+    bool goo;        // a tagged noun leaf
+    bool whirligig;  // an untagged noun leaf
+    std::size_t synset_concepts;
+  } cases[] = {
+      // Antonyms (2) and the leaves kept apart (3) whatever the choice.
+      {LeafConcepts::kNone, false, false, false, 16},
+      {LeafConcepts::kVerbs, true, false, false, 17},
+      {LeafConcepts::kTagged, true, true, false, 18},
+      {LeafConcepts::kAll, true, true, true, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.which));
+    MappingOptions options;
+    options.leaf_concepts = c.which;
+    const KbModel m = Map(options);
+    EXPECT_EQ(ConceptIndex(m, "zorp/v1") >= 0, c.zorp);
+    EXPECT_EQ(ConceptIndex(m, "goo/n1") >= 0, c.goo);
+    EXPECT_EQ(ConceptIndex(m, "whirligig/n1") >= 0, c.whirligig);
+    EXPECT_EQ(report_.synset_concepts, c.synset_concepts);
+    EXPECT_EQ(report_.promoted_antonyms, 2u);
+  }
 }
 
 // A noun database of one hypernym chain, n00 at the top; every line has the

@@ -182,9 +182,28 @@ TEST_F(BundledKbTest, NeighborsOfAWordOfTwoSensesUnderEachRule) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.out), c.head);
   }
-  const RunResult r = RunTavrinWs({"neighbors", "bank", "-k", "5"});
+  RunResult r = RunTavrinWs({"neighbors", "bank", "-k", "5"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out), cases[2].head);
+
+  // Under "first" the whole list holds first senses only, a part of speech
+  // each: light@2 (the adjective) and drink@2 (the verb) stay, the second
+  // nouns, verbs and adjectives go. 669 entries less bank's two and the
+  // twelve second senses of one part of speech.
+  r = RunTavrinWs({"neighbors", "bank", "-k", "1000", "--senses", "first"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> all = Lines(r.out);
+  EXPECT_THAT(all, SizeIs(655));
+  const std::string text = "\n" + r.out;
+  EXPECT_NE(text.find("\tlight@2\tadj\tbank@1\n"), std::string::npos);
+  EXPECT_NE(text.find("\tdrink@2\tv\tbank@1\n"), std::string::npos);
+  for (const char* gone :
+       {"\tmouse@2\t", "\tletter@2\t", "\trent@2\t", "\told@2\t"}) {
+    EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  }
+  for (const std::string& line : all) {
+    EXPECT_EQ(line.substr(line.rfind('\t') + 1), "bank@1") << line;
+  }
 }
 
 TEST_F(BundledKbTest, Eval) {

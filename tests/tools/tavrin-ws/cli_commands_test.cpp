@@ -235,13 +235,9 @@ TEST_F(CliTest, NeighborsBreakTiesBySenseOrderThenCandidateRankThenEntry) {
 }
 
 // Under --senses first a candidate that is not its word's first sense has
-// no pair the rule scores. The list must still name only senses of the
-// query word in its last column; today such candidates are listed with
-// score 0 "through" entry 0 (here a@1, a sense of another word), because
-// the best pair is left at its zero value when no pair is scored.
-// Disabled until neighbours handles that case (e.g. by leaving such
-// candidates out).
-TEST_F(CliTest, DISABLED_NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
+// no pair the rule scores; it is left out, so the last column names only
+// senses of the query word (a zero-valued best pair would name entry 0).
+TEST_F(CliTest, NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
   const std::string kb = dir_.Write("tie.kb", kTieKb);
   const RunResult r = RunTavrinWs({"--kb", kb, "neighbors", "q", "-k", "10",
                                    "--senses", "first", "--with-self"});
@@ -252,6 +248,12 @@ TEST_F(CliTest, DISABLED_NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
     const std::string through = line.substr(line.rfind('\t') + 1);
     EXPECT_THAT(through, ::testing::AnyOf("q@1", "q@2")) << line;
   }
+  // Only first senses, against q's first: w@2 and q@2 are left out, even
+  // with --with-self and room for them.
+  EXPECT_THAT(lines,
+              ElementsAre("1.000000\tq@1\tn\tq@1", "1.000000\tv@1\tn\tq@1",
+                          "1.000000\tu@1\tn\tq@1", "0.214286\ta@1\tn\tq@1",
+                          "0.214286\tw@1\tn\tq@1"));
 }
 
 TEST_F(CliTest, EvalGivesTheCorrelationsWorkedOutByHand) {

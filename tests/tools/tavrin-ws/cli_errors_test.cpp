@@ -91,7 +91,8 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
         "@/no/such/dir/o.tsv"},
        {"--kb", "@/test.kb", "eval", "@/rated-ok.tsv", "--out", "@/o.tsv"},
        1,
-       "tavrin-ws: error: cannot create '@/no/such/dir/o.tsv'\n"},
+       "tavrin-ws: error: @/no/such/dir/o.tsv: cannot create a file in "
+       "'@/no/such/dir': No such file or directory\n"},
       {"unknown word in sim",
        {"--kb", "@/test.kb", "sim", "car", "zebra"},
        {"--kb", "@/test.kb", "sim", "car", "bus"},
