@@ -7,6 +7,9 @@
 #include <new>
 #include <string>
 
+#include "file_map.h"
+#include "file_write.h"
+#include "image.h"
 #include "knowledge_base.h"
 #include "tavrin_kb.h"
 
@@ -49,9 +52,36 @@ bool ReadWholeFile(const std::string& path, std::string* out,
   return true;
 }
 
+// Whether the file starts like an image; false when it cannot be read (the
+// text path then reports why).
+bool IsImageFile(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (file == nullptr) return false;
+  char start[sizeof kImageMagic];
+  const std::size_t got = std::fread(start, 1, sizeof start, file.get());
+  return LooksLikeImage(std::string_view(start, got));
+}
+
+Status LoadImageFile(const std::string& path) {
+  std::string error;
+  std::unique_ptr<KnowledgeBase> kb;
+  try {
+    MappedFile file;
+    if (!MapFile(path, &file, &error)) return Status::Error(error);
+    kb = ReadImage(file.data, file.size, file.owner, path, &error);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(path + ": out of memory while loading");
+  }
+  if (kb == nullptr) return Status::Error(error);
+  Install(std::move(kb));
+  return Status::Ok();
+}
+
 }  // namespace
 
 Status LoadFile(const std::string& path) {
+  if (IsImageFile(path)) return LoadImageFile(path);
   std::string text, error;
   try {
     if (!ReadWholeFile(path, &text, &error)) return Status::Error(error);
@@ -128,6 +158,20 @@ const std::vector<EntryPair>& AntonymPairs() {
 const std::vector<EntryPair>& ConversePairs() {
   const KnowledgeBase* kb = Current();
   return kb == nullptr ? kNoPairs : kb->converses;
+}
+
+Status WriteImage(const std::string& path) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr) {
+    return Status::Error(path + ": no knowledge base loaded");
+  }
+  std::string bytes;
+  try {
+    bytes = ImageOf(*kb);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(path + ": out of memory while writing the image");
+  }
+  return WriteFileReplacing(path, bytes.data(), bytes.size());
 }
 
 Counts GetCounts() {

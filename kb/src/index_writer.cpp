@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_write.h"
 #include "knowledge_base.h"
 #include "tavrin_kb.h"
 
@@ -68,30 +69,8 @@ Status WriteSynsetIndex(const std::string& path,
   FillPairs(*kb, kb->converses, kb->converse_lines, "converse pair", 2, &bytes,
             warnings);
 
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    return Status::Error(temporary + ": cannot create the file (" +
-                         std::strerror(errno) + ")");
-  }
-  const bool written =
-      (bytes.empty() ||
-       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(temporary.c_str());
-    return Status::Error(temporary + ": cannot write the file");
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    // Renaming onto an existing file fails on some systems; replace it.
-    std::remove(path.c_str());
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-      const std::string reason = std::strerror(errno);
-      std::remove(temporary.c_str());
-      return Status::Error(path + ": cannot replace the file (" + reason + ")");
-    }
-  }
-  return Status::Ok();
+  return WriteFileReplacing(path, reinterpret_cast<const char*>(bytes.data()),
+                            bytes.size());
 }
 
 }  // namespace tavrin::kb

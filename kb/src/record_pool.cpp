@@ -39,6 +39,9 @@ void RecordPool::MoveInto(RecordStore* store) {
   S_DEF* data = static_cast<S_DEF*>(
       std::calloc(heads_.empty() ? 1 : heads_.size(), sizeof(S_DEF)));
   if (data == nullptr) throw std::bad_alloc();
+  std::shared_ptr<const void> owner(data, [](const void* p) {
+    std::free(const_cast<void*>(p));
+  });
   for (std::size_t r = 0; r < heads_.size(); ++r) {
     const Head& head = heads_[r];
     data[r].NodeNum = head.node_num;
@@ -46,8 +49,7 @@ void RecordPool::MoveInto(RecordStore* store) {
     std::memcpy(data[r].Node, &nodes_[head.first_node],
                 sizeof(S_DEF_NODE) * head.node_num);
   }
-  store->data_.reset(data);
-  store->size_ = heads_.size();
+  store->Use(data, heads_.size(), std::move(owner));
 }
 
 void RecordPool::Grow() {

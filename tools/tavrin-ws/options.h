@@ -22,6 +22,7 @@ enum class Command {
   kRel,
   kIndex,
   kInfo,
+  kCompile,
 };
 
 // The command's name as typed, "" for kNone.
