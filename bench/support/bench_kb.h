@@ -10,7 +10,7 @@
 
 #include "Tavrin_Def.h"
 #include "kb_generator.h"
-#include "tuning.h"
+#include "tavrin_tuning.h"
 
 namespace tavrin::bench {
 
@@ -50,7 +50,7 @@ std::vector<EntryPair> PairsByMainConcept(bool equal_main, std::size_t count,
 
 // Scores are measured under the command-line program's default tuning
 // values, under which an entry scores 1 with itself.
-using Tuning = cli::Tuning;
+using Tuning = ::tavrin::Tuning;
 
 }  // namespace tavrin::bench
 

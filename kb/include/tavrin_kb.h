@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Tavrin_Api.h"
+#include "tavrin_status.h"
 
 namespace tavrin::kb {
 
@@ -29,12 +30,7 @@ constexpr unsigned short kUnknownCode = 0xFFFE;
 
 // Success, or a message such as "kb.txt:12:7: expected ':' after role
 // 'agent', found 'cure'".
-struct [[nodiscard]] Status {
-  bool ok = true;
-  std::string message;
-  static Status Ok() { return {}; }
-  static Status Error(std::string text) { return {false, std::move(text)}; }
-};
+using Status = ::tavrin::Status;
 
 // Loads a knowledge-base file (docs/kb-format.md): text, or an image that
 // WriteImage wrote (told apart by its first bytes). On success it replaces
@@ -103,11 +99,13 @@ TAVRIN_API_EXPORT Counts GetCounts();
 // directory): per entry a synset number (1 to the number of groups, 0 for
 // none), then per entry an antonym pair number and a converse pair number
 // (k and -k for the two members of pair k, 0 for none), little-endian 32-bit
-// values. The file is written beside `path` and renamed onto it, so a failed
-// write leaves any earlier file as it was. Pair members whose definitions
-// have more than the root cannot answer the pair relation; each such member
-// adds a line to `warnings` (which may be null). Fails when nothing is
-// loaded.
+// values. The file replaces `path` only once it is complete and on disk
+// (tavrin_output_file.h): a failed write leaves any earlier file as it was,
+// concurrent writers leave one complete index, and a target that is no
+// regular file (a directory, a FIFO, a device) is refused. Pair members whose
+// definitions have more than the root cannot answer the pair relation; each
+// such member adds a line to `warnings` (which may be null). Fails when
+// nothing is loaded or `path` is empty.
 TAVRIN_API_EXPORT Status WriteSynsetIndex(const std::string& path,
                                           std::vector<std::string>* warnings);
 

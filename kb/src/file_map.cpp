@@ -1,5 +1,8 @@
 #include "file_map.h"
 
+#include "regular_file.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,25 +23,12 @@ std::string Reason(const std::string& path, const char* what) {
   return path + ": " + what + " (" + std::strerror(errno) + ")";
 }
 
+// The reliability checks of the text path (regular files only, never
+// blocking) hold for images too.
 bool ReadIntoMemory(const std::string& path, MappedFile* file,
                     std::string* error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
-      std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (in == nullptr) {
-    *error = Reason(path, "cannot open the file");
-    return false;
-  }
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-    bytes.append(buffer, got);
-  }
-  if (std::ferror(in.get()) != 0) {
-    *error = path + ": cannot read the file";
-    return false;
-  }
-  auto owned = std::make_shared<const std::string>(std::move(bytes));
+  auto owned = std::make_shared<std::string>();
+  if (!ReadRegularFile(path, owned.get(), error)) return false;
   file->data = owned->data();
   file->size = owned->size();
   file->owner = std::move(owned);
@@ -49,7 +39,7 @@ bool ReadIntoMemory(const std::string& path, MappedFile* file,
 
 bool MapFile(const std::string& path, MappedFile* file, std::string* error) {
 #if defined(TAVRIN_HAVE_MMAP)
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *error = Reason(path, "cannot open the file");
     return false;
@@ -71,6 +61,33 @@ bool MapFile(const std::string& path, MappedFile* file, std::string* error) {
 #else
   return ReadIntoMemory(path, file, error);
 #endif
+}
+
+bool RegularFileStartsWith(const std::string& path, std::string_view prefix) {
+  std::string start(prefix.size(), '\0');
+  std::size_t got = 0;
+#if defined(TAVRIN_HAVE_MMAP)
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    while (got < start.size()) {
+      const ssize_t n = ::read(fd, start.data() + got, start.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+#else
+  std::string bytes;
+  std::string ignored;
+  // Without a way to open without blocking, the whole file is read through
+  // the regular-file checks; only images come this way twice.
+  if (!ReadRegularFile(path, &bytes, &ignored)) return false;
+  got = std::min(bytes.size(), start.size());
+  start.assign(bytes, 0, got);
+#endif
+  return got == prefix.size() && start == prefix;
 }
 
 }  // namespace tavrin::kb

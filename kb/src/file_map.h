@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tavrin::kb {
 
@@ -16,8 +17,14 @@ struct MappedFile {
   std::shared_ptr<const void> owner;  // keeps `data` valid
 };
 
-// False, with a message naming the file, when it cannot be opened or read.
+// False, with a message naming the file, when it cannot be opened or read,
+// or is no regular file.
 bool MapFile(const std::string& path, MappedFile* file, std::string* error);
+
+// Whether `path` is a regular file that begins with `prefix`. Never blocks,
+// whatever `path` names (a FIFO, a device): anything but a regular file is
+// simply not one.
+bool RegularFileStartsWith(const std::string& path, std::string_view prefix);
 
 }  // namespace tavrin::kb
 

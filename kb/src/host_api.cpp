@@ -1,17 +1,15 @@
 // The host-side calls of tavrin_kb.h: loading and the look-ups the facade
 // does not offer.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "file_map.h"
-#include "file_write.h"
 #include "image.h"
 #include "knowledge_base.h"
+#include "regular_file.h"
 #include "tavrin_kb.h"
+#include "tavrin_output_file.h"
 
 namespace tavrin::kb {
 namespace {
@@ -19,49 +17,6 @@ namespace {
 const std::vector<std::vector<TAVRIN_ULONG>> kNoGroups;
 const std::vector<EntryPair> kNoPairs;
 const std::vector<std::string> kNoWarnings;
-
-bool ReadWholeFile(const std::string& path, std::string* out,
-                   std::string* error) {
-  // Closed on every way out, an exception from a growing `out` included.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (file == nullptr) {
-    *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
-    return false;
-  }
-  // Sized up front where the size can be known (not for pipes), so the
-  // text is read into place once instead of regrown and copied. What is no
-  // plain file may report any size: beyond what the parser accepts, it is
-  // read as it comes.
-  long size = -1;
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
-  std::rewind(file.get());
-  if (size > 0 && static_cast<unsigned long long>(size) < 0xFFFFFFFFull) {
-    out->resize(static_cast<std::size_t>(size));
-    out->resize(std::fread(out->data(), 1, out->size(), file.get()));
-  }
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    out->append(buffer, got);
-  }
-  if (std::ferror(file.get()) != 0) {
-    *error = path + ": cannot read the file";
-    return false;
-  }
-  return true;
-}
-
-// Whether the file starts like an image; false when it cannot be read (the
-// text path then reports why).
-bool IsImageFile(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (file == nullptr) return false;
-  char start[sizeof kImageMagic];
-  const std::size_t got = std::fread(start, 1, sizeof start, file.get());
-  return LooksLikeImage(std::string_view(start, got));
-}
 
 Status LoadImageFile(const std::string& path) {
   std::string error;
@@ -81,10 +36,13 @@ Status LoadImageFile(const std::string& path) {
 }  // namespace
 
 Status LoadFile(const std::string& path) {
-  if (IsImageFile(path)) return LoadImageFile(path);
+  if (RegularFileStartsWith(path, std::string_view(kImageMagic,
+                                                    sizeof kImageMagic))) {
+    return LoadImageFile(path);
+  }
   std::string text, error;
   try {
-    if (!ReadWholeFile(path, &text, &error)) return Status::Error(error);
+    if (!ReadRegularFile(path, &text, &error)) return Status::Error(error);
   } catch (const std::bad_alloc&) {
     return Status::Error(path + ": out of memory while reading the file");
   }
@@ -171,7 +129,7 @@ Status WriteImage(const std::string& path) {
   } catch (const std::bad_alloc&) {
     return Status::Error(path + ": out of memory while writing the image");
   }
-  return WriteFileReplacing(path, bytes.data(), bytes.size());
+  return WriteOutputFile(path, bytes);
 }
 
 Counts GetCounts() {

@@ -1,17 +1,15 @@
 // The synset index: three tables of one little-endian 32-bit value per
 // entry, synset numbers, then antonym pair numbers, then converse pair
-// numbers. Written to a temporary file beside the target and renamed, so a
-// failed write never leaves a truncated index behind.
-#include <cerrno>
+// numbers. Written through tavrin_output_file.h: a failed write never leaves
+// a truncated index behind, and concurrent writers never remove each other's.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "file_write.h"
 #include "knowledge_base.h"
 #include "tavrin_kb.h"
+#include "tavrin_output_file.h"
 
 namespace tavrin::kb {
 namespace {
@@ -53,6 +51,10 @@ void FillPairs(const KnowledgeBase& kb, const std::vector<EntryPair>& pairs,
 
 Status WriteSynsetIndex(const std::string& path,
                         std::vector<std::string>* warnings) {
+  if (path.empty()) {
+    return Status::Error("empty path for the synset index, expected a file "
+                         "name");
+  }
   const KnowledgeBase* kb = Current();
   if (kb == nullptr) {
     return Status::Error(path + ": no knowledge base loaded");
@@ -69,8 +71,9 @@ Status WriteSynsetIndex(const std::string& path,
   FillPairs(*kb, kb->converses, kb->converse_lines, "converse pair", 2, &bytes,
             warnings);
 
-  return WriteFileReplacing(path, reinterpret_cast<const char*>(bytes.data()),
-                            bytes.size());
+  return WriteOutputFile(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                             bytes.size()));
 }
 
 }  // namespace tavrin::kb

@@ -94,6 +94,13 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
       *error = error_;
       return nullptr;
     }
+    ++statements_;
+  }
+  // Before resolution: in a file cut short, what is missing would otherwise
+  // surface as some unrelated error, or not at all.
+  if (!CheckDeclaredCounts()) {
+    *error = error_;
+    return nullptr;
   }
   auto kb = std::make_unique<KnowledgeBase>();
   kb->source_name = std::string(source_name_);
@@ -107,7 +114,7 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
 bool Parser::ParseStatement(const Token& keyword) {
   constexpr const char* kKeywords =
       "a keyword (role, concept, frame, entry, synonyms, antonyms, "
-      "converses)";
+      "converses, counts)";
   if (keyword.kind != TokenKind::kName || keyword.quoted) {
     return Expected(keyword, kKeywords);
   }
@@ -119,6 +126,7 @@ bool Parser::ParseStatement(const Token& keyword) {
   if (k == "synonyms") return ParseRelation(Relation::kSynonyms, keyword);
   if (k == "antonyms") return ParseRelation(Relation::kAntonyms, keyword);
   if (k == "converses") return ParseRelation(Relation::kConverses, keyword);
+  if (k == "counts") return ParseCounts(keyword);
   return Expected(keyword, kKeywords);
 }
 

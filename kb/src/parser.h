@@ -82,6 +82,23 @@ struct RawRelation {
   Position at;
 };
 
+// The sections a counts line can declare, in the order a file holds them.
+enum class Section {
+  kRoles,
+  kConcepts,
+  kFrames,
+  kEntries,
+  kSynonyms,
+  kAntonyms,
+  kConverses
+};
+
+struct DeclaredCount {
+  Section section;
+  std::uint64_t count;
+  Position at;  // of the section's name in the counts line
+};
+
 class Parser {
  public:
   Parser(std::string_view text, std::string_view source_name)
@@ -103,6 +120,7 @@ class Parser {
   bool ParseFrame();
   bool ParseEntry();
   bool ParseRelation(Relation relation, const Token& keyword);
+  bool ParseCounts(const Token& keyword);  // counts_line.cpp
   bool ExpectEndOfLine();
   bool ExpectPunct(char punct, const char* what);
   bool ExpectName(const char* what, Token* out);
@@ -120,6 +138,10 @@ class Parser {
   std::uint32_t Intern(std::string_view name);
   bool Declare(const Token& name, Kind kind, std::uint32_t* symbol);
   bool Use(const Token& name, Kind kind, std::uint32_t* symbol);
+
+  // --- counts line (counts_line.cpp) -----------------------------------
+  std::uint64_t CountOf(Section section) const;
+  bool CheckDeclaredCounts();
 
   // --- resolution ------------------------------------------------------
   bool Resolve(KnowledgeBase* kb);
@@ -149,6 +171,9 @@ class Parser {
   std::vector<RawFrame> frames_;
   std::vector<EntryRef> refs_;
   std::vector<RawRelation> relations_;
+
+  std::size_t statements_ = 0;  // read so far, the counts line included
+  std::vector<DeclaredCount> declared_counts_;
 };
 
 }  // namespace tavrin::kb::parsing

@@ -5,8 +5,15 @@
 #include "Tavrin_WS_Api.h"
 #include "synset_tables.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #if defined(_WIN32)
+#include <io.h>
 #include <share.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 static_assert(sizeof(int) == 4, "index values are 32-bit");
@@ -17,11 +24,36 @@ const char kIndexFileName[] = "Tavrin_Synset.idx";
 
 // Opens the index for binary reading without shutting out other readers or
 // writers. The bare name: the index lives in the current working directory.
+// Only a regular file counts as an index: a FIFO of that name would block
+// the load forever, a device would feed it arbitrary bytes.
 std::FILE* OpenIndexFile() {
 #if defined(_WIN32)
-  return _fsopen(kIndexFileName, "rb", _SH_DENYNO);
+  std::FILE* file = _fsopen(kIndexFileName, "rb", _SH_DENYNO);
+  if (file == nullptr) return nullptr;
+  struct _stat64 info;
+  if (_fstat64(_fileno(file), &info) != 0 ||
+      (info.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 #else
-  return std::fopen(kIndexFileName, "rb");
+#ifdef O_CLOEXEC
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#else
+  const int flags = O_RDONLY | O_NONBLOCK;
+#endif
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
+  const int fd = ::open(kIndexFileName, flags);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return file;
 #endif
 }
 

@@ -14,7 +14,8 @@
 
 #include "Tavrin_WS_Api.h"
 #include "tavrin_kb.h"
-#include "tuning.h"
+#include "scratch_dir.h"
+#include "tavrin_tuning.h"
 
 namespace {
 
@@ -200,11 +201,8 @@ TEST_F(SampleKbTest, EveryRelationIsRepresentableInTheIndex) {
 }
 
 TEST_F(SampleKbTest, SynsetIndexAnswersTheDeclaredRelations) {
-  // Each test runs in a process of its own, so changing directory is local.
-  std::filesystem::path scratch =
-      std::filesystem::current_path() / "sample_kb_index";
-  std::filesystem::create_directories(scratch);
-  std::filesystem::current_path(scratch);
+  const tavrin::testing::ScratchDir scratch;
+  const tavrin::testing::CurrentDirectory in_scratch(scratch.path());
 
   std::vector<std::string> warnings;
   kb::Status status = kb::WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
@@ -247,7 +245,7 @@ TEST_F(SampleKbTest, SynsetIndexAnswersTheDeclaredRelations) {
 
 // The defaults of tavrin-ws: fractions summing exactly to 1, so that an
 // entry scores 1 with itself.
-using Tuning = tavrin::cli::Tuning;
+using Tuning = tavrin::Tuning;
 
 double Score(CTAVRIN_WS_API& ws, TAVRIN_ULONG a, TAVRIN_ULONG b) {
   const Tuning t;

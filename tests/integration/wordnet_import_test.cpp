@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
 #include "import_command.h"
+#include "run_cli.h"
 #include "tavrin_kb.h"
-#include "tuning.h"
+#include "scratch_dir.h"
+#include "tavrin_tuning.h"
 
 namespace {
 
@@ -24,9 +30,8 @@ class WordNetImport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!fs::exists(fs::path(kWordNetDir) / "data.noun")) return;
-    scratch_ = new fs::path(fs::current_path() / "scratch_wordnet_import");
-    fs::remove_all(*scratch_);
-    fs::create_directories(*scratch_);
+    scratch_dir_ = new tavrin::testing::ScratchDir;
+    scratch_ = new fs::path(scratch_dir_->path());
     const std::string kb = (*scratch_ / "wordnet.kb").string();
     std::ostringstream out, err;
     import_status_ = tavrin::tools::wordnet::RunImportWordnet(
@@ -38,7 +43,8 @@ class WordNetImport : public ::testing::Test {
     loaded_ = loaded.ok;
   }
   static void TearDownTestSuite() {
-    if (scratch_) fs::remove_all(*scratch_);
+    delete scratch_dir_;
+    scratch_dir_ = nullptr;
     delete scratch_;
     delete import_message_;
     scratch_ = nullptr;
@@ -62,7 +68,7 @@ class WordNetImport : public ::testing::Test {
   // What `tavrin-ws sim` reports: the best score over the two words' senses,
   // with the tuning the command uses by default.
   static double Sim(const char* a, const char* b) {
-    const tavrin::cli::Tuning t;
+    const tavrin::Tuning t;
     CTAVRIN_WS_API ws;
     double best = -1;
     for (TAVRIN_ULONG x : tavrin::kb::FindEntries(a)) {
@@ -74,12 +80,14 @@ class WordNetImport : public ::testing::Test {
     return best;
   }
 
+  static tavrin::testing::ScratchDir* scratch_dir_;
   static fs::path* scratch_;
   static int import_status_;
   static std::string* import_message_;
   static bool loaded_;
 };
 
+tavrin::testing::ScratchDir* WordNetImport::scratch_dir_ = nullptr;
 fs::path* WordNetImport::scratch_ = nullptr;
 int WordNetImport::import_status_ = -1;
 std::string* WordNetImport::import_message_ = nullptr;
@@ -128,14 +136,15 @@ TEST_F(WordNetImport, SynonymsShareAGroupAndAntonymsArePairs) {
   EXPECT_TRUE(paired);
 
   // Through the synset index, as `tavrin-ws rel` asks.
-  const fs::path previous = fs::current_path();
-  fs::current_path(*scratch_);
   std::vector<std::string> warnings;
-  const tavrin::kb::Status written =
-      tavrin::kb::WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
+  tavrin::kb::Status written;
   CTAVRIN_WS_API ws;
-  const bool index_loaded = ws.Initial_SynsetIdx();
-  fs::current_path(previous);
+  bool index_loaded = false;
+  {
+    const tavrin::testing::CurrentDirectory in_scratch(*scratch_);
+    written = tavrin::kb::WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
+    index_loaded = ws.Initial_SynsetIdx();
+  }
   ASSERT_TRUE(written.ok) << written.message;
   // Every pair member has a root-only definition.
   EXPECT_TRUE(warnings.empty()) << warnings.front();
@@ -157,6 +166,182 @@ TEST_F(WordNetImport, CloserPairsScoreHigher) {
     }
   }
   EXPECT_DOUBLE_EQ(Sim("car", "automobile"), 1.0);
+}
+
+// The synonym group of every entry that has one; an entry without is a
+// synset of its own.
+std::vector<long> SynsetOfEntries() {
+  std::vector<long> synset(tavrin::kb::GetCounts().entries, -1);
+  long next = 0;
+  for (const auto& group : tavrin::kb::SynonymGroups()) {
+    for (TAVRIN_ULONG e : group) synset[e] = next;
+    ++next;
+  }
+  for (long& s : synset) {
+    if (s < 0) s = next++;
+  }
+  return synset;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Two entries score 1 against each other, as against themselves, when their
+// definitions are equal; so only entries of one synset may share one.
+TEST_F(WordNetImport, EverySynsetHasADefinitionOfItsOwn) {
+  const std::vector<long> synset = SynsetOfEntries();
+  std::unordered_map<std::string, long> owner;
+  std::size_t shared = 0;
+  std::string example;
+  for (TAVRIN_ULONG e = 0; e < synset.size(); ++e) {
+    auto [it, fresh] = owner.emplace(tavrin::kb::DefinitionText(e), synset[e]);
+    if (!fresh && it->second != synset[e]) {
+      if (shared++ == 0) example = std::string(tavrin::kb::WordOf(e)) + ": " + it->first;
+    }
+  }
+  EXPECT_EQ(shared, 0u) << "first: " << example;
+  EXPECT_GT(owner.size(), 117000u);
+}
+
+TEST_F(WordNetImport, AntonymsScoreFarBelowSynonyms) {
+  const tavrin::Tuning t;
+  CTAVRIN_WS_API ws;
+  std::vector<double> scores;
+  for (const auto& [a, b] : tavrin::kb::AntonymPairs()) {
+    const double score =
+        ws.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus);
+    ASSERT_LT(score, 1.0) << tavrin::kb::WordOf(a) << "/"
+                          << tavrin::kb::WordOf(b);
+    scores.push_back(score);
+  }
+  ASSERT_GT(scores.size(), 3000u);
+  // Two root-only concepts under poles of their own: four steps apart when
+  // the two sides are co-hyponyms, as most are.
+  EXPECT_LT(Median(scores), 0.25);
+}
+
+// What a user sees first: `tavrin-ws neighbors WORD -k 10`.
+struct NeighborLine {
+  double score;
+  std::string entry;
+  std::string query_sense;
+};
+
+std::vector<NeighborLine> Neighbors(const std::string& kb,
+                                    const std::string& word) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  tavrin::tools::ws::Environment env;
+  const int status = tavrin::tools::ws::RunCli(
+      {"neighbors", "--kb", kb, word, "-k", "10"}, env, in, out, err);
+  EXPECT_EQ(status, 0) << err.str();
+  std::vector<NeighborLine> lines;
+  std::istringstream text(out.str());
+  std::string score, entry, pos, query;
+  while (std::getline(text, score, '\t') && std::getline(text, entry, '\t') &&
+         std::getline(text, pos, '\t') && std::getline(text, query)) {
+    lines.push_back({std::stod(score), entry, query});
+  }
+  return lines;
+}
+
+TEST_F(WordNetImport, NeighborsOfCommonWordsAreCloseWordsInScoreOrder) {
+  const std::vector<long> synset = SynsetOfEntries();
+  auto entry_of = [](const std::string& name) {
+    const std::size_t at = name.rfind('@');
+    const std::vector<TAVRIN_ULONG> senses =
+        tavrin::kb::FindEntries(name.substr(0, at));
+    return senses.at(std::stoul(name.substr(at + 1)) - 1);
+  };
+  const struct {
+    const char* word;
+    std::vector<const char*> expected;  // each among the first ten
+  } cases[] = {
+      {"dog", {"domestic_dog@1", "canis_familiaris@1"}},
+      {"coffee", {"java@2", "coffee_bean@1"}},
+      {"run", {"run_away@1", "scat@2"}},
+      {"happy", {"blissful@1", "glad@3"}},
+  };
+  const std::string kb = (*scratch_ / "wordnet.kb").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::vector<NeighborLine> lines = Neighbors(kb, c.word);
+    ASSERT_EQ(lines.size(), 10u);
+    for (const char* want : c.expected) {
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                              [&](const NeighborLine& l) { return l.entry == want; }))
+          << want;
+    }
+    // Equal scores come from the synonyms of one sense of the word, or from
+    // two entries that happen to score alike: no run of unrelated entries
+    // tied at one score and listed in dictionary order.
+    std::map<std::pair<double, std::string>, std::set<long>> synsets_at;
+    for (const NeighborLine& l : lines) {
+      EXPECT_EQ(l.entry.rfind(std::string(c.word) + "@", 0), std::string::npos)
+          << "the word's own sense " << l.entry;
+      synsets_at[{l.score, l.query_sense}].insert(synset[entry_of(l.entry)]);
+    }
+    for (const auto& [key, synsets] : synsets_at) {
+      EXPECT_LE(synsets.size(), 2u)
+          << synsets.size() << " synsets tie at " << key.first << " through "
+          << key.second;
+    }
+  }
+}
+
+// The rated datasets are not part of the project; point TAVRIN_DATASETS at
+// a folder holding simlex999.tsv, simverb3500.tsv and men3000.tsv (word,
+// word, rating, header line first) to check their pairs.
+TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
+  const char* dir = std::getenv("TAVRIN_DATASETS");
+  if (!dir || !fs::exists(fs::path(dir) / "simlex999.tsv")) {
+    GTEST_SKIP() << "TAVRIN_DATASETS names no folder with the rated sets";
+  }
+  const std::vector<long> synset = SynsetOfEntries();
+  std::set<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>> antonyms;
+  for (const auto& [a, b] : tavrin::kb::AntonymPairs()) {
+    antonyms.insert({a, b});
+    antonyms.insert({b, a});
+  }
+  for (const char* name : {"simlex999.tsv", "simverb3500.tsv", "men3000.tsv"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(fs::path(dir) / name);
+    std::string line;
+    std::getline(in, line);  // header
+    std::vector<double> all, opposite;
+    std::size_t pairs = 0;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string a, b;
+      std::getline(fields, a, '\t');
+      std::getline(fields, b, '\t');
+      const std::vector<TAVRIN_ULONG> first = tavrin::kb::FindEntries(a);
+      const std::vector<TAVRIN_ULONG> second = tavrin::kb::FindEntries(b);
+      if (first.empty() || second.empty()) continue;
+      ++pairs;
+      bool share = false, antonym = false;
+      for (TAVRIN_ULONG x : first) {
+        for (TAVRIN_ULONG y : second) {
+          share |= synset[x] == synset[y];
+          antonym |= antonyms.count({x, y}) != 0;
+        }
+      }
+      const double score = Sim(a.c_str(), b.c_str());
+      all.push_back(score);
+      if (antonym) opposite.push_back(score);
+      if (score == 1.0) {
+        EXPECT_TRUE(share) << a << "/" << b << " scores 1";
+      }
+    }
+    EXPECT_GT(pairs, 900u);
+    if (std::string(name) == "simlex999.tsv") {
+      ASSERT_GT(opposite.size(), 10u);
+      EXPECT_LT(Median(opposite), Median(all));
+    }
+  }
 }
 
 }  // namespace

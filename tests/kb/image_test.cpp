@@ -44,7 +44,7 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 }
 
 // Everything a host or the similarity library can ask, as one text.
-std::string Everything() {
+std::string Everything(const std::string& index_path) {
   CTAVRIN_API_DIC dic;
   CTAVRIN_API_TAX tax;
   CTAVRIN_API_DIS dis;
@@ -92,8 +92,8 @@ std::string Everything() {
     }
   }
   std::vector<std::string> warnings;
-  EXPECT_TRUE(WriteSynsetIndex("index.idx", &warnings).ok);
-  all += ReadAll("index.idx");
+  EXPECT_TRUE(WriteSynsetIndex(index_path, &warnings).ok);
+  all += ReadAll(index_path);
   for (const std::string& w : warnings) all += w;
   return all;
 }
@@ -102,17 +102,17 @@ class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MustLoad(kText);
-    expected_ = Everything();
-    ASSERT_TRUE(WriteImage("kb.tkb").ok);
-    image_ = ReadAll("kb.tkb");
+    expected_ = Everything(Path("index.idx"));
+    ASSERT_TRUE(WriteImage(Path("kb.tkb")).ok);
+    image_ = ReadAll(Path("kb.tkb"));
   }
 
   // Loads `bytes` as an image file; on failure checks that the text's
   // knowledge base is still the loaded one.
   Status LoadImageBytes(const std::string& bytes) {
-    WriteAll("other.tkb", bytes);
+    WriteAll(Path("other.tkb"), bytes);
     MustLoad(kText);
-    const Status status = LoadFile("other.tkb");
+    const Status status = LoadFile(Path("other.tkb"));
     if (!status.ok) {
       EXPECT_EQ(GetCounts().entries, 8u);
       EXPECT_EQ(FindEntries("bank").size(), 2u);
@@ -120,20 +120,24 @@ class ImageTest : public ::testing::Test {
     return status;
   }
 
-  testing::ScratchDir scratch_;
+  std::string Path(const char* name) const {
+    return (scratch_.path() / name).string();
+  }
+
+  const ::tavrin::testing::ScratchDir scratch_;
   std::string expected_;
   std::string image_;
 };
 
 TEST_F(ImageTest, LoadsToTheSameAnswersAsTheText) {
   Unload();
-  const Status loaded = LoadFile("kb.tkb");
+  const Status loaded = LoadFile(Path("kb.tkb"));
   ASSERT_TRUE(loaded.ok) << loaded.message;
   // Compared as a whole; the texts run to kilobytes of record bytes.
-  EXPECT_TRUE(Everything() == expected_);
+  EXPECT_TRUE(Everything(Path("index.idx")) == expected_);
   // Written again from the image: the same bytes.
-  ASSERT_TRUE(WriteImage("again.tkb").ok);
-  EXPECT_TRUE(ReadAll("again.tkb") == image_);
+  ASSERT_TRUE(WriteImage(Path("again.tkb")).ok);
+  EXPECT_TRUE(ReadAll(Path("again.tkb")) == image_);
 }
 
 TEST_F(ImageTest, TruncatedImagesAreRefused) {
@@ -189,7 +193,7 @@ TEST_F(ImageTest, OtherVersionsAndByteOrdersAreNamed) {
 
 TEST_F(ImageTest, WritingNeedsALoadedKnowledgeBase) {
   Unload();
-  const Status status = WriteImage("none.tkb");
+  const Status status = WriteImage(Path("none.tkb"));
   EXPECT_FALSE(status.ok);
   EXPECT_NE(status.message.find("no knowledge base loaded"), std::string::npos);
 }

@@ -37,7 +37,7 @@ const std::vector<BadFile>& BadFiles() {
        "t.kb:1:8: found end of file, expected a concept name"},
       {"unknown keyword", "concept a\nconcpet b",
        "t.kb:2:1: found 'concpet', expected a keyword (role, concept, frame, "
-       "entry, synonyms, antonyms, converses)"},
+       "entry, synonyms, antonyms, converses, counts)"},
       {"junk after concept", "concept a b",
        "t.kb:1:11: found 'b', expected ':' and a hypernym, or end of line"},
       {"missing hypernym", "concept a :\n",
@@ -149,9 +149,45 @@ const std::vector<BadFile>& BadFiles() {
        "'\\\\'"},
       {"empty quoted name", "concept \"\"",
        "t.kb:1:9: empty name, expected a concept name"},
+      {"counts line after a statement", "concept a\ncounts concepts 1",
+       "t.kb:2:1: counts line after other statements, expected it before "
+       "every other statement of the file"},
+      {"second counts line", "counts concepts 1\ncounts entries 0",
+       "t.kb:2:1: second counts line, expected at most one counts line"},
+      {"empty counts line", "# made by hand\ncounts\nconcept a",
+       "t.kb:2:7: found end of line, expected a section (roles, concepts, "
+       "frames, entries, synonyms, antonyms, converses)"},
+      {"unknown section", "counts concept 1\nconcept a",
+       "t.kb:1:8: found 'concept', expected a section (roles, concepts, "
+       "frames, entries, synonyms, antonyms, converses)"},
+      {"section counted twice", "counts entries 1 entries 1",
+       "t.kb:1:18: 'entries' counted twice, expected each section at most "
+       "once"},
+      {"count not a number", "counts entries -1",
+       "t.kb:1:16: found '-1', expected the number of entries after "
+       "'entries'"},
+      {"count too long", "counts entries 12345678901",
+       "t.kb:1:16: found '12345678901', expected the number of entries after "
+       "'entries'"},
+      {"fewer entries than declared",
+       "counts concepts 1 entries 3\nconcept a\nentry w n = a\n",
+       "t.kb:1:19: the file holds 1 entry where its counts line declares 3; "
+       "the file is probably cut short (an interrupted write or copy), "
+       "expected 3 entries"},
+      {"more entries than declared",
+       "counts entries 0\nconcept a\nentry w n = a\n",
+       "t.kb:1:8: the file holds 1 entry where its counts line declares 0, "
+       "expected 0 entries (a counts line left from an earlier version of the "
+       "file?)"},
+      {"pairs cut off before a syntax error could show",
+       "counts converses 1 antonyms 2\nconcept a\nentry u n = a\n"
+       "entry v n = a\nconverses u v\n",
+       "t.kb:1:20: the file holds 0 antonym pairs where its counts line "
+       "declares 2; the file is probably cut short (an interrupted write or "
+       "copy), expected 2 antonym pairs"},
       {"quoted keyword is a name", "\"concept\" a",
        "t.kb:1:1: found name \"concept\", expected a keyword (role, concept, "
-       "frame, entry, synonyms, antonyms, converses)"},
+       "frame, entry, synonyms, antonyms, converses, counts)"},
   };
   return cases;
 }
@@ -201,8 +237,8 @@ TEST(LoaderTest, TooManyNamesForSixteenBitCodes) {
 TEST(LoaderTest, UnreadableFilesNameTheFile) {
   const Status directory = LoadFile(TAVRIN_KB_TEST_DATA);
   EXPECT_FALSE(directory.ok);
-  EXPECT_EQ(directory.message,
-            std::string(TAVRIN_KB_TEST_DATA) + ": cannot read the file");
+  EXPECT_EQ(directory.message, std::string(TAVRIN_KB_TEST_DATA) +
+                                   ": a directory, expected a regular file");
 
   const Status status = LoadFile("/nonexistent/kb.txt");
   EXPECT_FALSE(status.ok);

@@ -1,9 +1,12 @@
 #include "import_command.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <new>
 
+#include "command_line.h"
+#include "error_reporter.h"
+#include "exit_codes.h"
 #include "kb_writer.h"
+#include "numbers.h"
 #include "wordnet_database.h"
 #include "wordnet_mapping.h"
 
@@ -21,14 +24,29 @@ constexpr char kUsage[] =
     "gives the same file. docs/wordnet.md describes the mapping.\n"
     "\n"
     "options:\n"
-    "  -o, --output FILE   knowledge-base file to write (required)\n"
+    "  -o, --output FILE   knowledge-base file to write (required; '-' for\n"
+    "                      standard output, the summary then on standard\n"
+    "                      error)\n"
     "  --max-codes N       budget of concept and role codes, 1 to 65534\n"
     "                      (default 65534)\n"
     "  --no-frames         give the concepts no frames\n"
-    "  --no-class-roles    link event nouns and substances with plain roles\n"
-    "                      instead of CoEvent and MaterialOf\n"
-    "  --leaf-concepts     spend the codes the taxonomy leaves free on leaf\n"
-    "                      synsets, the senses in common use first\n"
+    "  --class-roles       link event nouns and substances with CoEvent and\n"
+    "                      MaterialOf, which place them by the event or the\n"
+    "                      product (default: the plain roles derived and\n"
+    "                      SubstanceOf; --no-class-roles says so)\n"
+    "  --leaf-concepts WHICH\n"
+    "                      leaf synsets that get concepts of their own besides\n"
+    "                      antonyms and those needed to keep definitions\n"
+    "                      apart: none, verbs (default), tagged (verbs and\n"
+    "                      senses in common use), all (as many as fit)\n"
+    "  --gloss-words N     content words of a gloss kept in its definition,\n"
+    "                      0 to 63 (default 6; 0 leaves the glosses out)\n"
+    "  --gloss-leaves-only gloss words only for synsets that are not concepts\n"
+    "  --no-verb-classes   hang the verb tops directly under Verb\n"
+    "  --no-antonym-poles  hang antonyms directly under their hypernym, not\n"
+    "                      under a pole of their own\n"
+    "  --no-extra-hypernyms\n"
+    "                      leave out a synset's second and further hypernyms\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -41,55 +59,128 @@ struct Arguments {
   bool help = false;
 };
 
-bool ParseCodeBudget(const std::string& text, std::size_t* value) {
-  if (text.empty() || text.size() > 6 ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
+enum OptionId : int {
+  kOptionHelp,
+  kOptionOutput,
+  kOptionMaxCodes,
+  kOptionNoFrames,
+  kOptionLeafConcepts,
+  kOptionNoClassRoles,
+  kOptionClassRoles,
+  kOptionGlossWords,
+  kOptionGlossLeavesOnly,
+  kOptionNoVerbClasses,
+  kOptionNoAntonymPoles,
+  kOptionNoExtraHypernyms,
+};
+
+constexpr OptionSpec kOptions[] = {
+    {kOptionHelp, "--help", "-h", false},
+    {kOptionOutput, "--output", "-o", true},
+    {kOptionMaxCodes, "--max-codes", "", true},
+    {kOptionNoFrames, "--no-frames", "", false},
+    {kOptionLeafConcepts, "--leaf-concepts", "", true},
+    {kOptionNoClassRoles, "--no-class-roles", "", false},
+    {kOptionClassRoles, "--class-roles", "", false},
+    {kOptionGlossWords, "--gloss-words", "", true},
+    {kOptionGlossLeavesOnly, "--gloss-leaves-only", "", false},
+    {kOptionNoVerbClasses, "--no-verb-classes", "", false},
+    {kOptionNoAntonymPoles, "--no-antonym-poles", "", false},
+    {kOptionNoExtraHypernyms, "--no-extra-hypernyms", "", false},
+};
+
+bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
+  static const std::pair<const char*, LeafConcepts> kNames[] = {
+      {"none", LeafConcepts::kNone},
+      {"verbs", LeafConcepts::kVerbs},
+      {"tagged", LeafConcepts::kTagged},
+      {"all", LeafConcepts::kAll}};
+  for (const auto& [name, which] : kNames) {
+    if (text == name) {
+      *value = which;
+      return true;
+    }
   }
-  unsigned long parsed = std::strtoul(text.c_str(), nullptr, 10);
-  if (parsed == 0 || parsed > kMaxCodes) return false;
-  *value = parsed;
-  return true;
+  return false;
+}
+
+const char* LeafConceptsName(LeafConcepts which) {
+  switch (which) {
+    case LeafConcepts::kNone:
+      return "none";
+    case LeafConcepts::kVerbs:
+      return "verbs";
+    case LeafConcepts::kTagged:
+      return "tagged";
+    case LeafConcepts::kAll:
+      return "all";
+  }
+  return "?";
 }
 
 // Returns an empty string on success, else what is wrong.
 std::string ParseArguments(const std::vector<std::string>& args,
                            Arguments* parsed) {
-  bool have_dir = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size()) return false;
-      *out = args[++i];
-      return true;
-    };
-    if (arg == "-h" || arg == "--help") {
-      parsed->help = true;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!value(&parsed->output) || parsed->output.empty()) {
-        return arg + " needs a file name";
+  CommandLine line;
+  const Status split = SplitCommandLine(args, kOptions, &line);
+  if (!split.ok) return split.message;
+  for (const GivenOption& option : line.options) {
+    switch (option.spec->id) {
+      case kOptionHelp:
+        parsed->help = true;
+        break;
+      case kOptionOutput:
+        if (option.value.empty()) return option.name + " needs a file name";
+        parsed->output = option.value;
+        break;
+      case kOptionMaxCodes: {
+        const auto budget = ParseWholeNumber(option.value, kMaxCodes);
+        if (!budget || *budget == 0) {
+          return "--max-codes needs a number from 1 to 65534";
+        }
+        parsed->mapping.max_codes = static_cast<std::size_t>(*budget);
+        break;
       }
-    } else if (arg == "--max-codes") {
-      std::string text;
-      if (!value(&text) || !ParseCodeBudget(text, &parsed->mapping.max_codes)) {
-        return "--max-codes needs a number from 1 to 65534";
+      case kOptionNoFrames:
+        parsed->mapping.frames = false;
+        break;
+      case kOptionLeafConcepts:
+        if (!ParseLeafConcepts(option.value, &parsed->mapping.leaf_concepts)) {
+          return "--leaf-concepts needs one of none, verbs, tagged, all";
+        }
+        break;
+      case kOptionNoClassRoles:
+        parsed->mapping.class_roles = false;
+        break;
+      case kOptionClassRoles:
+        parsed->mapping.class_roles = true;
+        break;
+      case kOptionGlossWords: {
+        const auto count =
+            ParseWholeNumber(option.value, kMaxDefinitionChildren);
+        if (!count) return "--gloss-words needs a number from 0 to 63";
+        parsed->mapping.gloss_words = static_cast<std::size_t>(*count);
+        break;
       }
-    } else if (arg == "--no-frames") {
-      parsed->mapping.frames = false;
-    } else if (arg == "--leaf-concepts") {
-      parsed->mapping.leaf_concepts = true;
-    } else if (arg == "--no-class-roles") {
-      parsed->mapping.class_roles = false;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option '" + arg + "'";
-    } else if (have_dir) {
-      return "more than one database directory ('" + parsed->dir + "', '" +
-             arg + "')";
-    } else {
-      parsed->dir = arg;
-      have_dir = true;
+      case kOptionGlossLeavesOnly:
+        parsed->mapping.gloss_on_concepts = false;
+        break;
+      case kOptionNoVerbClasses:
+        parsed->mapping.verb_classes = false;
+        break;
+      case kOptionNoAntonymPoles:
+        parsed->mapping.antonym_poles = false;
+        break;
+      case kOptionNoExtraHypernyms:
+        parsed->mapping.extra_hypernyms = false;
+        break;
     }
   }
+  if (line.operands.size() > 1) {
+    return "more than one database directory ('" + line.operands[0] + "', '" +
+           line.operands[1] + "')";
+  }
+  if (!line.operands.empty()) parsed->dir = line.operands[0];
   if (!parsed->help && parsed->output.empty()) {
     return "missing -o FILE, the knowledge-base file to write";
   }
@@ -105,7 +196,12 @@ void AddHeader(const Arguments& args, const Database& db,
       "options: max-codes " + std::to_string(args.mapping.max_codes) +
       (args.mapping.frames ? ", frames" : ", no frames") +
       (args.mapping.class_roles ? ", class roles" : ", no class roles") +
-      (args.mapping.leaf_concepts ? ", leaf concepts" : ""));
+      ", leaf concepts " + LeafConceptsName(args.mapping.leaf_concepts) +
+      ", gloss words " + std::to_string(args.mapping.gloss_words) +
+      (args.mapping.gloss_on_concepts ? "" : " (leaves only)") +
+      (args.mapping.verb_classes ? ", verb classes" : "") +
+      (args.mapping.extra_hypernyms ? ", extra hypernyms" : "") +
+      (args.mapping.antonym_poles ? ", antonym poles" : ""));
   h.push_back(std::to_string(report.synsets) +
               " synsets: " + std::to_string(report.synset_concepts) +
               " concepts, " + std::to_string(report.structural_concepts) +
@@ -117,20 +213,42 @@ void AddHeader(const Arguments& args, const Database& db,
   for (const std::string& line : db.licence) h.push_back(line);
 }
 
-}  // namespace
+// What was written, on standard output, or beside the knowledge base on
+// standard error when that went to standard output.
+void WriteSummary(const Arguments& args, const KbModel& model,
+                  const MappingReport& report, std::ostream& summary) {
+  summary << "wrote " << args.output << ": " << model.roles.size() << " roles, "
+      << model.concepts.size() << " concepts (" << report.synset_concepts
+      << " synsets, " << report.structural_concepts << " structural), "
+      << model.entries.size() << " entries, " << model.synonym_groups.size()
+      << " synonym groups, " << model.antonym_pairs.size()
+      << " antonym pairs\n";
+  summary << "  " << report.distinct_definitions << " distinct definitions of "
+      << report.synsets << " synsets; " << report.promoted_leaves
+      << " leaf synsets made concepts (" << report.promoted_antonyms
+      << " for antonym pairs, " << report.promoted_distinct
+      << " to keep definitions apart), " << report.sense_marked
+      << " told apart by a sense node\n";
+  if (report.demoted_for_budget || report.rehung_for_depth ||
+      report.capped_definitions || report.skipped_antonyms) {
+    summary << "  " << report.demoted_for_budget
+        << " synsets with hyponyms made entries for the code budget, "
+        << report.rehung_for_depth << " concepts moved up for the path limit, "
+        << report.capped_definitions << " definitions cut to 64 nodes, "
+        << report.skipped_antonyms
+        << " antonyms left out (entry already paired)\n";
+  }
+}
 
-int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
-                     std::ostream& err) {
+int RunImport(const std::vector<std::string>& argv, std::ostream& out,
+              std::ostream& err) {
+  const ErrorReporter reporter("tavrin-import-wordnet", err);
   Arguments args;
   std::string problem = ParseArguments(argv, &args);
-  if (!problem.empty()) {
-    err << "error: " << problem << "\n"
-        << "try 'tavrin-import-wordnet --help'\n";
-    return kExitUsage;
-  }
+  if (!problem.empty()) return reporter.UsageError(problem);
   if (args.help) {
     out << kUsage;
-    return out ? kExitOk : kExitFailure;
+    return FinishOutput(out, reporter);
   }
 
   Database db;
@@ -140,29 +258,30 @@ int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
   if (status.ok) status = MapDatabase(db, args.mapping, &model, &report);
   if (status.ok) {
     AddHeader(args, db, report, &model);
-    status = WriteKbFile(model, args.output);
+    status = WriteKbFile(model, args.output, out);
   }
-  if (!status.ok) {
-    err << "error: " << status.message << "\n";
-    return kExitFailure;
+  if (!status.ok) return reporter.Fail(status.message);
+  // The file is in place; running out of memory now only cuts the summary.
+  try {
+    WriteSummary(args, model, report, args.output == "-" ? err : out);
+  } catch (const std::bad_alloc&) {
+    return reporter.Fail("out of memory after writing the knowledge base");
   }
-  out << "wrote " << args.output << ": " << model.roles.size() << " roles, "
-      << model.concepts.size() << " concepts (" << report.synset_concepts
-      << " synsets, " << report.structural_concepts << " structural), "
-      << model.entries.size() << " entries, " << model.synonym_groups.size()
-      << " synonym groups, " << model.antonym_pairs.size()
-      << " antonym pairs\n";
-  if (report.demoted_for_budget || report.rehung_for_depth ||
-      report.capped_definitions || report.skipped_antonyms) {
-    out << "  " << report.demoted_for_budget
-        << " synsets with hyponyms made entries for the code budget, "
-        << report.rehung_for_depth << " concepts moved up for the path limit, "
-        << report.capped_definitions << " definitions cut to 64 nodes, "
-        << report.skipped_antonyms
-        << " antonyms left out (entry already paired)\n";
+  return FinishOutput(out, reporter);
+}
+
+}  // namespace
+
+int RunImportWordnet(const std::vector<std::string>& argv, std::ostream& out,
+                     std::ostream& err) {
+  // A database too large for memory is one more failure: the output is
+  // written only once everything is built, so the earlier file stays.
+  try {
+    return RunImport(argv, out, err);
+  } catch (const std::bad_alloc&) {
+    return ErrorReporter("tavrin-import-wordnet", err)
+        .Fail("out of memory while importing, nothing written");
   }
-  out.flush();
-  return out ? kExitOk : kExitFailure;
 }
 
 }  // namespace tavrin::tools::wordnet

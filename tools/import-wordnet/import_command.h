@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
+
 namespace tavrin::tools::wordnet {
 
-// Exit statuses.
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // unreadable or damaged database, write error
-constexpr int kExitUsage = 2;
-
-// Runs the importer with the arguments after the program name. Help and the
-// summary go to `out`; errors, one "error: ..." line, go to `err`.
+// Runs the importer with the arguments after the program name and returns
+// the exit status (kExitFailure: unreadable or damaged database, write
+// error). Help and the summary go to `out`; errors, one
+// "tavrin-import-wordnet: error: ..." line, go to `err`.
 int RunImportWordnet(const std::vector<std::string>& args, std::ostream& out,
                      std::ostream& err);
 

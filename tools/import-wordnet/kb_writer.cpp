@@ -5,8 +5,130 @@
 #include <cstring>
 #include <vector>
 
+#include "tool_output.h"
+
 namespace tavrin::tools::wordnet {
 namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of `text` (no
+// overlong forms, surrogates or code points past U+10FFFF, as the loader
+// checks), or 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned char>(text[i]);
+  };
+  const unsigned char c = byte(0);
+  if (c < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// A name for messages, with bytes the terminal should not see as \xHH.
+std::string Shown(std::string_view name) {
+  std::string shown;
+  for (char c : name) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      shown += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+// Empty when the loader reads `name` back as written (bare or quoted),
+// otherwise why not.
+std::string NameProblem(std::string_view name) {
+  if (name.empty()) return "is empty";
+  for (std::size_t i = 0; i < name.size();) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    char problem[64];
+    if (c < 0x20 || c == 0x7F) {
+      std::snprintf(problem, sizeof problem, "holds the control byte 0x%02X",
+                    c);
+      return problem;
+    }
+    const std::size_t length = Utf8SequenceLength(name.substr(i));
+    if (length == 0) {
+      std::snprintf(problem, sizeof problem,
+                    "holds the byte 0x%02X, which is not UTF-8", c);
+      return problem;
+    }
+    i += length;
+  }
+  return {};
+}
+
+// Names are checked rather than mended: a word changed on the way would
+// silently stop matching the database it came from.
+Status CheckNames(const KbModel& model) {
+  const auto check = [](std::string_view what, std::string_view name,
+                        const std::string& where) {
+    const std::string problem = NameProblem(name);
+    if (problem.empty()) return Status::Ok();
+    return Status::Error(std::string(what) + " '" + Shown(name) + "'" + where +
+                         " " + problem +
+                         ", expected a name of UTF-8 text without control "
+                         "characters");
+  };
+  for (const std::string& role : model.roles) {
+    Status s = check("role", role, "");
+    if (!s.ok) return s;
+  }
+  for (const KbConcept& concept : model.concepts) {
+    Status s = check("concept", concept.name, "");
+    if (!s.ok) return s;
+  }
+  for (std::size_t i = 0; i < model.entries.size(); ++i) {
+    const KbEntry& entry = model.entries[i];
+    const std::string where = " (entry " + std::to_string(i + 1) + ")";
+    Status s = check("word", entry.word, where);
+    if (s.ok) s = check("part of speech", entry.pos, where);
+    if (!s.ok) return s;
+  }
+  return Status::Ok();
+}
+
+// A header line as a comment the loader accepts: bytes that are not UTF-8
+// become U+FFFD, line ends a space. Comments may hold any other character.
+std::string CommentText(std::string_view line) {
+  std::string text;
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t length = Utf8SequenceLength(line.substr(i));
+    if (length == 0) {
+      text += "\xEF\xBF\xBD";
+      ++i;
+    } else if (line[i] == '\n') {
+      text += ' ';
+      ++i;
+    } else {
+      text.append(line, i, length);
+      i += length;
+    }
+  }
+  return text;
+}
 
 bool IsBareNameByte(unsigned char c) {
   if (c <= ' ' || c == 0x7F) return false;
@@ -62,8 +184,15 @@ std::string FormatName(std::string_view name) {
 std::string KbText(const KbModel& model) {
   std::string out;
   out.reserve(64 * (model.entries.size() + model.concepts.size()));
+  // First of all, so that a copy cut anywhere fails to load.
+  out += "counts roles " + std::to_string(model.roles.size()) + " concepts " +
+         std::to_string(model.concepts.size()) + " frames " +
+         std::to_string(model.frames.size()) + " entries " +
+         std::to_string(model.entries.size()) + " synonyms " +
+         std::to_string(model.synonym_groups.size()) + " antonyms " +
+         std::to_string(model.antonym_pairs.size()) + "\n";
   for (const std::string& line : model.header_lines) {
-    out += line.empty() ? "#\n" : "# " + line + "\n";
+    out += line.empty() ? "#\n" : "# " + CommentText(line) + "\n";
   }
 
   out += "\n# roles\nrole";
@@ -137,33 +266,11 @@ std::string KbText(const KbModel& model) {
   return out;
 }
 
-Status WriteKbFile(const KbModel& model, const std::string& path) {
-  const std::string text = KbText(model);
-  const std::string partial = path + ".partial";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) {
-    return Status::Error(partial + ": cannot create: " + std::strerror(errno) +
-                         ", expected a writable output path");
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int saved = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    saved = errno;
-  }
-  if (!written) {
-    std::remove(partial.c_str());
-    return Status::Error(partial + ": write failed: " + std::strerror(saved) +
-                         ", expected room for " + std::to_string(text.size()) +
-                         " bytes");
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    saved = errno;
-    std::remove(partial.c_str());
-    return Status::Error(path + ": cannot replace: " + std::strerror(saved) +
-                         ", expected a writable output path");
-  }
-  return Status::Ok();
+Status WriteKbFile(const KbModel& model, const std::string& path,
+                   std::ostream& standard_output) {
+  const Status names = CheckNames(model);
+  if (!names.ok) return Status::Error(path + ": not written: " + names.message);
+  return WriteToolOutput(path, KbText(model), standard_output);
 }
 
 }  // namespace tavrin::tools::wordnet

@@ -1,11 +1,22 @@
 #include "wordnet_database.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace tavrin::tools::wordnet {
 namespace {
@@ -60,10 +71,16 @@ std::uint32_t HexNumber(std::string_view s) {
 }
 
 // Splits one line into space-separated tokens on demand. The gloss after the
-// '|' token is never tokenised.
+// '|' token is never tokenised: Rest() hands it out whole.
 class Tokens {
  public:
   explicit Tokens(std::string_view line) : line_(line) {}
+  std::string_view Rest() {
+    while (pos_ < line_.size() && line_[pos_] == ' ') ++pos_;
+    std::string_view rest = line_.substr(pos_);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    return rest;
+  }
   bool Next(std::string_view* token) {
     while (pos_ < line_.size() && line_[pos_] == ' ') ++pos_;
     if (pos_ >= line_.size()) return false;
@@ -223,6 +240,7 @@ class DataLineParser {
                       std::to_string(pointer_count) + " pointers",
                   "'|' and the gloss (is the pointer count right?)");
     }
+    out->gloss = std::string(tokens.Rest());
     return Status::Ok();
   }
 
@@ -330,18 +348,67 @@ class DataLineParser {
   Status error_;
 };
 
+// The whole of a database file. Only a regular file is read (a FIFO would
+// block the import, a device feed it without end), and a failing read is
+// reported as what it is, not as the damaged data that a short text would
+// look like. std::bad_alloc reaches the caller.
 Status ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return Status::Error(path + ": cannot open: " + std::strerror(errno) +
+  const auto failure = [&](const char* what, int code) {
+    return Status::Error(path + ": " + what + ": " + std::strerror(code) +
                          ", expected a readable WordNet database file");
+  };
+  std::string bytes;
+#if defined(_WIN32)
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (file == nullptr) return failure("cannot open", errno);
+  struct _stat64 info;
+  if (_fstat64(_fileno(file.get()), &info) != 0) {
+    return failure("cannot read", errno);
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    return Status::Error(path + ": read error, expected a readable file");
+  if ((info.st_mode & _S_IFMT) != _S_IFREG) {
+    return Status::Error(path + ": not a regular file, expected a WordNet "
+                         "database file");
   }
-  *text = std::move(buffer).str();
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    bytes.append(buffer, got);
+  }
+  if (std::ferror(file.get()) != 0) return failure("read error", errno);
+#else
+  // O_NONBLOCK only keeps the open of a FIFO from waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failure("cannot open", errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return failure("cannot read", errno);
+  if (!S_ISREG(info.st_mode)) {
+    const char* kind = S_ISDIR(info.st_mode)    ? "a directory"
+                       : S_ISFIFO(info.st_mode) ? "a FIFO"
+                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
+                           ? "a device"
+                           : "not a regular file";
+    return Status::Error(path + ": " + kind +
+                         ", expected a WordNet database file");
+  }
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failure("read error", errno);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+#endif
+  *text = std::move(bytes);
   return Status::Ok();
 }
 
@@ -558,6 +625,29 @@ Status CrossCheck(const Database& db) {
   return Status::Ok();
 }
 
+Status ParseExceptionFile(std::string_view text, std::string_view file_name,
+                          std::vector<ExceptionForm>* forms) {
+  return ForEachLine(
+      text,
+      [&](std::string_view line, std::size_t number, std::size_t) -> Status {
+        Tokens tokens(line);
+        std::string_view inflected, base;
+        if (!tokens.Next(&inflected)) {
+          return LineError(file_name, number, "empty line",
+                           "an inflected form and its base forms");
+        }
+        if (!tokens.Next(&base)) {
+          return LineError(file_name, number,
+                           "'" + std::string(inflected) + "' has no base form",
+                           "an inflected form followed by its base forms");
+        }
+        do {
+          forms->push_back({std::string(inflected), std::string(base)});
+        } while (tokens.Next(&base));
+        return Status::Ok();
+      });
+}
+
 Status ReadDatabase(const std::string& dir, Database* db) {
   std::string base = dir;
   if (!base.empty() && base.back() != '/') base += '/';
@@ -581,6 +671,15 @@ Status ReadDatabase(const std::string& dir, Database* db) {
       return Status::Error(db->data_files[p] +
                            ": holds no synset, expected at least one synset "
                            "line");
+    }
+    // The exception lists are optional: some distributions of the database
+    // leave them out, and then only the suffix rules reduce inflected forms.
+    const std::string exc = base + suffix + ".exc";
+    struct stat exc_info;
+    if (::stat(exc.c_str(), &exc_info) == 0) {
+      status = ReadWholeFile(exc, &text);
+      if (status.ok) status = ParseExceptionFile(text, exc, &db->exceptions[p]);
+      if (!status.ok) return status;
     }
   }
   return CrossCheck(*db);

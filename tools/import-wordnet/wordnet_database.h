@@ -5,8 +5,9 @@
 // The reader follows the format the database package documents: one synset
 // (or one lemma) per line, fields separated by single spaces, leading licence
 // lines that begin with two spaces. It keeps only what the importer maps: the
-// verb sentence frames are checked for shape and dropped, the glosses
-// skipped.
+// verb sentence frames are checked for shape and dropped; the glosses are
+// kept as text. The optional exception lists (noun.exc, ...) give the base
+// forms of irregular inflections.
 #ifndef TAVRIN_TOOLS_IMPORT_WORDNET_WORDNET_DATABASE_H_
 #define TAVRIN_TOOLS_IMPORT_WORDNET_WORDNET_DATABASE_H_
 
@@ -48,7 +49,16 @@ struct Synset {
   // Words as written, with an adjective's syntactic marker ("(p)") removed.
   std::vector<std::string> words;
   std::vector<Pointer> pointers;
+  // The text after '|': a definition, often followed by quoted examples.
+  std::string gloss;
   std::size_t line = 0;  // line in the data file, for messages
+};
+
+// One line of an exception list holds an inflected form and one or more
+// base forms; each base form gives one of these.
+struct ExceptionForm {
+  std::string inflected;
+  std::string base;
 };
 
 // One line of an index file: a lower-case lemma and its synsets in sense
@@ -72,6 +82,9 @@ struct Database {
   // The licence lines at the head of data.noun, without their line numbers;
   // the licence asks that they go with every copy of the database.
   std::vector<std::string> licence;
+  // Irregular inflections of each part of speech (empty where the database
+  // has no exception list).
+  std::array<std::vector<ExceptionForm>, kPosCount> exceptions;
 };
 
 // The licence lines at the head of a data or index file.
@@ -86,6 +99,10 @@ Status ParseDataFile(std::string_view text, Pos pos, std::string_view file_name,
 Status ParseIndexFile(std::string_view text, Pos pos,
                       std::string_view file_name,
                       std::vector<IndexLine>* lines);
+
+// Parses the text of an exception list such as noun.exc.
+Status ParseExceptionFile(std::string_view text, std::string_view file_name,
+                          std::vector<ExceptionForm>* forms);
 
 // Reads and parses the eight files under `dir`, then checks that they agree:
 // every pointer names an existing synset and word, every index offset an

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <set>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "gloss_words.h"
 
 namespace tavrin::tools::wordnet {
 namespace {
@@ -30,12 +33,27 @@ enum Role : int {
   kRegionDomain,
   kUsageDomain,
   kDerived,
+  kHypernym,
+  kGloss,
+  kSense,
   kRoleCount
 };
 constexpr std::array<std::string_view, kRoleCount> kRoleNames = {
     "CoEvent",     "MaterialOf",   "PartOf",      "MemberOf",
     "SubstanceOf", "attribute",    "entails",     "causes",
-    "TopicDomain", "RegionDomain", "UsageDomain", "derived"};
+    "TopicDomain", "RegionDomain", "UsageDomain", "derived",
+    "hypernym",    "gloss",        "sense"};
+
+// Names of the verb lexicographer files (29 to 43), the classes of the verb
+// taxonomy's tops.
+std::string_view VerbFileName(int lex_file) {
+  static constexpr std::string_view kNames[] = {
+      "body",     "change",     "cognition",  "communication", "competition",
+      "consumption", "contact", "creation",   "emotion",       "motion",
+      "perception", "possession", "social",   "stative",       "weather"};
+  if (lex_file < 29 || lex_file > 43) return "other";
+  return kNames[lex_file - 29];
+}
 
 // Lexicographer files whose nouns name acts, events and processes: such a
 // noun is the event its derived verb names.
@@ -66,6 +84,23 @@ int RoleOfPointer(std::string_view symbol, bool class_roles) {
   return it->second;
 }
 
+// Codes kept aside for "sense" concepts (see MarkRemainingCollisions).
+constexpr std::size_t kSenseCodes = 32;
+
+// Steps `digits`, a nondecreasing run of values below `base`, to the next
+// one: the last digit that can grow grows and the digits after it take its
+// value; when none can, the run grows by one digit, all zeros.
+void NextMultiset(std::vector<std::size_t>* digits, std::size_t base) {
+  for (std::size_t i = digits->size(); i-- > 0;) {
+    if ((*digits)[i] + 1 < base) {
+      const std::size_t value = (*digits)[i] + 1;
+      for (std::size_t j = i; j < digits->size(); ++j) (*digits)[j] = value;
+      return;
+    }
+  }
+  digits->assign(digits->size() + 1, 0);
+}
+
 bool IsHypernymPointer(std::string_view symbol) {
   return symbol == "@" || symbol == "@i";
 }
@@ -88,13 +123,28 @@ class Mapper {
     Status status = IndexSenses();
     if (status.ok) status = ChooseParents();
     if (status.ok) status = OrderByDepth();
-    if (status.ok) status = MarkConcepts();
-    if (status.ok) status = BuildTaxonomy();
-    if (status.ok) BuildEntries();
-    if (status.ok) BuildAntonyms();
-    if (status.ok) BuildDefinitions();
-    if (status.ok) BuildFrames();
-    if (status.ok) BuildSynonymGroups();
+    if (!status.ok) return status;
+    BuildEntries();
+    BuildAntonyms();
+    if (options_.antonym_poles) {
+      AddAntonymPoles();
+      status = OrderByDepth();
+      if (!status.ok) return status;
+    }
+    FindGlossWords();
+    status = MarkConcepts();
+    // Promoting leaves whose definitions collide changes the concepts that
+    // other definitions name, so the taxonomy and the definitions are built
+    // again until nothing collides or no code is left.
+    for (int pass = 0; status.ok; ++pass) {
+      status = BuildTaxonomy();
+      if (status.ok) BuildDefinitions();
+      if (!status.ok || pass == 2 || !PromoteColliding()) break;
+    }
+    if (!status.ok) return status;
+    MarkRemainingCollisions();
+    BuildFrames();
+    BuildSynonymGroups();
     return status;
   }
 
@@ -194,6 +244,19 @@ class Mapper {
     return top;
   }
 
+  // The class of the verb tops of one lexicographer file, or the verb top.
+  int VerbClass(int lex_file) {
+    if (!options_.verb_classes) return Top(Pos::kVerb);
+    // Keyed by name: every file outside the verb files is "other".
+    const std::string_view name = VerbFileName(lex_file);
+    auto it = verb_classes_.find(name);
+    if (it != verb_classes_.end()) return it->second;
+    int parent = Top(Pos::kVerb);
+    int node = AddStructural("Verb/" + std::string(name), parent);
+    verb_classes_.emplace(name, node);
+    return node;
+  }
+
   // The class of the adjectives that express values of one attribute noun.
   int AttributeClass(int noun_id) {
     auto it = attribute_classes_.find(noun_id);
@@ -223,7 +286,7 @@ class Mapper {
               }
             }
           }
-          if (parent < 0 && s.pos == Pos::kVerb) parent = Top(Pos::kVerb);
+          if (parent < 0 && s.pos == Pos::kVerb) parent = VerbClass(s.lex_file);
           break;
         case Pos::kAdj:
           for (const Pointer& p : s.pointers) {
@@ -246,6 +309,19 @@ class Mapper {
       nodes_[static_cast<std::size_t>(id)].parent = parent;
     }
     return Status::Ok();
+  }
+
+  // Each synset of an antonym pair hangs one level lower, under a pole of
+  // its own, so that the two sides of a pair (often siblings) lie four
+  // steps apart instead of two and share less of their frames: opposites
+  // are the least alike of close concepts, not the most.
+  void AddAntonymPoles() {
+    for (int id = 0; id < synset_count_; ++id) {
+      if (!root_only_[static_cast<std::size_t>(id)]) continue;
+      const int parent = nodes_[static_cast<std::size_t>(id)].parent;
+      nodes_[static_cast<std::size_t>(id)].parent =
+          AddStructural("Pole/" + SynsetName(id), parent);
+    }
   }
 
   // Depth of every node and an order with parents before children; fails on
@@ -302,7 +378,7 @@ class Mapper {
       } else if (s.pos == Pos::kAdj) {
         node.concept = node.parent == tops_[static_cast<int>(Pos::kAdj)];
       } else if (node.parent < 0 ||
-                 node.parent == tops_[static_cast<int>(Pos::kVerb)]) {
+                 (node.parent >= synset_count_ && s.pos == Pos::kVerb)) {
         node.concept = true;
       }
       for (const Pointer& p : s.pointers) {
@@ -318,7 +394,7 @@ class Mapper {
     for (const TreeNode& node : nodes_) concepts += node.concept ? 1 : 0;
     const std::size_t needed = concepts + kRoleCount;
     if (needed <= options_.max_codes) {
-      if (options_.leaf_concepts) PromoteLeaves(options_.max_codes - needed);
+      PromoteLeaves(options_.max_codes - needed);
       return Status::Ok();
     }
 
@@ -356,31 +432,163 @@ class Mapper {
     return Status::Ok();
   }
 
-  // Codes the taxonomy leaves unused go to leaf synsets, the senses in
-  // common use first: a synset that is a tagged sense of one of its words,
-  // then by its best sense number, then in file order. A leaf that is a
-  // concept of its own stands apart from its hypernym and its siblings in
-  // the taxonomy distance, where as an entry it would share their concept.
+  // Rank of a leaf when codes are handed out: a tagged sense of one of its
+  // words first, then by its best sense number, then in file order.
+  std::tuple<int, int, int> LeafRank(int id) const {
+    int untagged = 1;
+    int sense = std::numeric_limits<int>::max();
+    for (const SynsetWord& w : words_[static_cast<std::size_t>(id)]) {
+      if (w.tagged) untagged = 0;
+      sense = std::min(sense, w.sense);
+    }
+    return {untagged, sense, id};
+  }
+
+  bool Promote(int id) {
+    TreeNode& node = nodes_[static_cast<std::size_t>(id)];
+    if (node.concept) return true;
+    if (free_codes_ == 0) return false;
+    node.concept = true;
+    --free_codes_;
+    ++report_.promoted_leaves;
+    return true;
+  }
+
+  // Codes the taxonomy leaves unused go to leaf synsets: first those in an
+  // antonym pair, then as the options say. A leaf that is a concept of its
+  // own stands apart from its hypernym and its siblings in the taxonomy
+  // distance, where as an entry it would share their concept.
   void PromoteLeaves(std::size_t free_codes) {
-    std::vector<std::tuple<int, int, int>> leaves;  // (untagged, sense, id)
+    free_codes_ = free_codes;
+    std::vector<std::tuple<int, int, int>> leaves;
     for (int id = 0; id < synset_count_; ++id) {
-      if (nodes_[static_cast<std::size_t>(id)].concept) continue;
-      int untagged = 1;
-      int sense = std::numeric_limits<int>::max();
-      for (const SynsetWord& w : words_[static_cast<std::size_t>(id)]) {
-        if (w.tagged) untagged = 0;
-        sense = std::min(sense, w.sense);
+      if (!nodes_[static_cast<std::size_t>(id)].concept) {
+        leaves.push_back(LeafRank(id));
       }
-      leaves.emplace_back(untagged, sense, id);
     }
-    const std::size_t count = std::min(free_codes, leaves.size());
-    std::partial_sort(leaves.begin(),
-                      leaves.begin() + static_cast<std::ptrdiff_t>(count),
-                      leaves.end());
-    for (std::size_t i = 0; i < count; ++i) {
-      nodes_[static_cast<std::size_t>(std::get<2>(leaves[i]))].concept = true;
+    std::sort(leaves.begin(), leaves.end());
+    for (const auto& leaf : leaves) {
+      const int id = std::get<2>(leaf);
+      if (root_only_[static_cast<std::size_t>(id)] && Promote(id)) {
+        ++report_.promoted_antonyms;
+      }
     }
-    report_.promoted_leaves = count;
+    // Then a few codes stay for the "sense" concepts that tell apart what
+    // the promotions could not; the antonyms come first because a sense
+    // node would cost them the root-only definition their pair needs.
+    sense_codes_ = std::min(free_codes_, kSenseCodes);
+    free_codes_ -= sense_codes_;
+    for (const auto& [untagged, sense, id] : leaves) {
+      bool wanted = false;
+      switch (options_.leaf_concepts) {
+        case LeafConcepts::kNone:
+          break;
+        case LeafConcepts::kVerbs:
+          wanted = SynsetAt(id).pos == Pos::kVerb;
+          break;
+        case LeafConcepts::kTagged:
+          wanted = SynsetAt(id).pos == Pos::kVerb || untagged == 0;
+          break;
+        case LeafConcepts::kAll:
+          wanted = true;
+          break;
+      }
+      if (wanted && !Promote(id)) break;
+    }
+  }
+
+  // Synsets whose definitions are equal get concepts of their own, the
+  // commonest first, all but one of each group. True when any was promoted.
+  bool PromoteColliding() {
+    std::vector<std::vector<int>> groups = CollidingGroups();
+    std::vector<std::tuple<int, int, int>> wanted;
+    for (std::vector<int>& group : groups) {
+      std::vector<std::tuple<int, int, int>> ranked;
+      bool has_concept = false;
+      for (int id : group) {
+        if (nodes_[static_cast<std::size_t>(id)].concept) {
+          has_concept = true;
+        } else {
+          ranked.push_back(LeafRank(id));
+        }
+      }
+      std::sort(ranked.begin(), ranked.end());
+      // Without a concept in the group, its rarest member can stay on the
+      // shared root: the others no longer equal it.
+      if (!has_concept && !ranked.empty()) ranked.pop_back();
+      wanted.insert(wanted.end(), ranked.begin(), ranked.end());
+    }
+    std::sort(wanted.begin(), wanted.end());
+    bool promoted = false;
+    for (const auto& leaf : wanted) {
+      if (!Promote(std::get<2>(leaf))) break;
+      ++report_.promoted_distinct;
+      promoted = true;
+    }
+    return promoted;
+  }
+
+  // Groups of two or more synsets with equal definitions, in file order.
+  std::vector<std::vector<int>> CollidingGroups() const {
+    // The loader puts children in a canonical order, so two definitions
+    // are equal when their roots and their sets of children are.
+    std::map<std::vector<std::pair<int, int>>, std::vector<int>> by_def;
+    std::vector<std::pair<int, int>> key;
+    for (int id = 0; id < synset_count_; ++id) {
+      const KbDefinition& def = model_.definitions[static_cast<std::size_t>(id)];
+      key.assign(1, {-1, def.root});
+      for (const KbNode& n : def.children) key.emplace_back(n.role, n.concept);
+      std::sort(key.begin() + 1, key.end());
+      by_def[key].push_back(id);
+    }
+    std::vector<std::vector<int>> groups;
+    for (auto& [key, ids] : by_def) {
+      if (ids.size() >= 2) groups.push_back(std::move(ids));
+    }
+    report_.distinct_definitions = by_def.size();
+    return groups;
+  }
+
+  // Definitions that still collide when the codes have run out are told
+  // apart by a "sense" node naming their place in the group; the first
+  // keeps its definition. Antonym pairs never reach here: their synsets
+  // were given concepts first.
+  void MarkRemainingCollisions() {
+    std::vector<std::vector<int>> groups = CollidingGroups();
+    if (groups.empty() || sense_codes_ == 0) return;
+    std::vector<int> sense_concepts;
+    for (std::size_t k = 0; k < sense_codes_; ++k) {
+      KbConcept concept;
+      concept.name = "Sense/" + std::to_string(k + 1);
+      sense_concepts.push_back(static_cast<int>(model_.concepts.size()));
+      model_.concepts.push_back(std::move(concept));
+      ++report_.structural_concepts;
+    }
+    for (const std::vector<int>& group : groups) {
+      // Each further member gets its own multiset of "sense" nodes: the
+      // loader sorts children, so only which nodes and how many tell
+      // definitions apart. Nondecreasing digit runs, shortest first, give
+      // every multiset once.
+      std::vector<std::size_t> digits;
+      for (std::size_t k = 1; k < group.size(); ++k) {
+        NextMultiset(&digits, sense_codes_);
+        // A definition holds at most 63 children: members beyond what that
+        // can tell apart keep colliding, and the report's count of distinct
+        // definitions says so.
+        if (digits.size() > kMaxDefinitionChildren) break;
+        KbDefinition& def =
+            model_.definitions[static_cast<std::size_t>(group[k])];
+        while (!def.children.empty() &&
+               def.children.size() + digits.size() > kMaxDefinitionChildren) {
+          def.children.pop_back();
+        }
+        for (std::size_t d : digits) {
+          def.children.push_back({kSense, sense_concepts[d]});
+        }
+        ++report_.sense_marked;
+      }
+    }
+    CollidingGroups();
   }
 
   std::string SynsetName(int id) const {
@@ -394,6 +602,10 @@ class Mapper {
   // the nearest concept of every node, and the concept hypernyms, with paths
   // kept to kMaxPathLength.
   Status BuildTaxonomy() {
+    model_.concepts.clear();
+    report_.synset_concepts = 0;
+    report_.structural_concepts = 0;
+    report_.rehung_for_depth = 0;
     concept_of_node_.assign(nodes_.size(), -1);
     std::vector<int> order = structural_order_;
     for (int id = 0; id < synset_count_; ++id) {
@@ -536,12 +748,33 @@ class Mapper {
     }
   }
 
+  // The content words of every synset's gloss, as the synsets of their
+  // commonest senses.
+  void FindGlossWords() {
+    gloss_targets_.assign(static_cast<std::size_t>(synset_count_), {});
+    if (options_.gloss_words == 0) return;
+    Morphology morphology(db_);
+    for (int id = 0; id < synset_count_; ++id) {
+      auto& targets = gloss_targets_[static_cast<std::size_t>(id)];
+      for (const GlossWord& word :
+           GlossContentWords(SynsetAt(id).gloss, morphology)) {
+        const int target = IdOf(word.pos, word.lemma->offsets.front());
+        if (target >= 0 && target != id) targets.push_back(target);
+        // Some are dropped when the definition is built (a word naming the
+        // root or what a relation names), so more than the limit are kept.
+        if (targets.size() == kMaxDefinitionChildren) break;
+      }
+    }
+  }
+
   // One definition per synset, shared by its entries: the nearest concept as
-  // root, and under it the synset's relations to other synsets, each named
-  // by the target's nearest concept. Synsets in an antonym pair keep the
-  // root alone, which the pair relation needs.
+  // root, and under it the synset's relations to other synsets, its further
+  // hypernyms and the content words of its gloss, each named by the
+  // target's nearest concept. Synsets in an antonym pair keep the root
+  // alone, which the pair relation needs.
   void BuildDefinitions() {
-    model_.definitions.resize(static_cast<std::size_t>(synset_count_));
+    model_.definitions.assign(static_cast<std::size_t>(synset_count_), {});
+    report_.capped_definitions = 0;
     for (int id = 0; id < synset_count_; ++id) {
       KbDefinition& def = model_.definitions[static_cast<std::size_t>(id)];
       def.root = nearest_[static_cast<std::size_t>(id)];
@@ -551,7 +784,26 @@ class Mapper {
           s.pos == Pos::kNoun && IsEventNounFile(s.lex_file);
       bool has_event = false;
       std::vector<KbNode> children;
+      auto add = [&](int role, int target) {
+        KbNode node{role, nearest_[static_cast<std::size_t>(target)]};
+        if (node.concept == def.root && role != kSense) return;
+        if (std::find(children.begin(), children.end(), node) ==
+            children.end()) {
+          children.push_back(node);
+        }
+      };
+      bool first_hypernym = true;
       for (const Pointer& p : s.pointers) {
+        const int target = IdOf(p.target_pos, p.target_offset);
+        if (target < 0) continue;
+        if (IsHypernymPointer(p.symbol) && p.target_pos == s.pos &&
+            (s.pos == Pos::kNoun || s.pos == Pos::kVerb)) {
+          if (!first_hypernym && options_.extra_hypernyms) {
+            add(kHypernym, target);
+          }
+          first_hypernym = false;
+          continue;
+        }
         int role = RoleOfPointer(p.symbol, options_.class_roles);
         // The verb an act, event or process noun is derived from (or gives
         // its name to) is that event.
@@ -561,12 +813,23 @@ class Mapper {
           has_event = true;
         }
         if (role == kNoRole) continue;
-        const int target = IdOf(p.target_pos, p.target_offset);
-        if (target < 0) continue;
-        KbNode node{role, nearest_[static_cast<std::size_t>(target)]};
-        if (std::find(children.begin(), children.end(), node) ==
-            children.end()) {
-          children.push_back(node);
+        add(role, target);
+      }
+      if (options_.gloss_on_concepts ||
+          !nodes_[static_cast<std::size_t>(id)].concept) {
+        // A gloss word that names the root or what a relation already
+        // names adds nothing but weight; the limit counts the words kept.
+        std::size_t kept = 0;
+        for (int target : gloss_targets_[static_cast<std::size_t>(id)]) {
+          if (kept == options_.gloss_words) break;
+          const int concept = nearest_[static_cast<std::size_t>(target)];
+          if (concept == def.root ||
+              std::any_of(children.begin(), children.end(),
+                          [&](const KbNode& n) { return n.concept == concept; })) {
+            continue;
+          }
+          add(kGloss, target);
+          ++kept;
         }
       }
       std::stable_sort(
@@ -637,6 +900,10 @@ class Mapper {
   std::vector<int> nearest_;
   std::vector<std::vector<std::size_t>> entry_of_word_;
   std::vector<char> root_only_;
+  std::unordered_map<std::string_view, int> verb_classes_;
+  std::vector<std::vector<int>> gloss_targets_;
+  std::size_t free_codes_ = 0;
+  std::size_t sense_codes_ = 0;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "kb_model.h"
+#include "morphology.h"
 #include "status.h"
 #include "wordnet_database.h"
 
@@ -21,6 +22,19 @@ constexpr int kMaxPathLength = 31;
 // A definition holds at most 64 nodes: the root and 63 children.
 constexpr std::size_t kMaxDefinitionChildren = 63;
 
+// Which leaf synsets (synsets no other synset names as hypernym) get a
+// concept of their own from the codes the taxonomy leaves free. Whatever the
+// choice, a synset in an antonym pair always gets one (the pair relation
+// needs a root-only definition, and two of them must differ), and so do
+// leaves whose definitions would otherwise equal another synset's, as far
+// as the budget goes.
+enum class LeafConcepts {
+  kNone,    // only what antonyms and distinct definitions need
+  kVerbs,   // also every verb leaf
+  kTagged,  // also the leaves that are a tagged sense of one of their words
+  kAll,     // every leaf the budget holds, the senses in common use first
+};
+
 struct MappingOptions {
   // Budget of concept and role codes. Below kMaxCodes only to show, on small
   // databases, what happens when the budget is short.
@@ -29,13 +43,25 @@ struct MappingOptions {
   bool frames = true;
   // Hang event nouns on their verb with "CoEvent" and substances on what
   // they make with "MaterialOf"; these two roles decide the class of a
-  // definition in the score. Off: the same links use the plain roles
+  // definition in the score, moving such nouns into the verb taxonomy or
+  // next to their product. Off: the same links use the plain roles
   // "derived" and "SubstanceOf".
-  bool class_roles = true;
-  // Spend the codes the taxonomy leaves free on leaf synsets, the senses in
-  // common use first. Off by default: on the development sets a leaf that
-  // shares its hypernym's concept scores closer to human ratings.
-  bool leaf_concepts = false;
+  bool class_roles = false;
+  LeafConcepts leaf_concepts = LeafConcepts::kVerbs;
+  // At most this many content words of a synset's gloss become "gloss"
+  // nodes of its definition; 0 leaves the glosses out.
+  std::size_t gloss_words = 6;
+  // Gloss nodes also for synsets that are concepts (else only for the
+  // synsets defined on another synset's concept).
+  bool gloss_on_concepts = true;
+  // Verbs without a hypernym hang under a class of their lexicographer file
+  // ("Verb/motion") instead of directly under "Verb".
+  bool verb_classes = true;
+  // A synset's further hypernyms become "hypernym" nodes of its definition.
+  bool extra_hypernyms = true;
+  // Each synset of an antonym pair hangs under a structural pole of its own
+  // ("Pole/hot/adj1"), which moves the two sides of a pair apart.
+  bool antonym_poles = true;
 };
 
 struct MappingReport {
@@ -44,6 +70,10 @@ struct MappingReport {
   std::size_t structural_concepts =
       0;                               // part-of-speech tops, attribute classes
   std::size_t promoted_leaves = 0;     // leaf synsets made concepts
+  std::size_t promoted_antonyms = 0;   // of them, for an antonym pair
+  std::size_t promoted_distinct = 0;   // of them, to keep definitions apart
+  std::size_t sense_marked = 0;        // definitions told apart by a "sense" node
+  std::size_t distinct_definitions = 0;
   std::size_t demoted_for_budget = 0;  // synsets with hyponyms made entries
   std::size_t rehung_for_depth = 0;    // concepts moved up to keep paths short
   std::size_t capped_definitions = 0;  // definitions cut to 64 nodes

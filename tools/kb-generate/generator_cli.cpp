@@ -1,13 +1,14 @@
 #include "generator_cli.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
 
+#include "command_line.h"
+#include "error_reporter.h"
+#include "exit_codes.h"
 #include "kb_generator.h"
+#include "numbers.h"
+#include "tool_output.h"
 
 namespace tavrin::tools {
 namespace {
@@ -44,38 +45,37 @@ const char kUsage[] =
     "  --pair-share X       share of entries starting an antonym or converse\n"
     "                       pair of root-only definitions (0.02)\n"
     "  --seed N             seed (1)\n"
-    "  -o, --output FILE    write to FILE instead of standard output\n"
+    "  -o, --output FILE    write to FILE ('-': standard output, the default)\n"
     "  -h, --help           this text\n"
     "\n"
     "Twins and pair members fall outside the size distribution; set their\n"
     "shares to 0 for definitions of exactly the chosen sizes.\n";
 
-bool ParseUnsigned(const std::string& text, std::uint64_t max,
-                   std::uint64_t* value) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || parsed > max) return false;
-  *value = parsed;
-  return true;
-}
-
-bool ParseDouble(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double parsed = std::strtod(text.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(parsed)) return false;
-  *value = parsed;
-  return true;
-}
-
-int UsageError(std::ostream& err, const std::string& message) {
-  err << "error: " << message << "\n"
-      << "Try 'tavrin-kb-generate --help'.\n";
-  return 2;
-}
+// Every option but --help takes a value; the tables below say what it means.
+constexpr int kHelpOption = 0;
+constexpr int kValueOption = 1;
+constexpr OptionSpec kOptions[] = {
+    {kHelpOption, "--help", "-h", false},
+    {kValueOption, "--entries", "", true},
+    {kValueOption, "--concepts", "", true},
+    {kValueOption, "--roots", "", true},
+    {kValueOption, "--depth", "", true},
+    {kValueOption, "--roles", "", true},
+    {kValueOption, "--min-nodes", "", true},
+    {kValueOption, "--max-nodes", "", true},
+    {kValueOption, "--mean-nodes", "", true},
+    {kValueOption, "--frame-share", "", true},
+    {kValueOption, "--event-share", "", true},
+    {kValueOption, "--link-share", "", true},
+    {kValueOption, "--sense-share", "", true},
+    {kValueOption, "--synonym-share", "", true},
+    {kValueOption, "--negation-share", "", true},
+    {kValueOption, "--pair-share", "", true},
+    {kValueOption, "--nodes", "", true},
+    {kValueOption, "--nodes-dist", "", true},
+    {kValueOption, "--seed", "", true},
+    {kValueOption, "--output", "-o", true},
+};
 
 }  // namespace
 
@@ -110,46 +110,54 @@ int RunKbGenerate(const std::vector<std::string>& args, std::ostream& out,
       {"--pair-share", &options.pair_share},
   };
 
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
+  const ErrorReporter reporter("tavrin-kb-generate", err);
+  CommandLine line;
+  const Status split = SplitCommandLine(args, kOptions, &line);
+  if (!split.ok) return reporter.UsageError(split.message);
+  for (const GivenOption& given : line.options) {
+    if (given.spec->id == kHelpOption) {
       out << kUsage;
-      return out ? 0 : 1;
+      return FinishOutput(out, reporter);
     }
-    if (i + 1 >= args.size()) {
-      return UsageError(err, arg.rfind("-", 0) == 0
-                                 ? "option " + arg + " needs a value"
-                                 : "unexpected argument '" + arg + "'");
-    }
-    const std::string& value = args[++i];
+  }
+  if (!line.operands.empty()) {
+    return reporter.UsageError("unexpected argument '" + line.operands[0] +
+                               "'");
+  }
+
+  for (const GivenOption& given : line.options) {
+    const std::string& arg = given.name;
+    const std::string& value = given.value;
     bool known = false;
     for (const UnsignedOption& option : unsigned_options) {
       if (arg != option.name) continue;
-      std::uint64_t parsed;
-      if (!ParseUnsigned(value, kMax32, &parsed)) {
-        return UsageError(err, arg + ": '" + value +
+      const auto parsed = ParseWholeNumber(value, kMax32);
+      if (!parsed) {
+        return reporter.UsageError(arg + ": '" + value +
                                    "' is not a whole number from 0 to " +
                                    std::to_string(kMax32));
       }
-      *option.field = static_cast<std::uint32_t>(parsed);
+      *option.field = static_cast<std::uint32_t>(*parsed);
       known = true;
     }
     for (const ShareOption& option : double_options) {
       if (arg != option.name) continue;
-      if (!ParseDouble(value, option.field)) {
-        return UsageError(err, arg + ": '" + value + "' is not a number");
+      const auto parsed = ParseFiniteDouble(value);
+      if (!parsed) {
+        return reporter.UsageError(arg + ": '" + value + "' is not a number");
       }
+      *option.field = *parsed;
       known = true;
     }
     if (known) continue;
     if (arg == "--nodes") {
-      std::uint64_t parsed;
-      if (!ParseUnsigned(value, 64, &parsed)) {
-        return UsageError(err, "--nodes: '" + value + "' is not 1 to 64");
+      const auto parsed = ParseWholeNumber(value, 64);
+      if (!parsed) {
+        return reporter.UsageError("--nodes: '" + value + "' is not 1 to 64");
       }
       options.node_distribution = NodeCountDistribution::kFixed;
       options.min_nodes = options.max_nodes =
-          static_cast<std::uint32_t>(parsed);
+          static_cast<std::uint32_t>(*parsed);
     } else if (arg == "--nodes-dist") {
       if (value == "fixed") {
         options.node_distribution = NodeCountDistribution::kFixed;
@@ -158,46 +166,41 @@ int RunKbGenerate(const std::vector<std::string>& args, std::ostream& out,
       } else if (value == "geometric") {
         options.node_distribution = NodeCountDistribution::kGeometric;
       } else {
-        return UsageError(err, "--nodes-dist: '" + value +
+        return reporter.UsageError("--nodes-dist: '" + value +
                                    "' is not fixed, uniform or geometric");
       }
     } else if (arg == "--seed") {
-      if (!ParseUnsigned(value, std::numeric_limits<std::uint64_t>::max(),
-                         &options.seed)) {
-        return UsageError(err, "--seed: '" + value + "' is not a whole number");
+      const auto parsed =
+          ParseWholeNumber(value, std::numeric_limits<std::uint64_t>::max());
+      if (!parsed) {
+        return reporter.UsageError("--seed: '" + value +
+                                   "' is not a whole number");
       }
-    } else if (arg == "-o" || arg == "--output") {
-      output = value;
+      options.seed = *parsed;
     } else {
-      return UsageError(err, "unknown option '" + arg + "'");
+      // -o, --output: the one value option left.
+      output = value;
     }
   }
 
   const std::string problem = CheckKbGeneratorOptions(options);
-  if (!problem.empty()) return UsageError(err, problem);
+  if (!problem.empty()) return reporter.UsageError(problem);
 
   if (output.empty()) {
     if (!GenerateKb(options, out) || !out.flush()) {
-      err << "error: cannot write to standard output\n";
-      return 1;
+      return reporter.Fail("cannot write to standard output");
     }
-    return 0;
+    return kExitOk;
   }
-  std::ofstream file(output, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    err << "error: " << output << ": cannot open for writing\n";
-    return 1;
+  // The file replaces an earlier one only once it is complete.
+  ToolOutput file(out);
+  Status status = file.Open(output);
+  if (status.ok) {
+    GenerateKb(options, file.stream());
+    status = file.Finish();
   }
-  if (!GenerateKb(options, file) || !file.flush()) {
-    err << "error: " << output << ": write failed\n";
-    return 1;
-  }
-  file.close();
-  if (!file) {
-    err << "error: " << output << ": write failed\n";
-    return 1;
-  }
-  return 0;
+  if (!status.ok) return reporter.Fail(status.message);
+  return kExitOk;
 }
 
 }  // namespace tavrin::tools

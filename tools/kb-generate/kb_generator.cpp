@@ -87,9 +87,11 @@ class Generator {
   }
 
   bool Run() {
+    BuildTaxonomy();
+    CountSections();
+    WriteCounts();
     WriteHeader();
     WriteRoles();
-    BuildTaxonomy();
     WriteTaxonomy();
     WriteFrames();
     WriteEntries();
@@ -102,6 +104,7 @@ class Generator {
   // --- output -------------------------------------------------------------
 
   void Put(const char* text) {
+    if (counting_) return;
     buffer_ += text;
     if (buffer_.size() >= kFlushSize) Flush();
   }
@@ -138,6 +141,42 @@ class Generator {
       Put("@");
       PutNumber(ref.sense);
     }
+  }
+
+  // The counts line opens the file, so the sections' sizes must be known
+  // before the first of them is written: a silent pass over frames and
+  // entries draws exactly what the written pass will draw.
+  void CountSections() {
+    counting_ = true;
+    WriteFrames();
+    WriteEntries();
+    counting_ = false;
+    synonym_count_ = synonym_groups_.size();
+    antonym_count_ = antonyms_.size();
+    converse_count_ = converses_.size();
+    senses_.clear();
+    last_word_may_grow_ = false;
+    synonym_groups_.clear();
+    antonyms_.clear();
+    converses_.clear();
+  }
+
+  void WriteCounts() {
+    Put("counts roles ");
+    PutNumber(kLibraryRoleCount + std::uint64_t{options_.extra_roles});
+    Put(" concepts ");
+    PutNumber(std::uint64_t{options_.concepts} + 1);
+    Put(" frames ");
+    PutNumber(frame_count_);
+    Put(" entries ");
+    PutNumber(options_.entries);
+    Put(" synonyms ");
+    PutNumber(synonym_count_);
+    Put(" antonyms ");
+    PutNumber(antonym_count_);
+    Put(" converses ");
+    PutNumber(converse_count_);
+    Put("\n");
   }
 
   void WriteHeader() {
@@ -212,6 +251,7 @@ class Generator {
   }
 
   void WriteFrames() {
+    frame_count_ = 0;
     for (std::uint32_t c = 0; c < options_.concepts; ++c) {
       SeededRandom random = StreamOf(options_.seed, kFrameStream, c);
       if (hypernym_[c] != kNoHypernym && !random.Chance(frame_threshold_)) {
@@ -223,6 +263,7 @@ class Generator {
       for (std::uint32_t i = 1; i <= children; ++i) {
         frame.nodes.push_back(RandomNode(random, static_cast<int>(i)));
       }
+      ++frame_count_;
       Put("frame ");
       PutConcept(c);
       Put(" = ");
@@ -439,6 +480,11 @@ class Generator {
   const KbGeneratorOptions& options_;
   std::ostream& out_;
   std::string buffer_;
+  bool counting_ = false;  // Put writes nothing
+  std::uint64_t frame_count_ = 0;
+  std::uint64_t synonym_count_ = 0;
+  std::uint64_t antonym_count_ = 0;
+  std::uint64_t converse_count_ = 0;
   const int random_role_count_;
   const std::uint64_t role_threshold_;
   const std::uint64_t frame_threshold_;

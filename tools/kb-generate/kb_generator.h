@@ -53,7 +53,8 @@ struct KbGeneratorOptions {
 std::string CheckKbGeneratorOptions(const KbGeneratorOptions& options);
 
 // Writes the knowledge base to `out`; the options must pass the check above.
-// Returns false when writing fails.
+// The first line declares the count of every section, so that a copy cut
+// short fails to load. Returns false when writing fails.
 bool GenerateKb(const KbGeneratorOptions& options, std::ostream& out);
 
 }  // namespace tavrin::tools

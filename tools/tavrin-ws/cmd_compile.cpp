@@ -4,7 +4,7 @@
 #include "commands.h"
 #include "tavrin_kb.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 int RunCompile(const Context& context) {
   const std::string& path = context.options.operands[0];
@@ -15,4 +15,4 @@ int RunCompile(const Context& context) {
   return Finish(context);
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

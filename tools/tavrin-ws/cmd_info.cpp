@@ -5,7 +5,7 @@
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 int RunInfo(const Context& context) {
   const tavrin::kb::Counts counts = tavrin::kb::GetCounts();
@@ -18,15 +18,15 @@ int RunInfo(const Context& context) {
               << "synonym groups\t" << counts.synonym_groups << '\n'
               << "antonym pairs\t" << counts.antonym_pairs << '\n'
               << "converse pairs\t" << counts.converse_pairs << '\n'
-              << "synset index\t" << SynsetIndexPathFor(context.kb_path) << " ("
-              << SynsetIndexState(context.kb_path) << ")\n";
+              << "synset index\t" << host::SynsetIndexPathFor(context.kb_path) << " ("
+              << host::SynsetIndexState(context.kb_path) << ")\n";
   // Names that GBK cannot express and the like: the file loaded, but the
   // similarity library cannot look those names up. Shown here rather than on
   // every scoring run.
   for (const std::string& warning : tavrin::kb::LoadWarnings()) {
-    context.err << "tavrin-ws: " << warning << '\n';
+    Reporter(context).PassOn(warning);
   }
   return Finish(context);
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

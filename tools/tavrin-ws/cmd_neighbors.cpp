@@ -1,59 +1,36 @@
 // neighbors WORD [-k N]
-#include <algorithm>
-#include <numeric>
 #include <string>
 #include <vector>
 
 #include "commands.h"
-#include "kb_session.h"
-#include "numbers.h"
-#include "parallel_for.h"
+#include "neighbours.h"
 #include "progress_line.h"
+#include "score_format.h"
 #include "tavrin_kb.h"
-#include "word_scorer.h"
+#include "word_lookup.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 int RunNeighbors(const Context& context) {
   const std::string& word = context.options.operands[0];
-  const std::vector<TAVRIN_ULONG> senses = SensesOf(word);
+  const std::vector<TAVRIN_ULONG> senses = host::SensesOf(word);
   if (senses.empty()) {
     return Fail(context, "unknown word '" + word + "' (not in '" +
                              context.kb_path + "')");
   }
-
-  const TAVRIN_ULONG entries = EntryCount();
-  std::vector<SensePairScore> best(entries);
-  std::vector<WordScorer> scorers(WorkerCount(entries, context.options.jobs),
-                                  WordScorer(context.options.tuning));
-  ParallelFor(
-      entries, context.options.jobs,
-      [&](unsigned worker, std::size_t entry) {
-        const TAVRIN_ULONG other = static_cast<TAVRIN_ULONG>(entry);
-        best[entry] = scorers[worker].Best(senses, {other});
-      },
-      ProgressLine(context, entries, "entries"));
-
-  // Best first; equal scores in dictionary order, so the list does not
-  // depend on how the work was split.
-  std::vector<TAVRIN_ULONG> order(entries);
-  std::iota(order.begin(), order.end(), TAVRIN_ULONG{0});
-  const std::size_t shown =
-      std::min<std::size_t>(context.options.top_k, order.size());
-  std::partial_sort(order.begin(), order.begin() + shown, order.end(),
-                    [&](TAVRIN_ULONG a, TAVRIN_ULONG b) {
-                      if (best[a].score != best[b].score) {
-                        return best[a].score > best[b].score;
-                      }
-                      return a < b;
-                    });
-  for (std::size_t i = 0; i < shown; ++i) {
-    const TAVRIN_ULONG entry = order[i];
-    context.out << FormatScore(best[entry].score) << '\t' << SenseName(entry)
-                << '\t' << tavrin::kb::PosOf(entry) << '\t'
-                << SenseName(best[entry].first) << '\n';
+  const TAVRIN_ULONG entries = host::EntryCount();
+  const std::vector<host::Neighbour> nearest = host::NearestEntries(
+      senses, context.options.tuning,
+      context.options.senses.value_or(host::DefaultNeighborSenses()),
+      context.options.with_self, context.options.jobs,
+      context.options.top_k, ProgressLine(context, entries, "entries"));
+  for (const host::Neighbour& n : nearest) {
+    context.out << FormatScore(n.best.score) << '\t'
+                << host::SenseName(n.entry) << '\t'
+                << tavrin::kb::PosOf(n.entry) << '\t'
+                << host::SenseName(n.best.first) << '\n';
   }
   return Finish(context);
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

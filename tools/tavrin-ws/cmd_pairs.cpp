@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "commands.h"
-#include "numbers.h"
 #include "pair_reader.h"
+#include "progress_line.h"
+#include "score_format.h"
+#include "word_lookup.h"
 #include "word_pair_scores.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 int RunPairs(const Context& context) {
   const std::vector<std::string>& operands = context.options.operands;
@@ -20,15 +22,21 @@ int RunPairs(const Context& context) {
     if (!read.ok) return Fail(context, read.message);
   } else {
     std::ifstream file;
-    Status status = OpenForReading(operands[0], &file);
+    Status status = host::OpenForReading(operands[0], &file);
     if (status.ok) status = ReadPairLines(file, operands[0], &lines);
     if (!status.ok) return Fail(context, status.message);
   }
 
   const std::vector<std::optional<double>> scores =
-      ScoreWordPairs(context, lines.size(), [&](std::size_t i) {
-        return WordPairView{lines[i].word1, lines[i].word2, lines[i].blank};
-      });
+      host::ScoreWordPairs(
+          context.options.tuning,
+          context.options.senses.value_or(host::SenseChoice{}),
+          context.options.jobs, lines.size(),
+          [&](std::size_t i) {
+            return host::WordPairView{lines[i].word1, lines[i].word2,
+                                      lines[i].blank};
+          },
+          ProgressLine(context, lines.size(), "pairs"));
 
   std::size_t pairs = 0;
   std::size_t unknown = 0;
@@ -52,4 +60,4 @@ int RunPairs(const Context& context) {
   return Finish(context);
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

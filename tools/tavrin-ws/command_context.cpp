@@ -1,24 +1,23 @@
 #include "command_context.h"
 
-#include "exit_codes.h"
-#include "kb_session.h"
+#include "word_lookup.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
+
+ErrorReporter Reporter(const Context& context) {
+  return ErrorReporter(kProgramName, context.err);
+}
 
 int Fail(const Context& context, std::string_view message) {
-  context.err << "tavrin-ws: error: " << message << '\n';
-  context.err.flush();
-  return kExitFailure;
+  return Reporter(context).Fail(message);
 }
 
 void Warn(const Context& context, std::string_view message) {
-  context.err << "tavrin-ws: warning: " << message << '\n';
+  Reporter(context).Warn(message);
 }
 
 int Finish(const Context& context) {
-  context.out.flush();
-  if (!context.out) return Fail(context, "cannot write standard output");
-  return kExitOk;
+  return FinishOutput(context.out, Reporter(context));
 }
 
 bool SensesOfOperands(const Context& context,
@@ -26,7 +25,7 @@ bool SensesOfOperands(const Context& context,
                       int* exit_status) {
   const std::vector<std::string>& words = context.options.operands;
   for (int i = 0; i < 2; ++i) {
-    senses[i] = SensesOf(words[i]);
+    senses[i] = host::SensesOf(words[i]);
     if (senses[i].empty()) {
       *exit_status = Fail(context, "unknown word '" + words[i] + "' (not in '" +
                                        context.kb_path + "')");
@@ -36,4 +35,4 @@ bool SensesOfOperands(const Context& context,
   return true;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "Tavrin_Def.h"
+#include "error_reporter.h"
 #include "options.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
+
+// The program's name in its messages.
+constexpr char kProgramName[] = "tavrin-ws";
 
 struct Context {
   const Options& options;
@@ -23,6 +27,8 @@ struct Context {
   bool err_is_terminal = false;  // progress lines only then
 };
 
+// The reporter on the context's standard error.
+ErrorReporter Reporter(const Context& context);
 // Writes "tavrin-ws: error: MESSAGE" to standard error; returns kExitFailure.
 int Fail(const Context& context, std::string_view message);
 // Writes "tavrin-ws: warning: MESSAGE" to standard error.
@@ -38,6 +44,6 @@ bool SensesOfOperands(const Context& context,
                       std::vector<TAVRIN_ULONG> (&senses)[2],
                       int* exit_status);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_COMMAND_CONTEXT_H_

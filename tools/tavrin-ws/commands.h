@@ -5,7 +5,7 @@
 
 #include "command_context.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 int RunSim(const Context& context);
 int RunPairs(const Context& context);
@@ -16,6 +16,6 @@ int RunIndex(const Context& context);
 int RunInfo(const Context& context);
 int RunCompile(const Context& context);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_COMMANDS_H_

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 #define TAVRIN_INSTALL_DATA_DIR ""
 #endif
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 std::string ExecutablePath(const char* argv0) {
   std::error_code error;
@@ -76,4 +76,4 @@ Status ResolveKbPath(const std::optional<std::string>& kb_option,
                        "); name one with --kb FILE or " + kKbVariable);
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

@@ -17,7 +17,7 @@
 
 #include "status.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 // File name of the bundled knowledge base.
 constexpr char kBundledKbName[] = "tavrin-sample.kb";
@@ -41,6 +41,6 @@ Status ResolveKbPath(const std::optional<std::string>& kb_option,
                      const std::vector<std::string>& bundled_candidates,
                      std::string* path);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_KB_LOCATOR_H_

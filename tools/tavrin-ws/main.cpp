@@ -21,12 +21,12 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
-  tavrin::cli::Environment env;
-  if (const char* kb = std::getenv(tavrin::cli::kKbVariable)) {
+  tavrin::tools::ws::Environment env;
+  if (const char* kb = std::getenv(tavrin::tools::ws::kKbVariable)) {
     env.kb_variable = kb;
   }
   env.executable_path =
-      tavrin::cli::ExecutablePath(argc > 0 ? argv[0] : nullptr);
+      tavrin::tools::ws::ExecutablePath(argc > 0 ? argv[0] : nullptr);
   env.err_is_terminal = TAVRIN_ISATTY_STDERR();
-  return tavrin::cli::RunCli(args, env, std::cin, std::cout, std::cerr);
+  return tavrin::tools::ws::RunCli(args, env, std::cin, std::cout, std::cerr);
 }

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "command_line.h"
 #include "numbers.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 struct CommandInfo {
@@ -43,7 +44,8 @@ const CommandInfo& InfoOf(Command command) {
   return kCommands[0];
 }
 
-enum class OptionId {
+// Option numbers for the core splitter's table.
+enum Id : int {
   kHelp,
   kKb,
   kAlpha,
@@ -55,6 +57,8 @@ enum class OptionId {
   kJobs,
   kTopK,
   kOut,
+  kSenses,
+  kWithSelf,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -67,47 +71,31 @@ constexpr unsigned kScoringCommands =
 constexpr unsigned kBulkCommands =
     Bit(Command::kPairs) | Bit(Command::kNeighbors) | Bit(Command::kEval);
 
-struct OptionSpec {
-  OptionId id;
-  std::string_view long_name;   // "--alpha"
-  std::string_view short_name;  // "-j", or empty
-  bool takes_value;
-  unsigned commands;  // Bit() of each command that uses it, or kEveryCommand
+constexpr OptionSpec kOptions[] = {
+    {Id::kHelp, "--help", "-h", false, kEveryCommand},
+    {Id::kKb, "--kb", "", true, kEveryCommand},
+    {Id::kAlpha, "--alpha", "", true, kScoringCommands},
+    {Id::kWClass, "--w-class", "", true, kScoringCommands},
+    {Id::kWFrame, "--w-frame", "", true, kScoringCommands},
+    {Id::kWDef, "--w-def", "", true, kScoringCommands},
+    {Id::kBonus, "--bonus", "", true, kScoringCommands},
+    {Id::kAll, "--all", "", false, Bit(Command::kSim)},
+    {Id::kJobs, "--jobs", "-j", true, kBulkCommands},
+    {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
+    {Id::kOut, "--out", "", true, Bit(Command::kEval)},
+    {Id::kSenses, "--senses", "", true, kScoringCommands},
+    {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
 };
-
-constexpr std::array<OptionSpec, 11> kOptions = {{
-    {OptionId::kHelp, "--help", "-h", false, kEveryCommand},
-    {OptionId::kKb, "--kb", "", true, kEveryCommand},
-    {OptionId::kAlpha, "--alpha", "", true, kScoringCommands},
-    {OptionId::kWClass, "--w-class", "", true, kScoringCommands},
-    {OptionId::kWFrame, "--w-frame", "", true, kScoringCommands},
-    {OptionId::kWDef, "--w-def", "", true, kScoringCommands},
-    {OptionId::kBonus, "--bonus", "", true, kScoringCommands},
-    {OptionId::kAll, "--all", "", false, Bit(Command::kSim)},
-    {OptionId::kJobs, "--jobs", "-j", true, kBulkCommands},
-    {OptionId::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
-    {OptionId::kOut, "--out", "", true, Bit(Command::kEval)},
-}};
 
 bool UsedBy(const OptionSpec& spec, Command command) {
-  return spec.commands == kEveryCommand || (spec.commands & Bit(command));
-}
-
-struct GivenOption {
-  const OptionSpec* spec;
-  std::string text;  // as typed, for messages
-  std::string value;
-};
-
-std::string Quote(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return spec.scope == kEveryCommand || (spec.scope & Bit(command));
 }
 
 // Tuning values travel as float; a value that float cannot hold would turn
 // into infinity on the way.
 std::string ParseTuning(const GivenOption& given, float* target) {
   const std::optional<double> value = ParseFiniteDouble(given.value);
-  const bool is_alpha = given.spec->id == OptionId::kAlpha;
+  const bool is_alpha = given.spec->id == Id::kAlpha;
   const char* expected =
       is_alpha ? "a number greater than 0" : "a number of at least 0";
   if (!value || *value > std::numeric_limits<float>::max() ||
@@ -127,7 +115,7 @@ std::string ParseCount(const GivenOption& given, std::uint64_t max,
                        std::uint64_t* target) {
   const std::optional<std::uint64_t> value = ParseWholeNumber(given.value, max);
   if (!value || *value == 0) {
-    return "invalid value " + Quote(given.value) + " for " + given.text +
+    return "invalid value " + Quote(given.value) + " for " + given.name +
            ": expected a whole number from 1 to " + std::to_string(max);
   }
   *target = *value;
@@ -137,97 +125,59 @@ std::string ParseCount(const GivenOption& given, std::uint64_t max,
 std::string Apply(const GivenOption& given, Options* options) {
   Tuning& tuning = options->tuning;
   switch (given.spec->id) {
-    case OptionId::kHelp:
+    case Id::kHelp:
       options->help = true;
       return "";
-    case OptionId::kKb:
+    case Id::kKb:
       if (given.value.empty()) return "--kb needs a file name";
       options->kb_path = given.value;
       return "";
-    case OptionId::kAlpha:
+    case Id::kAlpha:
       return ParseTuning(given, &tuning.alpha);
-    case OptionId::kWClass:
+    case Id::kWClass:
       return ParseTuning(given, &tuning.w_class);
-    case OptionId::kWFrame:
+    case Id::kWFrame:
       return ParseTuning(given, &tuning.w_frame);
-    case OptionId::kWDef:
+    case Id::kWDef:
       return ParseTuning(given, &tuning.w_def);
-    case OptionId::kBonus:
+    case Id::kBonus:
       return ParseTuning(given, &tuning.bonus);
-    case OptionId::kAll:
+    case Id::kAll:
       options->all_senses = true;
       return "";
-    case OptionId::kJobs: {
+    case Id::kJobs: {
       std::uint64_t jobs = 0;
       std::string error = ParseCount(given, kMaxJobs, &jobs);
       options->jobs = static_cast<unsigned>(jobs);
       return error;
     }
-    case OptionId::kTopK: {
+    case Id::kTopK: {
       std::uint64_t k = 0;
       std::string error =
           ParseCount(given, std::numeric_limits<std::uint32_t>::max(), &k);
       options->top_k = static_cast<std::size_t>(k);
       return error;
     }
-    case OptionId::kOut:
+    case Id::kWithSelf:
+      options->with_self = true;
+      return "";
+    case Id::kSenses:
+      options->senses.emplace();
+      if (given.value == "max") {
+        options->senses->rule = host::SenseRule::kMax;
+      } else if (given.value == "first") {
+        options->senses->rule = host::SenseRule::kFirst;
+      } else if (given.value == "ranked") {
+        options->senses->rule = host::SenseRule::kRanked;
+      } else {
+        return "invalid value " + Quote(given.value) + " for " + given.name +
+               ": expected max, first or ranked";
+      }
+      return "";
+    case Id::kOut:
       if (given.value.empty()) return "--out needs a file name";
       options->out_path = given.value;
       return "";
-  }
-  return "";
-}
-
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.long_name == name || spec.short_name == name) return &spec;
-  }
-  return nullptr;
-}
-
-// Splits the words of the line into options (with their values) and
-// operands. Returns an error message, or "".
-std::string Tokenize(const std::vector<std::string>& args,
-                     std::vector<GivenOption>* given,
-                     std::vector<std::string>* operands) {
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      operands->push_back(arg);  // "-" alone is an operand: standard input
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> attached;
-    if (arg[1] == '-') {
-      const std::size_t eq = arg.find('=');
-      if (eq != std::string::npos) {
-        name = arg.substr(0, eq);
-        attached = arg.substr(eq + 1);
-      }
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);  // -j4, -k5
-      attached = arg.substr(2);
-    }
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) return "unknown option " + Quote(arg);
-    GivenOption option{spec, name, ""};
-    if (spec->takes_value) {
-      if (attached) {
-        option.value = *attached;
-      } else if (i + 1 < args.size()) {
-        option.value = args[++i];
-      } else {
-        return "option " + name + " needs a value";
-      }
-    } else if (attached) {
-      return "option " + name + " takes no value";
-    }
-    given->push_back(std::move(option));
   }
   return "";
 }
@@ -242,10 +192,14 @@ std::string_view CommandName(Command command) {
 ParseResult ParseArguments(const std::vector<std::string>& args) {
   ParseResult result;
   Options& options = result.options;
-  std::vector<GivenOption> given;
-  std::vector<std::string> operands;
-  result.error = Tokenize(args, &given, &operands);
-  if (!result.ok()) return result;
+  CommandLine line;
+  const Status split = SplitCommandLine(args, kOptions, &line);
+  if (!split.ok) {
+    result.error = split.message;
+    return result;
+  }
+  const std::vector<GivenOption>& given = line.options;
+  std::vector<std::string>& operands = line.operands;
 
   if (!operands.empty()) {
     const CommandInfo* info = FindCommand(operands.front());
@@ -259,7 +213,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   options.operands = std::move(operands);
 
   for (const GivenOption& option : given) {
-    if (option.spec->id == OptionId::kHelp) options.help = true;
+    if (option.spec->id == Id::kHelp) options.help = true;
   }
   // Help wins over everything else on the line, so that `sim --help` works
   // however the rest of the line looks.
@@ -290,7 +244,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   const std::string_view command_name = CommandName(options.command);
   for (const GivenOption& option : given) {
     if (!UsedBy(*option.spec, options.command)) {
-      result.error = "option " + option.text + " is not used by '" +
+      result.error = "option " + option.name + " is not used by '" +
                      std::string(command_name) + "'";
       return result;
     }
@@ -308,4 +262,4 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   return result;
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

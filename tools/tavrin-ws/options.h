@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tuning.h"
+#include "tavrin_tuning.h"
+#include "sense_choice.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 enum class Command {
   kNone,  // no command given: only --help makes sense then
@@ -41,6 +42,8 @@ struct Options {
   std::optional<std::string> kb_path;  // --kb
   Tuning tuning;
   bool all_senses = false;  // sim --all
+  bool with_self = false;   // neighbors --with-self
+  std::optional<host::SenseChoice> senses;  // --senses; else the command's own
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out
@@ -59,6 +62,6 @@ struct ParseResult {
 // as `sim -k 3` is caught.
 ParseResult ParseArguments(const std::vector<std::string>& args);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_OPTIONS_H_

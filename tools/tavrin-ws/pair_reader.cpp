@@ -1,14 +1,10 @@
 #include "pair_reader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "numbers.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 struct Field {
@@ -140,19 +136,4 @@ Status ReadRatedPairs(std::istream& in, std::string_view source,
   return status;
 }
 
-Status OpenForReading(const std::string& path, std::ifstream* file) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    return Status::Error("cannot read '" + path + "': it is a directory");
-  }
-  errno = 0;
-  file->open(path, std::ios::binary);
-  if (!file->is_open()) {
-    const int code = errno;
-    return Status::Error("cannot open '" + path + "': " +
-                         (code != 0 ? std::strerror(code) : "open failed"));
-  }
-  return Status::Ok();
-}
-
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

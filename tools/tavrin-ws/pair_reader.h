@@ -8,7 +8,6 @@
 #define TAVRIN_TOOLS_TAVRIN_WS_PAIR_READER_H_
 
 #include <cstddef>
-#include <fstream>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -16,7 +15,7 @@
 
 #include "status.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 // Name under which standard input appears in messages.
 constexpr std::string_view kStdinName = "<stdin>";
@@ -49,9 +48,6 @@ Status ReadPairLines(std::istream& in, std::string_view source,
 Status ReadRatedPairs(std::istream& in, std::string_view source,
                       std::vector<RatedPair>* pairs);
 
-// Opens `path` for reading, with a message naming it when that fails.
-Status OpenForReading(const std::string& path, std::ifstream* file);
-
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_PAIR_READER_H_

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 std::function<void(std::size_t done)> ProgressLine(const Context& context,
                                                    std::size_t total,
@@ -16,4 +16,4 @@ std::function<void(std::size_t done)> ProgressLine(const Context& context,
   };
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

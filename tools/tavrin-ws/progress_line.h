@@ -9,7 +9,7 @@
 
 #include "command_context.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 // A progress callback for ParallelFor, or an empty one when standard error
 // is not a terminal (progress would only clutter a log or a pipe).
@@ -17,6 +17,6 @@ std::function<void(std::size_t done)> ProgressLine(const Context& context,
                                                    std::size_t total,
                                                    std::string what);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_PROGRESS_LINE_H_

@@ -6,11 +6,11 @@
 #include "commands.h"
 #include "exit_codes.h"
 #include "kb_locator.h"
-#include "kb_session.h"
 #include "options.h"
 #include "usage.h"
+#include "word_lookup.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 int Dispatch(const Context& context) {
@@ -43,9 +43,8 @@ int Run(const std::vector<std::string>& args, const Environment& env,
   const ParseResult parsed = ParseArguments(args);
   const Options& options = parsed.options;
   if (!parsed.ok()) {
-    err << "tavrin-ws: error: " << parsed.error << '\n'
-        << UsageLine(options.command) << '\n';
-    return kExitUsage;
+    return ErrorReporter(kProgramName, err)
+        .UsageError(parsed.error, UsageLine(options.command));
   }
   Context context{options, "", in, out, err, env.err_is_terminal};
   if (options.help) {
@@ -56,7 +55,7 @@ int Run(const std::vector<std::string>& args, const Environment& env,
   Status status =
       ResolveKbPath(options.kb_path, env.kb_variable,
                     BundledKbCandidates(env.executable_path), &context.kb_path);
-  if (status.ok) status = LoadKnowledgeBase(context.kb_path);
+  if (status.ok) status = host::LoadKnowledgeBase(context.kb_path);
   if (!status.ok) return Fail(context, status.message);
   return Dispatch(context);
 }
@@ -69,9 +68,8 @@ int RunCli(const std::vector<std::string>& args, const Environment& env,
     return Run(args, env, in, out, err);
   } catch (const std::exception& e) {
     // Out of memory on a huge input, mostly; still one line and status 1.
-    err << "tavrin-ws: error: " << e.what() << '\n';
-    return kExitFailure;
+    return ErrorReporter(kProgramName, err).Fail(e.what());
   }
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

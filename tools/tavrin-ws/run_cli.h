@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 // What the program takes from its process besides the arguments.
 struct Environment {
@@ -24,6 +24,6 @@ struct Environment {
 int RunCli(const std::vector<std::string>& args, const Environment& env,
            std::istream& in, std::ostream& out, std::ostream& err);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_RUN_CLI_H_

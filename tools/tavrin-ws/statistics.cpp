@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <numeric>
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 std::vector<double> AverageRanks(const std::vector<double>& values) {
   const std::size_t n = values.size();
@@ -55,4 +55,4 @@ std::optional<double> Spearman(const std::vector<double>& x,
   return Pearson(AverageRanks(x), AverageRanks(y));
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

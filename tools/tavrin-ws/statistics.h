@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 // Ranks from 1 (smallest value) to n; tied values share the average of the
 // ranks they occupy, so (5, 7, 7, 9) ranks as (1, 2.5, 2.5, 4).
@@ -22,6 +22,6 @@ std::optional<double> Pearson(const std::vector<double>& x,
 std::optional<double> Spearman(const std::vector<double>& x,
                                const std::vector<double>& y);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_STATISTICS_H_

@@ -1,9 +1,9 @@
 #include "usage.h"
 
-#include "numbers.h"
-#include "tuning.h"
+#include "score_format.h"
+#include "tavrin_tuning.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 namespace {
 
 std::string Default(float value) {
@@ -165,4 +165,4 @@ std::string HelpText(Command command) {
          "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws

@@ -6,7 +6,7 @@
 
 #include "options.h"
 
-namespace tavrin::cli {
+namespace tavrin::tools::ws {
 
 // The whole help for `command`, or the program's overview for kNone/kHelp.
 std::string HelpText(Command command);
@@ -14,6 +14,6 @@ std::string HelpText(Command command);
 // The one-line synopsis shown after a usage error.
 std::string UsageLine(Command command);
 
-}  // namespace tavrin::cli
+}  // namespace tavrin::tools::ws
 
 #endif  // TAVRIN_TOOLS_TAVRIN_WS_USAGE_H_

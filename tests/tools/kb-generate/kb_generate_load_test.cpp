@@ -57,6 +57,37 @@ TEST(KbGenerateLoadTest, DefaultMixLoadsWithTheRequestedCounts) {
   std::remove(index.c_str());
 }
 
+// The counts line the generator puts first declares every section, so the
+// output cut at any line start is refused as cut short.
+TEST(KbGenerateLoadTest, OutputCutAtAnyLineStartIsReportedAsCut) {
+  KbGeneratorOptions options;
+  options.entries = 300;
+  options.concepts = 60;
+  options.extra_roles = 2;
+  options.synonym_share = options.pair_share = 0.1;
+  std::ostringstream out;
+  ASSERT_TRUE(GenerateKb(options, out));
+  const std::string text = out.str();
+  ASSERT_EQ(text.rfind("counts roles 15 concepts 61 frames ", 0), 0u) << text;
+  ASSERT_TRUE(kb::LoadText(text, "generated.kb").ok);
+  const kb::Counts counts = kb::GetCounts();
+  EXPECT_NE(text.find(" synonyms " + std::to_string(counts.synonym_groups) +
+                      " antonyms " + std::to_string(counts.antonym_pairs) +
+                      " converses " + std::to_string(counts.converse_pairs) +
+                      "\n"),
+            std::string::npos);
+  int cuts = 0;
+  for (std::size_t cut = text.find('\n') + 1; cut < text.size(); ++cut) {
+    if (text[cut - 1] != '\n') continue;
+    ++cuts;
+    const kb::Status status = kb::LoadText(text.substr(0, cut), "cut.kb");
+    ASSERT_FALSE(status.ok) << "cut after byte " << cut;
+    ASSERT_NE(status.message.find("probably cut short"), std::string::npos)
+        << status.message;
+  }
+  EXPECT_GT(cuts, 300);
+}
+
 TEST(KbGenerateLoadTest, ChainsReachTheDepthUnderEveryRoot) {
   KbGeneratorOptions options;
   options.entries = 10;

@@ -1,0 +1,39 @@
+// neighbours.h - the entries most similar to a word, over the whole
+// dictionary, on several threads.
+#ifndef TAVRIN_HOST_NEIGHBOURS_H_
+#define TAVRIN_HOST_NEIGHBOURS_H_
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "Tavrin_Def.h"
+#include "sense_choice.h"
+#include "tavrin_tuning.h"
+#include "word_scorer.h"
+
+namespace tavrin::host {
+
+struct Neighbour {
+  TAVRIN_ULONG entry = 0;
+  // The best score of `entry` against the word's senses; `best.first` is
+  // the sense that gave it, `best.second` the entry itself.
+  SensePairScore best;
+};
+
+// Scores every entry of the dictionary against each of `senses` (a word's
+// entries in file order, not empty), combined by `rule`, on `jobs` threads
+// (0: one per hardware thread) and returns the `top_k` best, best first.
+// The word's own senses are left out unless `with_self`. Equal scores (the
+// synonyms of one sense share one definition) put the neighbours of the
+// word's earlier sense first, then the candidate's commoner sense, then
+// dictionary order, so the list does not depend on how the work was split.
+// `progress` as for ParallelFor, counting entries.
+std::vector<Neighbour> NearestEntries(
+    const std::vector<TAVRIN_ULONG>& senses, const Tuning& tuning,
+    const SenseChoice& rule, bool with_self, unsigned jobs, std::size_t top_k,
+    const std::function<void(std::size_t done)>& progress = {});
+
+}  // namespace tavrin::host
+
+#endif  // TAVRIN_HOST_NEIGHBOURS_H_

@@ -1,0 +1,36 @@
+// parallel_for.h - runs one job per index on a few threads.
+//
+// Each thread is a "worker" with a fixed number, so a caller can keep one
+// piece of state per worker (a similarity object, which must not score on two
+// threads at once) in a vector indexed by it. Results written to slot `index`
+// of a caller's vector come out in input order whatever the scheduling.
+#ifndef TAVRIN_HOST_PARALLEL_FOR_H_
+#define TAVRIN_HOST_PARALLEL_FOR_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace tavrin::host {
+
+// One per hardware thread, at least 1.
+unsigned DefaultThreadCount();
+
+// Workers that ParallelFor starts for `count` jobs when asked for `threads`
+// (0 meaning DefaultThreadCount()): never more than there are jobs, at
+// least 1.
+unsigned WorkerCount(std::size_t count, unsigned threads);
+
+// Calls body(worker, index) once for every index in [0, count), worker being
+// in [0, WorkerCount(count, threads)). Returns when all calls are done. If a
+// call throws, the remaining indices are dropped and the first exception is
+// rethrown here. `progress`, when set, is called on the calling thread only,
+// a few times a second and once at the end, with the number of finished
+// jobs.
+void ParallelFor(
+    std::size_t count, unsigned threads,
+    const std::function<void(unsigned worker, std::size_t index)>& body,
+    const std::function<void(std::size_t done)>& progress = {});
+
+}  // namespace tavrin::host
+
+#endif  // TAVRIN_HOST_PARALLEL_FOR_H_

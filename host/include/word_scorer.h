@@ -1,0 +1,61 @@
+// word_scorer.h - scores of entries and of words (the senses of two words
+// combined by a sense rule) through one similarity object.
+#ifndef TAVRIN_HOST_WORD_SCORER_H_
+#define TAVRIN_HOST_WORD_SCORER_H_
+
+#include <vector>
+
+#include "Tavrin_WS_Api.h"
+#include "sense_choice.h"
+#include "tavrin_tuning.h"
+
+namespace tavrin::host {
+
+struct SensePairScore {
+  double score = 0;
+  TAVRIN_ULONG first = 0;   // sense of the first word
+  TAVRIN_ULONG second = 0;  // sense of the second word
+  // False when the sense rule scored no pair (under kFirst, an entry that
+  // is no word's first sense); the other fields are then meaningless.
+  bool found = false;
+};
+
+// Owns one CTAVRIN_WS_API object, so one scorer must stay on one thread at a
+// time; keep one per worker. Aligned to a cache line because the object's
+// match counter is written on every comparison and neighbouring scorers in a
+// vector would otherwise share a line across threads.
+class alignas(64) WordScorer {
+ public:
+  explicit WordScorer(const Tuning& tuning, SenseChoice senses = {})
+      : tuning_(tuning), senses_(senses) {}
+
+  double Score(TAVRIN_ULONG first, TAVRIN_ULONG second);
+
+  // The word score of two sense lists (neither empty), each a word's
+  // entries in file order, under the sense rule; on equal scores the pair
+  // met first, first word's senses outer, wins.
+  SensePairScore Best(const std::vector<TAVRIN_ULONG>& first,
+                      const std::vector<TAVRIN_ULONG>& second);
+
+  // The same with the ranks of the senses given (1 for the commonest).
+  SensePairScore BestRanked(const std::vector<TAVRIN_ULONG>& first,
+                            const std::vector<int>& first_ranks,
+                            const std::vector<TAVRIN_ULONG>& second,
+                            const std::vector<int>& second_ranks);
+
+ private:
+  CTAVRIN_WS_API api_{};
+  Tuning tuning_;
+  SenseChoice senses_;
+};
+
+// Ranks of a word's senses given in file order: each sense's place among
+// the senses of its part of speech, from 1.
+std::vector<int> SenseRanks(const std::vector<TAVRIN_ULONG>& senses);
+
+// The rank of one entry among its word's senses of the same part of speech.
+int SenseRankOf(TAVRIN_ULONG entry);
+
+}  // namespace tavrin::host
+
+#endif  // TAVRIN_HOST_WORD_SCORER_H_

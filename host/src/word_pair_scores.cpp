@@ -1,0 +1,31 @@
+#include "word_pair_scores.h"
+
+#include "parallel_for.h"
+#include "word_lookup.h"
+#include "word_scorer.h"
+
+namespace tavrin::host {
+
+std::vector<std::optional<double>> ScoreWordPairs(
+    const Tuning& tuning, const SenseChoice& senses, unsigned jobs,
+    std::size_t count,
+    const std::function<WordPairView(std::size_t)>& pair_at,
+    const std::function<void(std::size_t done)>& progress) {
+  std::vector<std::optional<double>> scores(count);
+  std::vector<WordScorer> scorers(WorkerCount(count, jobs),
+                                  WordScorer(tuning, senses));
+  ParallelFor(
+      count, jobs,
+      [&](unsigned worker, std::size_t i) {
+        const WordPairView pair = pair_at(i);
+        if (pair.skip) return;
+        const std::vector<TAVRIN_ULONG> first = SensesOf(pair.first);
+        const std::vector<TAVRIN_ULONG> second = SensesOf(pair.second);
+        if (first.empty() || second.empty()) return;
+        scores[i] = scorers[worker].Best(first, second).score;
+      },
+      progress);
+  return scores;
+}
+
+}  // namespace tavrin::host

@@ -1,0 +1,83 @@
+#include "word_scorer.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "tavrin_kb.h"
+
+namespace tavrin::host {
+
+double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
+  return api_.CountWS(first, second, tuning_.alpha, tuning_.w_class,
+                      tuning_.w_frame, tuning_.w_def, tuning_.bonus);
+}
+
+SensePairScore WordScorer::Best(const std::vector<TAVRIN_ULONG>& first,
+                                const std::vector<TAVRIN_ULONG>& second) {
+  if (senses_.rule == SenseRule::kMax) {
+    static const std::vector<int> kNoRanks;
+    return BestRanked(first, kNoRanks, second, kNoRanks);
+  }
+  return BestRanked(first, SenseRanks(first), second, SenseRanks(second));
+}
+
+SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
+                                      const std::vector<int>& first_ranks,
+                                      const std::vector<TAVRIN_ULONG>& second,
+                                      const std::vector<int>& second_ranks) {
+  SensePairScore best;
+  bool have = false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    for (std::size_t j = 0; j < second.size(); ++j) {
+      double score;
+      switch (senses_.rule) {
+        case SenseRule::kMax:
+          score = Score(first[i], second[j]);
+          break;
+        case SenseRule::kFirst:
+          if (first_ranks[i] != 1 || second_ranks[j] != 1) continue;
+          score = Score(first[i], second[j]);
+          break;
+        case SenseRule::kRanked:
+        default:
+          score = Score(first[i], second[j]) *
+                  std::pow(1.0 - senses_.decay,
+                           (first_ranks[i] - 1) + (second_ranks[j] - 1));
+          break;
+      }
+      if (!have || score > best.score) {
+        best = {score, first[i], second[j], true};
+        have = true;
+      }
+    }
+  }
+  return best;
+}
+
+std::vector<int> SenseRanks(const std::vector<TAVRIN_ULONG>& senses) {
+  std::vector<int> ranks(senses.size());
+  for (std::size_t i = 0; i < senses.size(); ++i) {
+    const std::string_view pos = tavrin::kb::PosOf(senses[i]);
+    int rank = 1;
+    for (std::size_t k = 0; k < i; ++k) {
+      if (tavrin::kb::PosOf(senses[k]) == pos) ++rank;
+    }
+    ranks[i] = rank;
+  }
+  return ranks;
+}
+
+int SenseRankOf(TAVRIN_ULONG entry) {
+  const std::vector<TAVRIN_ULONG> senses =
+      tavrin::kb::FindEntries(tavrin::kb::WordOf(entry));
+  const std::string_view pos = tavrin::kb::PosOf(entry);
+  int rank = 1;
+  for (TAVRIN_ULONG e : senses) {
+    if (e == entry) break;
+    if (tavrin::kb::PosOf(e) == pos) ++rank;
+  }
+  return rank;
+}
+
+}  // namespace tavrin::host

@@ -1,0 +1,84 @@
+// The thread pool: every job once, per-worker exclusivity, failures.
+#include "parallel_for.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace tavrin::host {
+namespace {
+
+TEST(WorkerCountTest, NeverMoreWorkersThanJobsAndAtLeastOne) {
+  EXPECT_EQ(WorkerCount(100, 4), 4u);
+  EXPECT_EQ(WorkerCount(3, 8), 3u);
+  EXPECT_EQ(WorkerCount(0, 8), 1u);
+  EXPECT_EQ(WorkerCount(1000, 0),
+            std::min<unsigned>(1000, DefaultThreadCount()));
+  EXPECT_GE(DefaultThreadCount(), 1u);
+}
+
+TEST(ParallelForTest, RunsEveryIndexExactlyOnceWithItsWorkerAlone) {
+  for (unsigned threads : {1u, 3u, 8u}) {
+    SCOPED_TRACE(threads);
+    const std::size_t count = 1001;  // not a multiple of any chunk size
+    const unsigned workers = WorkerCount(count, threads);
+    std::vector<std::atomic<int>> runs(count);
+    // A worker's state must never be used by two threads at once: each
+    // worker marks itself busy while its job runs.
+    std::unique_ptr<std::atomic<bool>[]> busy(new std::atomic<bool>[workers]);
+    for (unsigned w = 0; w < workers; ++w) busy[w] = false;
+    std::atomic<int> overlaps{0};
+    std::atomic<int> bad_worker{0};
+    std::vector<std::size_t> progress;
+    ParallelFor(
+        count, threads,
+        [&](unsigned worker, std::size_t index) {
+          if (worker >= workers) {
+            ++bad_worker;
+            return;
+          }
+          if (busy[worker].exchange(true)) ++overlaps;
+          ++runs[index];
+          busy[worker] = false;
+        },
+        [&](std::size_t done) { progress.push_back(done); });
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i], 1) << i;
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(bad_worker, 0);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), count);
+    for (std::size_t i = 1; i < progress.size(); ++i) {
+      EXPECT_LE(progress[i - 1], progress[i]);
+    }
+  }
+}
+
+TEST(ParallelForTest, NoJobsCallsNothing) {
+  int calls = 0;
+  ParallelFor(0, 4, [&](unsigned, std::size_t) { ++calls; });
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(ParallelForTest, RethrowsTheFailureOfAJob) {
+  auto failing_at_20 = [](std::atomic<int>* calls) {
+    return [calls](unsigned, std::size_t index) {
+      ++*calls;
+      if (index == 20) throw std::runtime_error("job 20");
+    };
+  };
+  std::atomic<int> calls{0};
+  EXPECT_THROW(ParallelFor(10000, 4, failing_at_20(&calls)),
+               std::runtime_error);
+  // With one worker the order is fixed: the jobs after the failing one are
+  // dropped.
+  calls = 0;
+  EXPECT_THROW(ParallelFor(10000, 1, failing_at_20(&calls)),
+               std::runtime_error);
+  EXPECT_EQ(calls.load(), 21);
+}
+
+}  // namespace
+}  // namespace tavrin::host
