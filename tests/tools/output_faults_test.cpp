@@ -166,7 +166,8 @@ TEST_F(OutputFaults, IndexRefusesToReplaceADirectory) {
 TEST_F(OutputFaults, ConcurrentIndexWritersNeverLoseTheIndex) {
   ASSERT_TRUE(tavrin::kb::LoadText(tavrin_test::kTestKb, "t.kb").ok);
   const std::string index = Path("Tavrin_Synset.idx");
-  ASSERT_TRUE(tavrin::kb::WriteSynsetIndex(index, nullptr).ok);
+  const tavrin::kb::Status first = tavrin::kb::WriteSynsetIndex(index, nullptr);
+  ASSERT_TRUE(first.ok) << first.message;
   const std::string expected = ReadFile(index);
   ASSERT_EQ(expected.size(), 12u * tavrin_test::kTestKbEntries);
 
