@@ -12,19 +12,13 @@
 namespace tavrin::kb {
 namespace {
 
-TAVRIN_ULONG Entry(const char* word) {
-  const auto entries = FindEntries(word);
-  EXPECT_EQ(entries.size(), 1u) << word;
-  return entries.empty() ? 0 : entries[0];
-}
+using testing::Entry;
 
 TEST(EndToEndTest, JudgeRelationAnswersWhatTheFileDeclares) {
-  testing::ScratchDir scratch;
-  const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
-  ASSERT_TRUE(loaded.ok) << loaded.message;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   std::vector<std::string> warnings;
-  const Status written = WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
-  ASSERT_TRUE(written.ok) << written.message;
+  ASSERT_NO_FATAL_FAILURE(testing::LoadSmallKbAndWriteIndexHere(&warnings));
 
   CTAVRIN_WS_API api;
   ASSERT_TRUE(api.Initial_SynsetIdx());

@@ -22,6 +22,8 @@
 namespace tavrin::kb {
 namespace {
 
+using testing::Entry;
+
 namespace fs = std::filesystem;
 
 // Runs `call`; true when it returns within five seconds. Otherwise a writer
@@ -49,14 +51,9 @@ bool ReturnsWithoutAWriter(const std::string& fifo, Call call) {
   return in_time;
 }
 
-TAVRIN_ULONG Entry(const char* word) {
-  const auto entries = FindEntries(word);
-  EXPECT_EQ(entries.size(), 1u) << word;
-  return entries.empty() ? 0 : entries[0];
-}
-
 TEST(NonRegularInputTest, LoaderRefusesFifoDeviceAndDirectory) {
-  testing::ScratchDir scratch;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   ASSERT_EQ(::mkfifo("kb.fifo", 0600), 0);
   fs::create_directory("kb.dir");
   testing::MustLoad("concept kept\nentry keep n = kept\n");
@@ -84,7 +81,8 @@ TEST(NonRegularInputTest, LoaderRefusesFifoDeviceAndDirectory) {
 }
 
 TEST(NonRegularInputTest, IndexReadRefusesFifoDeviceAndDirectory) {
-  testing::ScratchDir scratch;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
   ASSERT_TRUE(loaded.ok) << loaded.message;
   ASSERT_TRUE(WriteSynsetIndex("Tavrin_Synset.idx", nullptr).ok);

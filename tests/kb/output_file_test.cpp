@@ -43,7 +43,8 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(OutputFileTest, ReplacesWholeAndKeepsTheMode) {
-  kb::testing::ScratchDir scratch;
+  testing::ScratchDir scratch;
+  testing::CurrentDirectory in_scratch(scratch.path());
   std::ofstream("out.txt") << "old";
   ASSERT_EQ(::chmod("out.txt", 0640), 0);
   OutputFile file;
@@ -65,7 +66,8 @@ TEST(OutputFileTest, ReplacesWholeAndKeepsTheMode) {
 }
 
 TEST(OutputFileTest, LinkToARegularFileStaysALink) {
-  kb::testing::ScratchDir scratch;
+  testing::ScratchDir scratch;
+  testing::CurrentDirectory in_scratch(scratch.path());
   fs::create_directory("real");
   std::ofstream("real/data.kb") << "old";
   fs::create_symlink("real/data.kb", "link.kb");
@@ -83,7 +85,8 @@ TEST(OutputFileTest, LinkToARegularFileStaysALink) {
 }
 
 TEST(OutputFileTest, UncommittedFileLeavesTheTargetAndNoTemporary) {
-  kb::testing::ScratchDir scratch;
+  testing::ScratchDir scratch;
+  testing::CurrentDirectory in_scratch(scratch.path());
   std::ofstream("out.txt") << "old";
   {
     OutputFile file;

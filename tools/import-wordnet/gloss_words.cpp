@@ -45,9 +45,7 @@ bool IsWordByte(char c) {
 }
 
 // Lower-case words of `text`: runs of letters, keeping a hyphen or an
-// apostrophe between two letters; a trailing "'s" is dropped, and so are
-// single letters, which in a gloss are abbreviations ("e.g.", "i.e.") or
-// articles, not content.
+// apostrophe between two letters; a trailing "'s" is dropped.
 std::vector<std::string> SplitWords(std::string_view text) {
   std::vector<std::string> words;
   std::string word;
@@ -55,7 +53,7 @@ std::vector<std::string> SplitWords(std::string_view text) {
     if (word.size() > 2 && word.compare(word.size() - 2, 2, "'s") == 0) {
       word.resize(word.size() - 2);
     }
-    if (word.size() > 1) words.push_back(word);
+    if (!word.empty()) words.push_back(word);
     word.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -124,9 +122,14 @@ std::vector<GlossWord> GlossContentWords(std::string_view gloss,
     }
     if (length < 2) joined = words[i];
     i += std::max<std::size_t>(length, 1);
-    if (IsFunctionWord(joined)) continue;
+    // A single letter alone is an abbreviation ("e.g.", "i.e.") or an
+    // article, not content, though the index holds letters (vitamin E,
+    // gram); within a longer lemma ("vitamin_e") it counts.
+    if (joined.size() == 1 || IsFunctionWord(joined)) continue;
     GlossWord word;
     if (!BestReading(joined, morphology, &word)) continue;
+    // "makes" and "caused" are the function words "make" and "cause".
+    if (IsFunctionWord(word.lemma->lemma)) continue;
     const bool seen =
         std::any_of(found.begin(), found.end(), [&](const GlossWord& w) {
           return w.lemma == word.lemma;

@@ -760,7 +760,9 @@ class Mapper {
            GlossContentWords(SynsetAt(id).gloss, morphology)) {
         const int target = IdOf(word.pos, word.lemma->offsets.front());
         if (target >= 0 && target != id) targets.push_back(target);
-        if (targets.size() == options_.gloss_words) break;
+        // Some are dropped when the definition is built (a word naming the
+        // root or what a relation names), so more than the limit are kept.
+        if (targets.size() == kMaxDefinitionChildren) break;
       }
     }
   }
@@ -815,14 +817,19 @@ class Mapper {
       }
       if (options_.gloss_on_concepts ||
           !nodes_[static_cast<std::size_t>(id)].concept) {
-        // A gloss word that names what a relation already names adds
-        // nothing but weight.
+        // A gloss word that names the root or what a relation already
+        // names adds nothing but weight; the limit counts the words kept.
+        std::size_t kept = 0;
         for (int target : gloss_targets_[static_cast<std::size_t>(id)]) {
+          if (kept == options_.gloss_words) break;
           const int concept = nearest_[static_cast<std::size_t>(target)];
-          if (std::none_of(children.begin(), children.end(),
-                           [&](const KbNode& n) { return n.concept == concept; })) {
-            add(kGloss, target);
+          if (concept == def.root ||
+              std::any_of(children.begin(), children.end(),
+                          [&](const KbNode& n) { return n.concept == concept; })) {
+            continue;
           }
+          add(kGloss, target);
+          ++kept;
         }
       }
       std::stable_sort(
