@@ -121,7 +121,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   if (kb->records.size() < kb->records.capacity() / 2) {
     kb->records.shrink_to_fit();
   }
-  return BuildRelations(kb, sense_count);
+  return BuildRelations(kb, sense_count) && ResolveMorphology(kb);
 }
 
 bool Parser::CheckTaxonomy(KnowledgeBase* kb) {

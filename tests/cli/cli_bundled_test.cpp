@@ -46,13 +46,14 @@ TEST_F(BundledKbTest, InfoNamesTheBundledFileAndCountsIt) {
   const RunResult r = RunTavrinWs({"info"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
-  ASSERT_THAT(lines, SizeIs(10));
+  ASSERT_THAT(lines, SizeIs(13));
   EXPECT_EQ(fs::path(lines[0].substr(lines[0].find('\t') + 1)),
             fs::path(TAVRIN_BUNDLED_KB));
-  for (std::size_t i = 1; i < 9; ++i) {
+  for (std::size_t i = 1; i < 11; ++i) {
     EXPECT_THAT(lines[i], MatchesRegex("[a-z ]+\t[0-9]+")) << lines[i];
   }
-  EXPECT_THAT(lines[9], StartsWith("synset index\t"));
+  EXPECT_EQ(lines[11], "word separator\t\" \"");
+  EXPECT_THAT(lines[12], StartsWith("synset index\t"));
 }
 
 TEST_F(BundledKbTest, SimAndPairs) {

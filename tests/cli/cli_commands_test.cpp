@@ -386,6 +386,8 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
       ElementsAre("knowledge base\t" + kb_, "concepts\t21", "roles\t6",
                   "entries\t16", "words\t15", "frames\t0", "synonym groups\t2",
                   "antonym pairs\t2", "converse pairs\t1",
+                  "irregular forms\t0", "suffix rules\t0",
+                  "word separator\t\" \"",
                   "synset index\t" + index.string() + " (missing)"));
   EXPECT_THAT(r.err, IsEmpty());
 

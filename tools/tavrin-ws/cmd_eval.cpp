@@ -53,7 +53,11 @@ int RunEval(const Context& context) {
           context.options.senses.value_or(host::SenseChoice{}),
           context.options.jobs, pairs.size(),
           [&](std::size_t i) {
-            return host::WordPairView{pairs[i].word1, pairs[i].word2};
+            // The run's --pos wins over the file's column.
+            return host::WordPairView{
+                pairs[i].word1, pairs[i].word2, false,
+                context.options.pos ? RunPos(context)
+                                    : std::string_view(pairs[i].pos)};
           },
           ProgressLine(context, pairs.size(), "pairs"));
 

@@ -13,11 +13,9 @@ namespace tavrin::tools::ws {
 
 int RunNeighbors(const Context& context) {
   const std::string& word = context.options.operands[0];
-  const std::vector<TAVRIN_ULONG> senses = host::SensesOf(word);
-  if (senses.empty()) {
-    return Fail(context, "unknown word '" + word + "' (not in '" +
-                             context.kb_path + "')");
-  }
+  std::vector<TAVRIN_ULONG> senses;
+  int status = 0;
+  if (!SensesOfWord(context, word, &senses, &status)) return status;
   const TAVRIN_ULONG entries = host::EntryCount();
   const std::vector<host::Neighbour> nearest = host::NearestEntries(
       senses, context.options.tuning,

@@ -34,7 +34,8 @@ int RunPairs(const Context& context) {
           context.options.jobs, lines.size(),
           [&](std::size_t i) {
             return host::WordPairView{lines[i].word1, lines[i].word2,
-                                      lines[i].blank};
+                                      lines[i].blank,
+                                      RunPos(context)};
           },
           ProgressLine(context, lines.size(), "pairs"));
 

@@ -58,6 +58,7 @@ enum Id : int {
   kOut,
   kSenses,
   kWithSelf,
+  kPos,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -84,6 +85,7 @@ constexpr OptionSpec kOptions[] = {
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
     {Id::kSenses, "--senses", "", true, kScoringCommands},
     {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
+    {Id::kPos, "--pos", "", true, kScoringCommands | Bit(Command::kRel)},
 };
 
 bool UsedBy(const OptionSpec& spec, Command command) {
@@ -172,6 +174,11 @@ std::string Apply(const GivenOption& given, Options* options) {
         return "invalid value " + Quote(given.value) + " for " + given.name +
                ": expected max, first or ranked";
       }
+      return "";
+    case Id::kPos:
+      // Checked against the knowledge base once it is loaded.
+      if (given.value.empty()) return "--pos needs a part of speech";
+      options->pos = given.value;
       return "";
     case Id::kOut:
       if (given.value.empty()) return "--out needs a file name";

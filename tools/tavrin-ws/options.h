@@ -46,6 +46,7 @@ struct Options {
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out
+  std::optional<std::string> pos;       // --pos: n, v, a, r or the file's
   std::vector<std::string> operands;    // after the command name
 };
 

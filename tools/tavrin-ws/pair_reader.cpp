@@ -1,5 +1,6 @@
 #include "pair_reader.h"
 
+#include <cctype>
 #include <optional>
 
 #include "numbers.h"
@@ -106,13 +107,22 @@ Status ReadRatedPairs(std::istream& in, std::string_view source,
                       std::vector<RatedPair>* pairs) {
   std::vector<RatedPair> result;
   std::string text;
+  std::size_t pos_column = 0;  // 0: none
   for (std::size_t number = 1; NextLine(in, &text); ++number) {
     if (IsBlank(text)) continue;
     const std::vector<Field> fields = SplitTabs(text);
     std::optional<double> rating;
     if (fields.size() >= 3) rating = ParseFiniteDouble(fields[2].text);
     // "word1 word2 score" and the like.
-    if (number == 1 && !rating) continue;
+    if (number == 1 && !rating) {
+      for (std::size_t i = 3; i < fields.size(); ++i) {
+        std::string name(fields[i].text);
+        for (char& c : name) c = static_cast<char>(std::tolower(
+                                 static_cast<unsigned char>(c)));
+        if (name == "pos") pos_column = i + 1;
+      }
+      continue;
+    }
     if (auto error = CheckWords(fields, source, number)) {
       return Status::Error(*error);
     }
@@ -129,7 +139,10 @@ Status ReadRatedPairs(std::istream& in, std::string_view source,
     }
     result.push_back({number, std::string(fields[0].text),
                       std::string(fields[1].text), *rating,
-                      std::string(fields[2].text)});
+                      std::string(fields[2].text),
+                      pos_column != 0 && pos_column <= fields.size()
+                          ? std::string(fields[pos_column - 1].text)
+                          : std::string()});
   }
   Status status = ReadFailure(in, source);
   if (status.ok) *pairs = std::move(result);

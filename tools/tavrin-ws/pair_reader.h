@@ -34,6 +34,9 @@ struct RatedPair {
   std::string word2;
   double rating = 0;
   std::string rating_text;  // as written, for echoing it unchanged
+  // The pair's part of speech from the column a header names "pos" (any
+  // case); empty when the file has no such column or the field is empty.
+  std::string pos;
 };
 
 // Reads every line; a line with fewer than two fields or an empty word is an
@@ -44,7 +47,8 @@ Status ReadPairLines(std::istream& in, std::string_view source,
 
 // Reads a rated dataset. The first line is taken as a header when its third
 // field is not a number; blank lines are skipped; every other line needs two
-// words and a finite number.
+// words and a finite number. A header field "pos" (any case) after the
+// third names the column of each pair's part of speech.
 Status ReadRatedPairs(std::istream& in, std::string_view source,
                       std::vector<RatedPair>* pairs);
 
