@@ -59,6 +59,7 @@ enum Id : int {
   kSenses,
   kWithSelf,
   kPos,
+  kExplain,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -80,6 +81,7 @@ constexpr OptionSpec kOptions[] = {
     {Id::kWDef, "--w-def", "", true, kScoringCommands},
     {Id::kBonus, "--bonus", "", true, kScoringCommands},
     {Id::kAll, "--all", "", false, Bit(Command::kSim)},
+    {Id::kExplain, "--explain", "", false, Bit(Command::kSim)},
     {Id::kJobs, "--jobs", "-j", true, kBulkCommands},
     {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
@@ -145,6 +147,9 @@ std::string Apply(const GivenOption& given, Options* options) {
       return ParseTuning(given, &tuning.bonus);
     case Id::kAll:
       options->all_senses = true;
+      return "";
+    case Id::kExplain:
+      options->explain = true;
       return "";
     case Id::kJobs: {
       std::uint64_t jobs = 0;

@@ -41,6 +41,7 @@ struct Options {
   std::optional<std::string> kb_path;  // --kb
   Tuning tuning;
   bool all_senses = false;  // sim --all
+  bool explain = false;     // sim --explain
   bool with_self = false;   // neighbors --with-self
   std::optional<host::SenseChoice> senses;  // --senses; else the command's own
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
