@@ -31,6 +31,7 @@ std::vector<Neighbour> NearestEntries(
   std::vector<TAVRIN_ULONG> order;
   order.reserve(entries);
   for (TAVRIN_ULONG e = 0; e < entries; ++e) {
+    if (!best[e].found) continue;
     if (with_self || std::find(senses.begin(), senses.end(), e) == senses.end()) {
       order.push_back(e);
     }

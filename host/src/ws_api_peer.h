@@ -3,7 +3,7 @@
 // score explanation calls them one by one, the way CountWS does, so that it
 // shows the terms the library itself computes.
 //
-// The definition is token for token the one of tests/double/test_peer.h: a
+// The definition is token for token the one of tests/support/double/test_peer.h: a
 // program that links both gets one definition of the struct, as the
 // language requires. Change both or neither.
 #ifndef TAVRIN_HOST_SRC_WS_API_PEER_H_

@@ -149,8 +149,9 @@ bool Parser::ResolveMorphology(KnowledgeBase* kb) {
   // Words that are not their own folded form; a file in one case (most
   // imports) adds nothing here.
   for (std::uint32_t e = 0; e < kb->entries.size(); ++e) {
-    const std::string_view word = kb->View(kb->entries[e].word);
-    if (kb->by_word.Find(word) != e) continue;  // not the word's first entry
+    const EntryList senses = kb->word_index.Entries(kb->entries[e].word);
+    if (senses.empty() || senses[0] != e) continue;  // not the first sense
+    const std::string_view word = kb->WordOfEntry(e);
     std::string folded = FoldCase(word);
     if (folded != word) kb->by_folded_word[std::move(folded)].push_back(e);
   }

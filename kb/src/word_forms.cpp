@@ -18,12 +18,16 @@ class WordFinder {
   WordFinder(const KnowledgeBase& kb, std::string_view pos)
       : kb_(kb), pos_(pos) {}
 
-  // Appends the entries of `word` (first entry `first`) whose part of
-  // speech is `pos` (empty: the filter alone decides).
+  // Appends the entries of the word whose first entry is `first` that have
+  // the part of speech `pos` (empty: the filter alone decides).
   void AddWord(std::uint32_t first, std::string_view pos,
                std::vector<TAVRIN_ULONG>* out) const {
-    for (std::uint32_t e = first; e != 0xFFFFFFFFu;
-         e = kb_.entries[e].next_sense) {
+    AddEntries(kb_.word_index.Entries(kb_.entries[first].word), pos, out);
+  }
+
+  void AddEntries(const EntryList& senses, std::string_view pos,
+                  std::vector<TAVRIN_ULONG>* out) const {
+    for (TAVRIN_ULONG e : senses) {
       const std::string_view entry_pos = kb_.View(kb_.entries[e].pos);
       if (!pos_.empty() && entry_pos != pos_) continue;
       if (!pos.empty() && entry_pos != pos) continue;
@@ -36,8 +40,7 @@ class WordFinder {
   bool Exact(std::string_view word, std::string_view pos,
              std::vector<TAVRIN_ULONG>* out) const {
     const std::size_t before = out->size();
-    const std::uint32_t first = kb_.by_word.Find(word);
-    if (first != NameMap::kMissing) AddWord(first, pos, out);
+    AddEntries(kb_.word_index.Find(word), pos, out);
     return out->size() > before;
   }
 
@@ -46,8 +49,8 @@ class WordFinder {
               std::vector<TAVRIN_ULONG>* out) const {
     const std::string folded = FoldCase(word);
     std::vector<std::uint32_t> firsts;
-    const std::uint32_t own = kb_.by_word.Find(folded);
-    if (own != NameMap::kMissing) firsts.push_back(own);
+    const EntryList own = kb_.word_index.Find(folded);
+    if (!own.empty()) firsts.push_back(own[0]);
     const auto it = kb_.by_folded_word.find(folded);
     if (it != kb_.by_folded_word.end()) {
       firsts.insert(firsts.end(), it->second.begin(), it->second.end());
