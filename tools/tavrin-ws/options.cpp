@@ -60,6 +60,10 @@ enum Id : int {
   kWithSelf,
   kPos,
   kExplain,
+  kNoSynonyms,
+  kPerWord,
+  kMinScore,
+  kCandidates,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -87,6 +91,10 @@ constexpr OptionSpec kOptions[] = {
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
     {Id::kSenses, "--senses", "", true, kScoringCommands},
     {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
+    {Id::kNoSynonyms, "--no-synonyms", "", false, Bit(Command::kNeighbors)},
+    {Id::kPerWord, "--per-word", "", false, Bit(Command::kNeighbors)},
+    {Id::kMinScore, "--min-score", "", true, Bit(Command::kNeighbors)},
+    {Id::kCandidates, "--candidates", "", true, Bit(Command::kNeighbors)},
     {Id::kPos, "--pos", "", true, kScoringCommands | Bit(Command::kRel)},
 };
 
@@ -162,10 +170,30 @@ std::string Apply(const GivenOption& given, Options* options) {
       std::string error =
           ParseCount(given, std::numeric_limits<std::uint32_t>::max(), &k);
       options->top_k = static_cast<std::size_t>(k);
+      options->top_k_given = true;
       return error;
     }
     case Id::kWithSelf:
       options->with_self = true;
+      return "";
+    case Id::kNoSynonyms:
+      options->no_synonyms = true;
+      return "";
+    case Id::kPerWord:
+      options->per_word = true;
+      return "";
+    case Id::kMinScore: {
+      const std::optional<double> value = ParseFiniteDouble(given.value);
+      if (!value) {
+        return "invalid value " + Quote(given.value) +
+               " for --min-score: expected a number";
+      }
+      options->min_score = *value;
+      return "";
+    }
+    case Id::kCandidates:
+      if (given.value.empty()) return "--candidates needs a file name (or -)";
+      options->candidates = given.value;
       return "";
     case Id::kSenses:
       options->senses.emplace();

@@ -108,10 +108,18 @@ std::string HelpText(Command command) {
              "over its senses), best first, as\n"
              "  SCORE<TAB>ENTRY@I<TAB>POS<TAB>WORD@J\n"
              "where WORD@J is the sense of WORD that gave the score. Equal\n"
-             "scores are listed in dictionary order. WORD's own senses are\n"
-             "included.\n\n"
+             "scores are listed by WORD's sense, then the candidate's sense\n"
+             "rank, then in dictionary order.\n\n"
              "  -k, --top N  how many entries (default " +
-             std::to_string(kDefaultTopK) + ")\n" + kJobsHelp + kWordsHelp + "\n" +
+             std::to_string(kDefaultTopK) +
+             "; every one with\n"
+             "               --min-score alone)\n"
+             "  --with-self  include WORD's own senses\n"
+             "  --no-synonyms  leave out the synonyms of WORD's senses\n"
+             "  --per-word   one line per word (its best sense)\n"
+             "  --candidates FILE  only the words of FILE, one a line (-:\n"
+             "               standard input)\n"
+             "  --min-score X  only neighbours scoring at least X\n" + kJobsHelp + kWordsHelp + "\n" +
              TuningHelp() + "\n" + kCommonHelp;
     case Command::kEval:
       return usage +
