@@ -497,3 +497,72 @@ TEST_F(NeighborOptionsTest, EachOptionShapesTheList) {
 
 }  // namespace
 }  // namespace tavrin_test
+
+#include <cerrno>
+#include <sstream>
+#include <streambuf>
+
+#include "run_cli.h"
+
+namespace tavrin_test {
+namespace {
+
+// Standard output whose reader goes away after `limit` bytes: writes then
+// fail with EPIPE, as on a pipe whose reader closed it with SIGPIPE ignored.
+class ClosingPipe : public std::streambuf {
+ public:
+  ClosingPipe(std::size_t limit, int error) : limit_(limit), error_(error) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    if (taken.size() >= limit_) {
+      errno = error_;
+      return traits_type::eof();
+    }
+    taken += static_cast<char>(c);
+    return c;
+  }
+
+ private:
+  std::size_t limit_;
+  int error_;
+};
+
+// A reader that has seen enough ends the run at once and quietly, for
+// pairs and for eval --out -: status 0, nothing on standard error, and the
+// rest of a long input left unread.
+TEST_F(CliTest, AClosedPipeEndsAStreamQuietly) {
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += "car\tbus\t1\n";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"pairs", "-"},
+        std::vector<std::string>{"eval", "-", "--out", "-"}}) {
+    SCOPED_TRACE(::testing::PrintToString(command));
+    std::vector<std::string> args = {"--kb", kb_};
+    args.insert(args.end(), command.begin(), command.end());
+    std::istringstream in(input);
+    ClosingPipe pipe(100, EPIPE);
+    std::ostream out(&pipe);
+    std::ostringstream err;
+    const int status =
+        tavrin::tools::ws::RunCli(args, {}, in, out, err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(pipe.taken.size(), 100u);
+    // Stopped within a window of lines, not at the end of the input.
+    EXPECT_LT(static_cast<std::size_t>(in.tellg()), input.size() / 10);
+  }
+  // Any other failed write is a failure.
+  std::istringstream in(input);
+  ClosingPipe full(100, ENOSPC);
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(tavrin::tools::ws::RunCli({"--kb", kb_, "pairs"}, {}, in, out, err),
+            1);
+  EXPECT_EQ(err.str(), "tavrin-ws: error: cannot write standard output\n");
+}
+
+}  // namespace
+}  // namespace tavrin_test
