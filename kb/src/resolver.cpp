@@ -202,7 +202,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     kb->entry_record[i] = pool.Add(def);
   }
   pool.MoveInto(&kb->records);
-  return BuildRelations(kb);
+  return BuildRelations(kb) && ResolveMorphology(kb);
 }
 
 bool Parser::CheckTaxonomy(KnowledgeBase* kb) {
