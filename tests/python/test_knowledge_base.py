@@ -84,7 +84,7 @@ def test_malformed_file_raises_with_file_line_column(kb, tmp_path, text, message
 def test_unreadable_paths(kb, tmp_path):
     with pytest.raises(tavrin.KnowledgeBaseError, match="No such file"):
         tavrin.KnowledgeBase.load(tmp_path / "absent.kb")
-    with pytest.raises(tavrin.KnowledgeBaseError, match="is a directory"):
+    with pytest.raises(tavrin.KnowledgeBaseError, match="a directory, expected a regular file"):
         tavrin.KnowledgeBase.load(tmp_path)
     with pytest.raises(TypeError):
         tavrin.KnowledgeBase.load(42)
