@@ -57,6 +57,11 @@ def test_pairs_take_any_iterable_of_two_words(scorer):
     assert np.array_equal(scorer.pairs([["car", "bus"], ["dog", "cat"]]), expected)
     assert np.array_equal(scorer.pairs(iter([("car", "bus"), ("dog", "cat")])),
                           expected)
+    assert np.array_equal(scorer.pairs(zip(["car", "dog"], ["bus", "cat"])),
+                          expected)
+    # Rows of a numpy array of str (numpy.str_ is a str).
+    assert np.array_equal(scorer.pairs(np.array([["car", "bus"], ["dog", "cat"]])),
+                          expected)
     assert scorer.pairs([]).shape == (0,)
 
 
@@ -65,6 +70,8 @@ def test_pairs_take_any_iterable_of_two_words(scorer):
     ([("car", "bus", "x")], "pair 0"),
     ([("car", 3)], "pair 0"),
     (["car\tbus"], "pair 0"),
+    (["ab"], "pair 0"),
+    ([b"ab"], "pair 0"),
     ([None], "pair 0"),
 ])
 def test_pairs_name_the_first_bad_item(scorer, bad, where):
