@@ -2,6 +2,7 @@
 would get alone, and a knowledge base replaced under them makes their calls
 fail, never answer from the other file."""
 
+import os
 import random
 import threading
 
@@ -118,3 +119,29 @@ def test_a_load_under_running_threads_never_gives_a_wrong_number(kb, tmp_path):
     # The new knowledge base answers from its own file.
     now = tavrin.Scorer(tavrin.KnowledgeBase.load(path))
     assert now.sim("car", "automobile") == now.sim("car", "bus") < 1.0
+
+
+def test_threads_asking_relations_at_once(sample_copy):
+    kb = tavrin.KnowledgeBase.load(sample_copy)
+    kb.build_index()
+    questions = [("hot", "cold"), ("car", "automobile"), ("buy", "sell"),
+                 ("dog", "cat")]
+    expected = {q: kb.relation(*q) for q in questions}
+    assert expected[("hot", "cold")]["antonym"] is not None
+    assert expected[("car", "automobile")]["synonym"] is not None
+    # A new load has not read the index yet: the threads' first questions
+    # race to load it.
+    fresh = tavrin.KnowledgeBase.load(sample_copy)
+    wrong = []
+
+    def work(index):
+        rng = random.Random(index)
+        for _ in range(50):
+            q = rng.choice(questions)
+            if fresh.relation(*q) != expected[q]:
+                wrong.append(q)
+
+    cwd = os.getcwd()
+    assert run_workers(work) == []
+    assert wrong == []
+    assert os.getcwd() == cwd
