@@ -175,11 +175,8 @@ py::array_t<double> PairsArray(const Scorer& s, py::handle first,
   py::array_t<double> result(a.shape);
   double* out = result.mutable_data();
   WithKb(*s.kb, [&] {
-    for (const EntryNumbers* numbers : {&a, &b}) {
-      const auto largest =
-          std::max_element(numbers->values.begin(), numbers->values.end());
-      if (largest != numbers->values.end()) s.kb->CheckedEntry(*largest);
-    }
+    s.kb->CheckEntries(a.values);
+    s.kb->CheckEntries(b.values);
     host::ScoreEntryPairs(s.tuning, jobs, a.values.size(), a.values.data(),
                           b.values.data(), out);
     return 0;

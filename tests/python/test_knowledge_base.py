@@ -59,7 +59,7 @@ def test_entries_and_their_fields(kb):
 @pytest.mark.parametrize("entry", [-1, 669, 2**40])
 @pytest.mark.parametrize("method", ["word", "pos", "sense_name", "definition"])
 def test_entry_numbers_out_of_range_are_errors(kb, method, entry):
-    with pytest.raises(IndexError, match="669 entries"):
+    with pytest.raises(IndexError, match="expected an entry number from 0 to 668"):
         getattr(kb, method)(entry)
 
 

@@ -26,6 +26,7 @@
 #include "generator_cli.h"
 #include "import_command.h"
 #include "run_cli.h"
+#include "scratch_dir.h"
 #include "tavrin_kb.h"
 #include "test_kb.h"
 
@@ -83,16 +84,8 @@ Outcome Ws(const std::vector<std::string>& args) {
 
 class OutputFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavrin-output-faults-" +
-            std::string(::testing::UnitTest::GetInstance()
-                            ->current_test_info()
-                            ->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
+  tavrin::testing::ScratchDir scratch_;
 
   std::string Path(const std::string& name) const {
     return (dir_ / name).string();

@@ -19,7 +19,7 @@ struct CommandInfo {
   std::string_view operand_text;  // for "expects ..." messages
 };
 
-constexpr std::array<CommandInfo, 8> kCommands = {{
+constexpr std::array<CommandInfo, 9> kCommands = {{
     {Command::kHelp, "help", 0, 1, "at most one command name"},
     {Command::kSim, "sim", 2, 2, "two words"},
     {Command::kPairs, "pairs", 0, 1, "at most one file (or -)"},
@@ -28,6 +28,7 @@ constexpr std::array<CommandInfo, 8> kCommands = {{
     {Command::kRel, "rel", 2, 2, "two words"},
     {Command::kIndex, "index", 0, 0, "no operands"},
     {Command::kInfo, "info", 0, 0, "no operands"},
+    {Command::kCompile, "compile", 1, 1, "one image file to write"},
 }};
 
 const CommandInfo* FindCommand(std::string_view name) {
