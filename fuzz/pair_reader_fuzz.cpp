@@ -1,5 +1,5 @@
-// The command-line program's readers of word-pair files (`pairs`) and rated
-// datasets (`eval`) on arbitrary bytes.
+// The word layer's readers of word-pair files (`pairs`) and rated datasets
+// (`eval`, tavrin.evaluate) on arbitrary bytes.
 //
 // Beyond "no crash", it checks against the input itself: one line read per
 // input line, each kept as written (without its line end); the words are the
@@ -19,9 +19,9 @@
 
 namespace {
 
-using tavrin::tools::ws::PairLine;
-using tavrin::tools::ws::RatedPair;
 using tavrin::Status;
+using tavrin::host::PairLine;
+using tavrin::host::RatedPair;
 
 // The input's lines, split independently of the reader.
 std::vector<std::string> Lines(std::string_view text) {
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<PairLine> read;
-    const Status status = tavrin::tools::ws::ReadPairLines(in, "in.tsv", &read);
+    const Status status = tavrin::host::ReadPairLines(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<RatedPair> read;
-    const Status status = tavrin::tools::ws::ReadRatedPairs(in, "in.tsv", &read);
+    const Status status = tavrin::host::ReadRatedPairs(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");
