@@ -85,6 +85,7 @@ int RunEval(const Context& context) {
 
   host::PairStreamOptions stream;
   stream.jobs = context.options.jobs;
+  stream.input_ready = [in] { return in->rdbuf()->in_avail() > 0; };
   const host::PairStreamResult result = host::StreamWordPairs(
       context.options.tuning,
       context.options.senses.value_or(host::SenseChoice{}), stream, read,
