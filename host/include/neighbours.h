@@ -34,6 +34,15 @@ std::vector<Neighbour> NearestEntries(
     const SenseChoice& rule, bool with_self, unsigned jobs, std::size_t top_k,
     const std::function<void(std::size_t done)>& progress = {});
 
+// The same over `candidates` (entry numbers below EntryCount(), each at
+// most once) instead of the whole dictionary, in the same order of ties;
+// `progress` counts candidates.
+std::vector<Neighbour> NearestAmong(
+    const std::vector<TAVRIN_ULONG>& senses,
+    const std::vector<TAVRIN_ULONG>& candidates, const Tuning& tuning,
+    const SenseChoice& rule, bool with_self, unsigned jobs, std::size_t top_k,
+    const std::function<void(std::size_t done)>& progress = {});
+
 }  // namespace tavrin::host
 
 #endif  // TAVRIN_HOST_NEIGHBOURS_H_

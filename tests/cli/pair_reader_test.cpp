@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 namespace {
 
 TEST(ReadPairLinesTest, KeepsEveryLineAndTakesTheFirstTwoFields) {
@@ -116,4 +116,4 @@ TEST(OpenForReadingTest, NamesTheFileThatCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace tavrin::tools::ws
+}  // namespace tavrin::host

@@ -19,7 +19,8 @@ std::string FormatStatistic(const std::optional<double>& value) {
   return value ? FormatScore(*value) : "n/a";
 }
 
-Status WriteScores(const std::string& path, const std::vector<RatedPair>& pairs,
+Status WriteScores(const std::string& path,
+                   const std::vector<host::RatedPair>& pairs,
                    const std::vector<std::optional<double>>& scores) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return Status::Error("cannot create '" + path + "'");
@@ -39,11 +40,11 @@ Status WriteScores(const std::string& path, const std::vector<RatedPair>& pairs,
 
 int RunEval(const Context& context) {
   const std::string& dataset = context.options.operands[0];
-  std::vector<RatedPair> pairs;
+  std::vector<host::RatedPair> pairs;
   {
     std::ifstream file;
     Status status = host::OpenForReading(dataset, &file);
-    if (status.ok) status = ReadRatedPairs(file, dataset, &pairs);
+    if (status.ok) status = host::ReadRatedPairs(file, dataset, &pairs);
     if (!status.ok) return Fail(context, status.message);
   }
 
@@ -58,12 +59,9 @@ int RunEval(const Context& context) {
           ProgressLine(context, pairs.size(), "pairs"));
 
   std::vector<double> ratings;
-  std::vector<double> covered_scores;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (!scores[i]) continue;
-    ratings.push_back(pairs[i].rating);
-    covered_scores.push_back(*scores[i]);
-  }
+  ratings.reserve(pairs.size());
+  for (const host::RatedPair& pair : pairs) ratings.push_back(pair.rating);
+  const host::Evaluation evaluation = host::Evaluate(ratings, scores);
 
   // The per-pair file first: if it cannot be written, the run fails before
   // anything is printed.
@@ -72,8 +70,8 @@ int RunEval(const Context& context) {
     if (!written.ok) return Fail(context, written.message);
   }
 
-  const std::size_t total = pairs.size();
-  const std::size_t covered = ratings.size();
+  const std::size_t total = evaluation.pairs;
+  const std::size_t covered = evaluation.covered;
   if (covered < total) {
     Warn(context, std::to_string(total - covered) + " of " +
                       std::to_string(total) +
@@ -81,15 +79,9 @@ int RunEval(const Context& context) {
   }
   context.out << "pairs\t" << total << '\n'
               << "covered\t" << covered << '\n'
-              << "coverage\t"
-              << (total == 0 ? std::string("n/a")
-                             : FormatScore(static_cast<double>(covered) /
-                                           static_cast<double>(total)))
-              << '\n'
-              << "spearman\t"
-              << FormatStatistic(Spearman(covered_scores, ratings)) << '\n'
-              << "pearson\t"
-              << FormatStatistic(Pearson(covered_scores, ratings)) << '\n';
+              << "coverage\t" << FormatStatistic(evaluation.coverage) << '\n'
+              << "spearman\t" << FormatStatistic(evaluation.spearman) << '\n'
+              << "pearson\t" << FormatStatistic(evaluation.pearson) << '\n';
   return Finish(context);
 }
 

@@ -16,14 +16,14 @@ namespace tavrin::tools::ws {
 int RunPairs(const Context& context) {
   const std::vector<std::string>& operands = context.options.operands;
   const bool from_stdin = operands.empty() || operands[0] == "-";
-  std::vector<PairLine> lines;
+  std::vector<host::PairLine> lines;
   if (from_stdin) {
-    Status read = ReadPairLines(context.in, kStdinName, &lines);
+    Status read = host::ReadPairLines(context.in, host::kStdinName, &lines);
     if (!read.ok) return Fail(context, read.message);
   } else {
     std::ifstream file;
     Status status = host::OpenForReading(operands[0], &file);
-    if (status.ok) status = ReadPairLines(file, operands[0], &lines);
+    if (status.ok) status = host::ReadPairLines(file, operands[0], &lines);
     if (!status.ok) return Fail(context, status.message);
   }
 

@@ -4,7 +4,7 @@
 
 #include "numbers.h"
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 namespace {
 
 struct Field {
@@ -136,4 +136,4 @@ Status ReadRatedPairs(std::istream& in, std::string_view source,
   return status;
 }
 
-}  // namespace tavrin::tools::ws
+}  // namespace tavrin::host
