@@ -59,7 +59,7 @@ def start_cluster(workers: int):
 
     cluster = LocalCluster(n_workers=workers, threads_per_worker=1,
                            processes=True, host="127.0.0.1",
-                           dashboard_address=None, silence_logs=40)
+                           dashboard_address="127.0.0.1:0", silence_logs=40)
     client = Client(cluster, timeout=60)
     client.wait_for_workers(workers, timeout=60)
     return cluster, client

@@ -11,6 +11,7 @@ default is one per core).
 from __future__ import annotations
 
 import argparse
+import logging
 import os
 import sys
 
@@ -119,9 +120,12 @@ def _client(args):
     if args.scheduler:
         return Client(args.scheduler), None
     workers = args.workers or os.cpu_count() or 1
+    # A failed task is reported once, by this program, not also in the
+    # workers' logs. The scheduler's web server always starts; a free port
+    # on loopback keeps it from clashing with another cluster's.
     cluster = LocalCluster(n_workers=workers, threads_per_worker=1,
                            processes=True, host="127.0.0.1",
-                           dashboard_address=None,
+                           dashboard_address="127.0.0.1:0", silence_logs=logging.ERROR,
                            memory_limit=args.memory_limit)
     return Client(cluster), cluster
 
@@ -178,10 +182,34 @@ def _run(args):
             cluster.close()
 
 
+COMMANDS = ("pairs", "neighbors")
+_TAKES_VALUE = {"--scheduler", "--workers", "--memory-limit", "--kb", "-o",
+                "--output", "--alpha", "--w-class", "--w-frame", "--w-def",
+                "--bonus", "--senses", "--blocksize", "-k", "--by", "--pos",
+                "--queries", "--block"}
+
+
+def _command_first(argv):
+    """Options may stand before the command as well as after it, as for
+    tavrin-ws: the command word is moved to the front."""
+    skip = False
+    for i, token in enumerate(argv):
+        if skip:
+            skip = False
+        elif token == "--":
+            break
+        elif token in _TAKES_VALUE:
+            skip = True
+        elif token in COMMANDS:
+            return [token] + argv[:i] + argv[i + 1:]
+    return argv
+
+
 def main(argv=None) -> int:
     parser = _parser()
+    argv = list(sys.argv[1:] if argv is None else argv)
     try:
-        args = parser.parse_args(argv)
+        args = parser.parse_args(_command_first(argv))
         if args.command is None:
             raise UsageError("missing COMMAND (pairs or neighbors)")
         return _run(args) or EXIT_OK
