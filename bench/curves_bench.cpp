@@ -14,6 +14,7 @@
 #include "benchmark/benchmark.h"
 #include "seeded_random.h"
 #include "support/bench_kb.h"
+#include "support/bench_main.h"
 #include "support/minimum.h"
 #include "support/score_loops.h"
 #include "tavrin_kb.h"
@@ -218,10 +219,5 @@ void RegisterAll() {
 }  // namespace tavrin::bench
 
 int main(int argc, char** argv) {
-  tavrin::bench::RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return tavrin::bench::RunBenchmarks(argc, argv, tavrin::bench::RegisterAll);
 }

@@ -1,6 +1,12 @@
-// Loading knowledge-base files: the bundled sample and generated files of
-// growing size, in bytes of text per second.
+// Loading knowledge-base files: the bundled sample, generated files of
+// growing size and, when TAVRIN_BENCH_KB names one, that file; in bytes of
+// text per second.
+#include <cstdlib>
 #include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "benchmark/benchmark.h"
 #include "support/bench_kb.h"
@@ -55,6 +61,37 @@ BENCHMARK(BM_LoadGenerated)
     ->Arg(100000)
     ->Arg(200000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Bytes the allocator has handed out and not taken back; 0 where the C
+// library cannot tell.
+double HeapInUse() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+#else
+  return 0;
+#endif
+}
+
+// The file named by TAVRIN_BENCH_KB (a WordNet import, say). Counter
+// kb_per_file_byte: the loaded knowledge base's heap memory per byte of the
+// file.
+void BM_LoadNamedFile(benchmark::State& state) {
+  const char* path = std::getenv("TAVRIN_BENCH_KB");
+  if (path == nullptr || *path == '\0') {
+    state.SkipWithError("TAVRIN_BENCH_KB names no file");
+    return;
+  }
+  kb::Unload();
+  const double before = HeapInUse();
+  LoadRepeatedly(state, path);
+  state.counters["kb_per_file_byte"] =
+      (HeapInUse() - before) / static_cast<double>(FileSize(path));
+}
+BENCHMARK(BM_LoadNamedFile)
+    ->Apply(AddMinimum)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

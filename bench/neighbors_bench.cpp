@@ -1,19 +1,18 @@
 // `tavrin-ws neighbors` over the whole dictionary on 1, 2, 4, ... threads, up
-// to the machine's cores: the program's own loop (its thread pool and
-// per-worker scorers) without the printing. Items: entries scored per second.
+// to the machine's cores: the word layer's NearestEntries (its thread pool
+// and per-worker scorers), which the command prints. Items: entries scored
+// per second.
 #include <algorithm>
-#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "benchmark/benchmark.h"
-#include "parallel_for.h"
+#include "neighbours.h"
 #include "support/bench_kb.h"
 #include "support/minimum.h"
 #include "tavrin_kb.h"
 #include "tavrin_tuning.h"
-#include "word_scorer.h"
 
 namespace tavrin::bench {
 namespace {
@@ -24,32 +23,6 @@ std::string GeneratedDictionary() {
   tools::KbGeneratorOptions options;  // the generator's default mix
   options.entries = 100000;
   return GeneratedKbFile("neighbors-100k", options);
-}
-
-// The same steps as the command: the best score over the word's senses for
-// every entry, then the top entries, best first and ties in entry order.
-std::vector<TAVRIN_ULONG> Neighbors(const std::vector<TAVRIN_ULONG>& senses,
-                                    unsigned threads) {
-  const TAVRIN_ULONG entries = DisApi.GetUnitNum();
-  std::vector<host::SensePairScore> best(entries);
-  std::vector<host::WordScorer> scorers(host::WorkerCount(entries, threads),
-                                       host::WordScorer(Tuning{}));
-  host::ParallelFor(entries, threads, [&](unsigned worker, std::size_t entry) {
-    const auto other = static_cast<TAVRIN_ULONG>(entry);
-    best[entry] = scorers[worker].Best(senses, {other});
-  });
-  std::vector<TAVRIN_ULONG> order(entries);
-  std::iota(order.begin(), order.end(), TAVRIN_ULONG{0});
-  const std::size_t shown = std::min(kTopK, order.size());
-  std::partial_sort(order.begin(), order.begin() + shown, order.end(),
-                    [&](TAVRIN_ULONG a, TAVRIN_ULONG b) {
-                      if (best[a].score != best[b].score) {
-                        return best[a].score > best[b].score;
-                      }
-                      return a < b;
-                    });
-  order.resize(shown);
-  return order;
 }
 
 // The senses of the first word with three senses, or of the word with the
@@ -73,7 +46,9 @@ void BM_Neighbors(benchmark::State& state, bool sample) {
     return;
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Neighbors(senses, threads));
+    // The command's defaults: ranked senses, the word's own left out.
+    benchmark::DoNotOptimize(host::NearestEntries(
+        senses, Tuning{}, host::DefaultNeighborSenses(), false, threads, kTopK));
   }
   const double scored = static_cast<double>(DisApi.GetUnitNum()) *
                         static_cast<double>(senses.size());

@@ -1,118 +1,122 @@
 #include "support/call_replay.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <map>
 
 #include "Tavrin_Api.h"
 #include "Tavrin_WS_Api.h"
 #include "benchmark/benchmark.h"
+#include "floor/kb_calls.h"
 
 namespace tavrin::bench {
+
+// Builds the replay of the score under way. Record arguments are kept as
+// the replay will find them: a record handed out by Get_DEF or Get_Tax_Fram
+// (the same pointer again, the knowledge base being unchanged), a record
+// that went through Def_Sort in this score (the replay's own sorted copy),
+// or any other record (one the score built) as a copy of its bytes.
+class CallRecorder {
+ public:
+  explicit CallRecorder(CallReplay* replay) : replay_(*replay) {}
+
+  void Add(CallReplay::Op op, std::uint32_t value = 0) {
+    replay_.calls_.push_back({op, value});
+  }
+  void AddPair(CallReplay::Op op, const S_DEF* a, const S_DEF* b, int node_a,
+               int node_b) {
+    replay_.calls_.push_back({op, 0, Find(a), Find(b), node_a, node_b});
+  }
+  void AddName(const char* gbk_name) {
+    replay_.names_.push_back(std::make_unique<std::string>(gbk_name));
+    Add(CallReplay::Op::kGetSememeCode,
+        static_cast<std::uint32_t>(replay_.names_.size() - 1));
+  }
+  void AddSort(S_DEF* def) {
+    auto sorted = std::make_unique<CallReplay::SortedRecord>();
+    std::memcpy(&sorted->before, def, sizeof sorted->before);
+    sorted->work = sorted->before;
+    known_[def] = &sorted->work;
+    replay_.sorted_.push_back(std::move(sorted));
+    Add(CallReplay::Op::kDefSort,
+        static_cast<std::uint32_t>(replay_.sorted_.size() - 1));
+  }
+  // A record the library handed out; the first name a pointer gets stays.
+  void Known(const S_DEF* def) {
+    if (def != nullptr) known_.emplace(def, def);
+  }
+
+ private:
+  const S_DEF* Find(const S_DEF* def) {
+    const auto found = known_.find(def);
+    if (found != known_.end()) return found->second;
+    replay_.copies_.push_back(std::make_unique<S_DEF>());
+    std::memcpy(replay_.copies_.back().get(), def, sizeof(S_DEF));
+    return replay_.copies_.back().get();
+  }
+
+  CallReplay& replay_;
+  std::map<const S_DEF*, const S_DEF*> known_;
+};
+
 namespace {
 
-std::string Unhex(const std::string& text) {
-  if (text.size() % 2 != 0) Fail("odd hex string in a call trace");
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-  }
-  return bytes;
-}
-
-S_DEF RecordFromHex(const std::string& text) {
-  const std::string bytes = Unhex(text);
-  if (bytes.size() != sizeof(S_DEF)) Fail("bad record in a call trace");
-  S_DEF def;
-  std::memcpy(&def, bytes.data(), sizeof def);
-  return def;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
+CallRecorder* recorder = nullptr;  // the score being recorded, if any
 
 }  // namespace
 
-const S_DEF* CallReplay::Record(const std::string& name) {
-  if (name.size() < 2) Fail("bad record name in a call trace: " + name);
-  const std::string rest = name.substr(1);
-  switch (name[0]) {
-    case 'd':
-      return DicApi.Get_DEF(static_cast<TAVRIN_ULONG>(std::stoul(rest)));
-    case 'f':
-      return TaxApi.Get_Tax_Fram(static_cast<unsigned short>(std::stoul(rest)));
-    case 's': {
-      const std::size_t k = std::stoul(rest);
-      if (k >= sorted_.size()) Fail("sorted record used before its sort");
-      return &sorted_[k]->work;
-    }
-    case 'r':
-      copies_.push_back(std::make_unique<S_DEF>(RecordFromHex(rest)));
-      return copies_.back().get();
+namespace floor {
+
+using Op = CallReplay::Op;
+
+const S_DEF* GetDef(TAVRIN_ULONG entry) {
+  const S_DEF* def = DicApi.Get_DEF(entry);
+  if (recorder) {
+    recorder->Add(Op::kGetDef, entry);
+    recorder->Known(def);
   }
-  Fail("bad record name in a call trace: " + name);
+  return def;
 }
 
-CallReplay::CallReplay(const std::string& trace_line) {
-  std::istringstream calls(trace_line);
-  for (std::string text; std::getline(calls, text, ';');) {
-    std::istringstream words(text);
-    std::string op;
-    if (!(words >> op)) continue;
-    Call call{};
-    std::string a, b;
-    if (op == "D") {
-      call.op = Op::kGetDef;
-      words >> call.value;
-    } else if (op == "N") {
-      call.op = Op::kGetUnitNum;
-    } else if (op == "F") {
-      call.op = Op::kGetTaxFram;
-      words >> call.value;
-    } else if (op == "C") {
-      call.op = Op::kGetSememeCode;
-      std::string hex;
-      words >> hex;
-      names_.push_back(std::make_unique<std::string>(Unhex(hex)));
-      call.value = static_cast<std::uint32_t>(names_.size() - 1);
-    } else if (op == "P") {
-      call.op = Op::kGetHypernymPath;
-      words >> call.value;
-    } else if (op == "M" || op == "Q") {
-      call.op = op == "M" ? Op::kDefMatch : Op::kDefCompare;
-      words >> a >> b >> call.node_a >> call.node_b;
-      call.first = Record(a);
-      call.second = Record(b);
-    } else if (op == "S") {
-      call.op = Op::kDefSort;
-      std::string hex;
-      words >> a >> hex;
-      if (a != "s" + std::to_string(sorted_.size())) {
-        Fail("sorted records out of order in a call trace");
-      }
-      auto sorted = std::make_unique<SortedRecord>();
-      sorted->before = RecordFromHex(hex);
-      sorted->work = sorted->before;
-      sorted_.push_back(std::move(sorted));
-      call.value = static_cast<std::uint32_t>(sorted_.size() - 1);
-    } else {
-      Fail("unknown call '" + op + "' in a call trace");
-    }
-    if (words.fail()) Fail("bad arguments in a call trace: " + text);
-    calls_.push_back(call);
-  }
+TAVRIN_ULONG GetUnitNum() {
+  if (recorder) recorder->Add(Op::kGetUnitNum);
+  return DisApi.GetUnitNum();
 }
+
+S_DEF* GetTaxFram(unsigned short sememe) {
+  S_DEF* frame = TaxApi.Get_Tax_Fram(sememe);
+  if (recorder) {
+    recorder->Add(Op::kGetTaxFram, sememe);
+    recorder->Known(frame);
+  }
+  return frame;
+}
+
+unsigned short GetSememeCode(char* gbk_name) {
+  if (recorder) recorder->AddName(gbk_name);
+  return TaxApi.Get_Sememe_Code(gbk_name);
+}
+
+unsigned short* GetHypernymPath(unsigned short sememe, unsigned short* path) {
+  if (recorder) recorder->Add(Op::kGetHypernymPath, sememe);
+  return TaxApi.Get_HypernymPath(sememe, path);
+}
+
+int DefMatch(const S_DEF* a, const S_DEF* b, int node_a, int node_b) {
+  if (recorder) recorder->AddPair(Op::kDefMatch, a, b, node_a, node_b);
+  return TaxApi.Def_Match(a, b, node_a, node_b);
+}
+
+int DefCompare(const S_DEF* a, const S_DEF* b, int node_a, int node_b) {
+  if (recorder) recorder->AddPair(Op::kDefCompare, a, b, node_a, node_b);
+  return TaxApi.Def_Compare(a, b, node_a, node_b);
+}
+
+void DefSort(S_DEF* def) {
+  if (recorder) recorder->AddSort(def);
+  TaxApi.Def_Sort(def);
+}
+
+}  // namespace floor
 
 void CallReplay::Run() {
   unsigned short path[HYPERNYM_PATH_MAX];
@@ -157,25 +161,13 @@ void CallReplay::Run() {
   }
 }
 
-std::vector<CallReplay> RecordCalls(const std::string& kb_path,
-                                    const std::vector<EntryPair>& pairs) {
-  static int runs = 0;
-  const std::string stem = ScratchDir() + "/trace-" + std::to_string(runs++);
-  {
-    std::ofstream out(stem + ".pairs");
-    for (const EntryPair& pair : pairs) out << pair.a << ' ' << pair.b << '\n';
-    if (!out.flush()) Fail("cannot write " + stem + ".pairs");
-  }
-  const std::string command = Quoted(TAVRIN_CALL_TRACE_EXE) + " " +
-                              Quoted(kb_path) + " " + Quoted(stem + ".pairs") +
-                              " > " + Quoted(stem + ".trace");
-  if (std::system(command.c_str()) != 0) Fail("call trace failed: " + command);
-  std::ifstream in(stem + ".trace");
-  std::vector<CallReplay> replays;
-  for (std::string line; std::getline(in, line);) replays.emplace_back(line);
-  if (replays.size() != pairs.size()) {
-    Fail("call trace gave " + std::to_string(replays.size()) + " lines for " +
-         std::to_string(pairs.size()) + " pairs");
+std::vector<CallReplay> RecordCalls(const std::vector<EntryPair>& pairs) {
+  std::vector<CallReplay> replays(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    CallRecorder record(&replays[i]);
+    recorder = &record;
+    benchmark::DoNotOptimize(floor::RecordingCountWS(pairs[i].a, pairs[i].b));
+    recorder = nullptr;
   }
   return replays;
 }

@@ -1,6 +1,8 @@
-// Replays the knowledge-base calls that one score made, as recorded by
-// tavrin_bench_call_trace: the same operations with the same arguments, made
-// directly, so that their cost is the floor under the score's own.
+// The knowledge-base calls that one score made, recorded in-process by the
+// recording copy of the similarity library (bench/floor/kb_calls.h), and
+// their replay: the same operations with the same arguments, made directly
+// on the knowledge-base library, so that their cost is the floor under the
+// score's own.
 #ifndef TAVRIN_BENCH_SUPPORT_CALL_REPLAY_H_
 #define TAVRIN_BENCH_SUPPORT_CALL_REPLAY_H_
 
@@ -16,16 +18,12 @@ namespace tavrin::bench {
 
 class CallReplay {
  public:
-  // One trace line; the knowledge base it was recorded on must be loaded.
-  // Exits through Fail() on a line it cannot read.
-  explicit CallReplay(const std::string& trace_line);
-
   // Makes the calls, in order.
   void Run();
 
   std::size_t calls() const { return calls_.size(); }
 
- private:
+  // The operations, in the order of the facade header.
   enum class Op : std::uint8_t {
     kGetDef,
     kGetUnitNum,
@@ -36,6 +34,10 @@ class CallReplay {
     kDefCompare,
     kDefSort,
   };
+
+ private:
+  friend class CallRecorder;
+
   struct Call {
     Op op;
     std::uint32_t value = 0;  // entry, sememe code, or index of a name/sort
@@ -51,19 +53,15 @@ class CallReplay {
     S_DEF work;
   };
 
-  const S_DEF* Record(const std::string& name);
-
   std::vector<Call> calls_;
   std::vector<std::unique_ptr<std::string>> names_;
   std::vector<std::unique_ptr<SortedRecord>> sorted_;
   std::vector<std::unique_ptr<S_DEF>> copies_;
 };
 
-// Records the calls of CountWS (with the default Tuning) for every pair on
-// the knowledge-base file `kb_path`, which must be the loaded one, and
-// returns one replay per pair.
-std::vector<CallReplay> RecordCalls(const std::string& kb_path,
-                                    const std::vector<EntryPair>& pairs);
+// Scores every pair once with the recording copy on the loaded knowledge
+// base, with the default tuning, and returns one replay per pair.
+std::vector<CallReplay> RecordCalls(const std::vector<EntryPair>& pairs);
 
 }  // namespace tavrin::bench
 

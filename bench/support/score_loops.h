@@ -42,7 +42,7 @@ PairSet& CachedPairSet(const std::string& key, const std::string& kb_path,
   if (fresh) {
     set.pairs = pick();
     if (set.pairs.empty()) Fail("no pairs for " + key);
-    set.replays = RecordCalls(kb_path, set.pairs);
+    set.replays = RecordCalls(set.pairs);
   }
   return set;
 }

@@ -15,6 +15,9 @@ struct SensePairScore {
   double score = 0;
   TAVRIN_ULONG first = 0;   // sense of the first word
   TAVRIN_ULONG second = 0;  // sense of the second word
+  // False when the sense rule scored no pair (under kFirst, an entry that
+  // is no word's first sense); the other fields are then meaningless.
+  bool found = false;
 };
 
 // Owns one CTAVRIN_WS_API object, so one scorer must stay on one thread at a

@@ -43,6 +43,7 @@ std::vector<Neighbour> NearestAmong(
   std::vector<std::size_t> order;
   order.reserve(count);
   for (std::size_t place = 0; place < count; ++place) {
+    if (!best[place].found) continue;
     if (with_self || std::find(senses.begin(), senses.end(),
                                candidates[place]) == senses.end()) {
       order.push_back(place);

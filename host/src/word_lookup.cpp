@@ -11,12 +11,14 @@
 namespace tavrin::host {
 
 Status LoadKnowledgeBase(const std::string& path) {
-  // The loader's own message for an unreadable file may not say which file
-  // was meant; this one does.
-  std::ifstream probe;
-  Status opened = OpenForReading(path, &probe);
-  if (!opened.ok) return opened;
-  probe.close();
+  // A missing file is worded as for every other input. Nothing is opened
+  // here: the loader names the file in each message, and refuses a FIFO or
+  // a device without waiting on it, where an open would block.
+  std::error_code error;
+  (void)std::filesystem::status(path, error);
+  if (error) {
+    return Status::Error("cannot open '" + path + "': " + error.message());
+  }
   const tavrin::kb::Status loaded = tavrin::kb::LoadFile(path);
   if (!loaded.ok) return Status::Error(loaded.message);
   return Status::Ok();

@@ -47,7 +47,7 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
           break;
       }
       if (!have || score > best.score) {
-        best = {score, first[i], second[j]};
+        best = {score, first[i], second[j], true};
         have = true;
       }
     }

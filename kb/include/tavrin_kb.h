@@ -48,7 +48,21 @@ TAVRIN_API_EXPORT const std::vector<std::string>& LoadWarnings();
 // Drops the loaded knowledge base (tests).
 TAVRIN_API_EXPORT void Unload();
 
+// The entry numbers of one word, in file order: a view into the loaded
+// knowledge base, valid as long as the records are (see the top).
+struct EntryList {
+  const TAVRIN_ULONG* data = nullptr;
+  std::size_t size = 0;
+  const TAVRIN_ULONG* begin() const { return data; }
+  const TAVRIN_ULONG* end() const { return data + size; }
+  bool empty() const { return size == 0; }
+  TAVRIN_ULONG operator[](std::size_t i) const { return data[i]; }
+};
+
 // Entry numbers of a word (UTF-8), in file order; empty when unknown.
+// EntriesOf copies and allocates nothing (for look-ups on every pair);
+// FindEntries returns a copy.
+TAVRIN_API_EXPORT EntryList EntriesOf(std::string_view word);
 TAVRIN_API_EXPORT std::vector<TAVRIN_ULONG> FindEntries(std::string_view word);
 // Word and part of speech of an entry; empty for an entry out of range.
 TAVRIN_API_EXPORT std::string_view WordOf(TAVRIN_ULONG entry);
@@ -82,11 +96,13 @@ TAVRIN_API_EXPORT Counts GetCounts();
 // directory): per entry a synset number (1 to the number of groups, 0 for
 // none), then per entry an antonym pair number and a converse pair number
 // (k and -k for the two members of pair k, 0 for none), little-endian 32-bit
-// values. The file is written beside `path` and renamed onto it, so a failed
-// write leaves any earlier file as it was. Pair members whose definitions
-// have more than the root cannot answer the pair relation; each such member
-// adds a line to `warnings` (which may be null). Fails when nothing is
-// loaded.
+// values. The file replaces `path` only once it is complete and on disk
+// (tavrin_output_file.h): a failed write leaves any earlier file as it was,
+// concurrent writers leave one complete index, and a target that is no
+// regular file (a directory, a FIFO, a device) is refused. Pair members whose
+// definitions have more than the root cannot answer the pair relation; each
+// such member adds a line to `warnings` (which may be null). Fails when
+// nothing is loaded or `path` is empty.
 TAVRIN_API_EXPORT Status WriteSynsetIndex(const std::string& path,
                                           std::vector<std::string>* warnings);
 

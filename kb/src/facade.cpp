@@ -2,11 +2,13 @@
 // load they answer as for an empty knowledge base. Records passed in are
 // read through the guarded walk of definition_tree.h, so no byte pattern
 // makes them read outside a record or recurse without bound.
+#include <cstdint>
 #include <cstring>
 
 #include "Tavrin_Api.h"
 #include "definition_tree.h"
 #include "knowledge_base.h"
+#include "sememe_code_cache.h"
 #include "tavrin_kb.h"
 
 namespace {
@@ -16,6 +18,7 @@ using tavrin::kb::ChildRun;
 using tavrin::kb::Current;
 using tavrin::kb::KnowledgeBase;
 using tavrin::kb::kUnknownCode;
+using tavrin::kb::Taxon;
 using tavrin::kb::UsableNodes;
 
 // Constant-initialised, so that a host's own static initialisers may already
@@ -39,66 +42,82 @@ bool Subsumes(const KnowledgeBase* kb, unsigned short general,
               unsigned short specific) {
   if (general == kUnknownCode || specific == kUnknownCode) return false;
   if (general == specific) return true;
-  if (kb == nullptr || !kb->IsConcept(specific)) return false;
-  // The loader rejects hypernym cycles, so the walk ends.
-  for (unsigned short c = kb->names[specific].hypernym; c != kUnknownCode;
-       c = kb->names[c].hypernym) {
-    if (c == general) return true;
+  if (kb == nullptr || general >= kb->taxa.size() ||
+      specific >= kb->taxa.size()) {
+    return false;
   }
-  return false;
+  const Taxon& above = kb->taxa[general];
+  const std::uint16_t place = kb->taxa[specific].enter;
+  return above.enter < place && place < above.exit;
+}
+
+int LowestBit(std::uint64_t bits) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(bits);
+#else
+  int k = 0;
+  while ((bits & 1) == 0) {
+    bits >>= 1;
+    ++k;
+  }
+  return k;
+#endif
 }
 
 // Def_Match: node x of `general` matches node y of `specific` when y's
 // concept is x's or below it and x's children can be paired off with
 // distinct children of y under equal roles, each pair matching in turn.
+//
+// A child pair (i, j) is only ever looked at from the pair of its parents,
+// and every node has one parent, so no pair is decided twice and nothing
+// needs remembering between pairs: the state is one row of candidates per
+// node of `general` and one owner per node of `specific`, each written by
+// the one pairing that uses it.
 class Matcher {
  public:
   Matcher(const KnowledgeBase* kb, const S_DEF& general, const S_DEF& specific)
-      : kb_(kb), a_(general), b_(specific) {
-    std::memset(memo_, 0, sizeof memo_);
-  }
+      : kb_(kb), a_(general), b_(specific) {}
 
   bool Match(int x, int y) {
-    signed char& m = memo_[x][y];
-    if (m == 0) {
-      m = Subsumes(kb_, a_.Node[x].Sememe, b_.Node[y].Sememe) &&
-                  ChildrenMatch(x, y)
-              ? 1
-              : -1;
-    }
-    return m > 0;
+    if (!Subsumes(kb_, a_.Node[x].Sememe, b_.Node[y].Sememe)) return false;
+    const ChildRun ca = ChildrenOf(a_, x);
+    if (ca.size() == 0) return true;
+    const ChildRun cb = ChildrenOf(b_, y);
+    if (ca.size() > cb.size()) return false;
+    return ChildrenMatch(ca, cb);
   }
 
  private:
-  struct Pairing {
-    ChildRun ca, cb;
-    signed char owner[DEF_MAX_NODES];  // child of b -> child of a, or -1
-    bool seen[DEF_MAX_NODES];
-  };
-
-  // Bipartite matching by augmenting paths; runs hold at most 63 nodes.
-  bool ChildrenMatch(int x, int y) {
-    Pairing p;
-    p.ca = ChildrenOf(a_, x);
-    p.cb = ChildrenOf(b_, y);
-    if (p.ca.size() > p.cb.size()) return false;
-    std::memset(p.owner, -1, sizeof p.owner);
-    for (int i = p.ca.begin; i < p.ca.end; ++i) {
-      std::memset(p.seen, 0, sizeof p.seen);
-      if (!Augment(&p, i)) return false;
+  // Bipartite matching by augmenting paths, child by child of `general`;
+  // child i's candidates are found just before its path is sought, so the
+  // pairing stops at the first child that cannot be placed. Runs hold at
+  // most 63 nodes, so a 64-bit row holds one run's candidates.
+  bool ChildrenMatch(ChildRun ca, ChildRun cb) {
+    for (int j = cb.begin; j < cb.end; ++j) owner_[j] = -1;
+    for (int i = ca.begin; i < ca.end; ++i) {
+      std::uint64_t row = 0;
+      for (int j = cb.begin; j < cb.end; ++j) {
+        if (a_.Node[i].Role == b_.Node[j].Role && Match(i, j)) {
+          row |= std::uint64_t{1} << (j - cb.begin);
+        }
+      }
+      if (row == 0) return false;
+      rows_[i] = row;
+      std::uint64_t seen = 0;
+      if (!Augment(i, cb.begin, &seen)) return false;
     }
     return true;
   }
 
-  bool Augment(Pairing* p, int i) {
-    for (int j = p->cb.begin; j < p->cb.end; ++j) {
-      const int k = j - p->cb.begin;
-      if (p->seen[k] || a_.Node[i].Role != b_.Node[j].Role || !Match(i, j)) {
-        continue;
-      }
-      p->seen[k] = true;
-      if (p->owner[k] < 0 || Augment(p, p->owner[k])) {
-        p->owner[k] = static_cast<signed char>(i);
+  bool Augment(int i, int first_b, std::uint64_t* seen) {
+    for (std::uint64_t left = rows_[i]; left != 0; left &= left - 1) {
+      const int k = LowestBit(left);
+      const std::uint64_t bit = std::uint64_t{1} << k;
+      if ((*seen & bit) != 0) continue;
+      *seen |= bit;
+      const int j = first_b + k;
+      if (owner_[j] < 0 || Augment(owner_[j], first_b, seen)) {
+        owner_[j] = static_cast<signed char>(i);
         return true;
       }
     }
@@ -108,7 +127,8 @@ class Matcher {
   const KnowledgeBase* kb_;
   const S_DEF& a_;
   const S_DEF& b_;
-  signed char memo_[DEF_MAX_NODES][DEF_MAX_NODES];  // 0 unknown, 1 yes, -1 no
+  std::uint64_t rows_[DEF_MAX_NODES];    // by node of a: candidates in b
+  signed char owner_[DEF_MAX_NODES];     // by node of b: its node of a, or -1
 };
 
 // Def_Compare: equal concepts, and child runs of equal length whose nodes
@@ -140,7 +160,7 @@ const S_DEF* CTAVRIN_API_DIC::Get_DEF(TAVRIN_ULONG entry) {
 S_DEF* CTAVRIN_API_TAX::Get_Tax_Fram(unsigned short sememe) {
   const KnowledgeBase* kb = Current();
   if (kb == nullptr || !kb->IsConcept(sememe)) return nullptr;
-  const int frame = kb->names[sememe].nearest_frame;
+  const int frame = kb->taxa[sememe].nearest_frame;
   if (frame < 0) return nullptr;
   // The signature hands out a mutable pointer; callers only read it.
   return const_cast<S_DEF*>(&kb->records[frame]);
@@ -159,17 +179,17 @@ int CTAVRIN_API_TAX::Def_Match(const S_DEF* a, const S_DEF* b, int node_a,
 unsigned short CTAVRIN_API_TAX::Get_Sememe_Code(char* gbk_name) {
   const KnowledgeBase* kb = Current();
   if (kb == nullptr || gbk_name == nullptr) return kUnknownCode;
-  // Length and hash in one pass over the zero-ended bytes.
-  std::uint32_t hash = tavrin::kb::kHashSeed;
-  std::size_t size = 0;
-  for (; gbk_name[size] != '\0'; ++size) {
-    hash = tavrin::kb::HashStep(hash, gbk_name[size]);
+  unsigned short cached;
+  if (tavrin::kb::CachedSememeCode(gbk_name, kb->generation, &cached)) {
+    return cached;
   }
-  const std::uint32_t code =
-      kb->by_gbk.FindHashed(std::string_view(gbk_name, size), hash);
-  return code == tavrin::kb::NameMap::kMissing
-             ? kUnknownCode
-             : static_cast<unsigned short>(code);
+  const std::size_t size = std::strlen(gbk_name);
+  const std::uint32_t found = kb->by_gbk.Find(std::string_view(gbk_name, size));
+  const unsigned short code = found == tavrin::kb::NameMap::kMissing
+                                  ? kUnknownCode
+                                  : static_cast<unsigned short>(found);
+  tavrin::kb::RememberSememeCode(gbk_name, size, kb->generation, code);
+  return code;
 }
 
 unsigned short* CTAVRIN_API_TAX::Get_HypernymPath(unsigned short sememe,
@@ -178,11 +198,10 @@ unsigned short* CTAVRIN_API_TAX::Get_HypernymPath(unsigned short sememe,
   const KnowledgeBase* kb = Current();
   int length = 0;
   if (kb != nullptr && kb->IsConcept(sememe)) {
-    for (unsigned short c = sememe;
-         c != kUnknownCode && length < HYPERNYM_PATH_MAX - 1;
-         c = kb->names[c].hypernym) {
-      path[length++] = c;
-    }
+    const Taxon& taxon = kb->taxa[sememe];
+    length = taxon.path_length;
+    std::memcpy(path, kb->paths.data() + taxon.path_offset,
+                sizeof(unsigned short) * length);
   }
   path[length] = PATH_END;
   return path;

@@ -52,21 +52,21 @@ const std::vector<std::string>& LoadWarnings() {
   return kb == nullptr ? kNoWarnings : kb->warnings;
 }
 
-std::vector<TAVRIN_ULONG> FindEntries(std::string_view word) {
-  std::vector<TAVRIN_ULONG> found;
+EntryList EntriesOf(std::string_view word) {
   const KnowledgeBase* kb = Current();
-  if (kb == nullptr) return found;
-  for (std::uint32_t e = kb->by_word.Find(word); e != NameMap::kMissing;
-       e = kb->entries[e].next_sense) {
-    found.push_back(e);
-  }
-  return found;
+  if (kb == nullptr) return {};
+  return kb->word_index.Find(word);
+}
+
+std::vector<TAVRIN_ULONG> FindEntries(std::string_view word) {
+  const EntryList found = EntriesOf(word);
+  return std::vector<TAVRIN_ULONG>(found.begin(), found.end());
 }
 
 std::string_view WordOf(TAVRIN_ULONG entry) {
   const KnowledgeBase* kb = Current();
   if (kb == nullptr || entry >= kb->entries.size()) return {};
-  return kb->View(kb->entries[entry].word);
+  return kb->WordOfEntry(entry);
 }
 
 std::string_view PosOf(TAVRIN_ULONG entry) {
@@ -103,7 +103,7 @@ Counts GetCounts() {
   counts.concepts = kb->names.size() - kb->roles;
   counts.roles = kb->roles;
   counts.entries = kb->entries.size();
-  counts.words = kb->words;
+  counts.words = kb->word_index.size();
   counts.frames = kb->frames;
   counts.synonym_groups = kb->synonym_groups.size();
   counts.antonym_pairs = kb->antonyms.size();

@@ -1,16 +1,15 @@
 // The synset index: three tables of one little-endian 32-bit value per
 // entry, synset numbers, then antonym pair numbers, then converse pair
-// numbers. Written to a temporary file beside the target and renamed, so a
-// failed write never leaves a truncated index behind.
-#include <cerrno>
+// numbers. Written through tavrin_output_file.h: a failed write never leaves
+// a truncated index behind, and concurrent writers never remove each other's.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "knowledge_base.h"
 #include "tavrin_kb.h"
+#include "tavrin_output_file.h"
 
 namespace tavrin::kb {
 namespace {
@@ -40,7 +39,7 @@ void FillPairs(const KnowledgeBase& kb, const std::vector<EntryPair>& pairs,
       if (nodes == 1) continue;
       warnings->push_back(
           kb.source_name + ":" + std::to_string(lines[i]) + ": warning: " +
-          what + " member '" + std::string(kb.View(kb.entries[e].word)) +
+          what + " member '" + std::string(kb.WordOfEntry(e)) +
           "' has a definition of " + std::to_string(nodes) +
           " nodes; the relation is answered only for definitions of the "
           "root alone");
@@ -72,30 +71,9 @@ Status WriteSynsetIndex(const std::string& path,
   FillPairs(*kb, kb->converses, kb->converse_lines, "converse pair", 2, &bytes,
             warnings);
 
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    return Status::Error(temporary + ": cannot create the file (" +
-                         std::strerror(errno) + ")");
-  }
-  const bool written =
-      (bytes.empty() ||
-       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(temporary.c_str());
-    return Status::Error(temporary + ": cannot write the file");
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    // Renaming onto an existing file fails on some systems; replace it.
-    std::remove(path.c_str());
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-      const std::string reason = std::strerror(errno);
-      std::remove(temporary.c_str());
-      return Status::Error(path + ": cannot replace the file (" + reason + ")");
-    }
-  }
-  return Status::Ok();
+  return WriteOutputFile(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                             bytes.size()));
 }
 
 }  // namespace tavrin::kb

@@ -1,18 +1,16 @@
 #include "knowledge_base.h"
 
 namespace tavrin::kb {
-namespace {
-
-// A plain pointer rather than a static smart pointer: facade calls made
-// while other static objects are destroyed at exit still find the knowledge
-// base (or null), never a destroyed holder.
 const KnowledgeBase* g_current = nullptr;
 
-}  // namespace
-
-const KnowledgeBase* Current() { return g_current; }
-
 void Install(std::unique_ptr<KnowledgeBase> kb) {
+  // Loads never overlap other calls, so a plain counter does; 0 is left for
+  // "none" in the caches.
+  static std::uint32_t last_generation = 0;
+  if (kb != nullptr) {
+    if (++last_generation == 0) ++last_generation;
+    kb->generation = last_generation;
+  }
   const KnowledgeBase* old = g_current;
   g_current = kb.release();
   delete old;

@@ -11,7 +11,9 @@
 
 #include "Tavrin_Def.h"
 #include "name_map.h"
+#include "record_pool.h"
 #include "tavrin_kb.h"
+#include "word_index.h"
 
 namespace tavrin::kb {
 
@@ -29,27 +31,51 @@ struct Name {
   std::int32_t nearest_frame = -1;        // own or the nearest ancestor's
 };
 
+// What the facade reads per code on every score, apart from the names: the
+// hypernym path (Get_HypernymPath), the place in the taxonomy (Def_Match)
+// and the nearest frame (Get_Tax_Fram), 16 bytes per code so that the hot
+// part of a large taxonomy stays in the caches.
+struct Taxon {
+  std::uint16_t hypernym = kUnknownCode;  // kUnknownCode: a root, or a role
+  // Pre-order numbers of a walk over the taxonomy forest: a concept lies
+  // below this one exactly when its `enter` is above this one's and below
+  // this one's `exit`. Roles get an empty range (enter 0xFFFF, exit 0) that
+  // holds nothing and that no concept's number falls into.
+  std::uint16_t enter = 0xFFFF;
+  std::uint16_t exit = 0;
+  std::uint8_t is_concept = 0;
+  // The hypernym path as Get_HypernymPath gives it (at most 31 codes, the
+  // concept first): paths[path_offset] on. Empty for roles.
+  std::uint8_t path_length = 0;
+  std::int32_t nearest_frame = -1;  // index into records, or -1
+  std::uint32_t path_offset = 0;
+};
+
 struct Entry {
-  TextSpan word;
+  WordIndex::WordRef word;
   TextSpan pos;
-  std::uint32_t next_sense = 0xFFFFFFFFu;  // next entry of the same word
 };
 
 struct KnowledgeBase {
+  // Distinct for every knowledge base built in this process, so that what a
+  // cache learnt about one is never taken for another at the same address.
+  std::uint32_t generation = 0;
   std::string source_name;
   // Backing store of every name, word and part of speech.
   std::string text;
   std::vector<Name> names;  // by code
+  std::vector<Taxon> taxa;  // by code
+  std::vector<std::uint16_t> paths;  // see Taxon
   std::vector<Entry> entries;
   // Definitions and frames, each distinct record once (record_pool.h).
-  std::vector<S_DEF> records;
+  RecordStore records;
   std::vector<std::uint32_t> entry_record;  // entry -> index into records
   std::size_t frames = 0;
   // GBK form of every name GBK can express -> code. Keys view gbk_text.
   std::string gbk_text;
   NameMap by_gbk;
-  // Word -> first entry. Keys view `text`.
-  NameMap by_word;
+  // Word -> its entries, and the words' bytes.
+  WordIndex word_index;
   std::vector<std::vector<TAVRIN_ULONG>> synonym_groups;
   std::vector<EntryPair> antonyms;
   std::vector<EntryPair> converses;
@@ -57,7 +83,6 @@ struct KnowledgeBase {
   std::vector<std::uint32_t> converse_lines;
   std::vector<std::string> warnings;
   std::size_t roles = 0;
-  std::size_t words = 0;
 
   std::string_view View(TextSpan span) const {
     return std::string_view(text).substr(span.offset, span.size);
@@ -65,14 +90,20 @@ struct KnowledgeBase {
   const S_DEF& DefinitionOf(TAVRIN_ULONG entry) const {
     return records[entry_record[entry]];
   }
+  std::string_view WordOfEntry(TAVRIN_ULONG entry) const {
+    return word_index.Word(entries[entry].word);
+  }
   bool IsConcept(unsigned short code) const {
-    return code < names.size() && !names[code].is_role;
+    return code < taxa.size() && taxa[code].is_concept != 0;
   }
 };
 
 // The installed knowledge base, or null. Readers may hold the pointer only
-// until the next load or unload.
-const KnowledgeBase* Current();
+// until the next load or unload. A plain pointer rather than a static smart
+// pointer: facade calls made while other static objects are destroyed at
+// exit still find the knowledge base (or null), never a destroyed holder.
+extern const KnowledgeBase* g_current;
+inline const KnowledgeBase* Current() { return g_current; }
 void Install(std::unique_ptr<KnowledgeBase> kb);
 
 // Builds a knowledge base from text; on failure returns null and sets

@@ -49,22 +49,6 @@ Lexer::Lexer(std::string_view text) : text_(text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = line_start_ = 3;
 }
 
-const Token& Lexer::Peek() {
-  if (!has_peeked_) {
-    peeked_ = Scan();
-    has_peeked_ = true;
-  }
-  return peeked_;
-}
-
-Token Lexer::Next() {
-  if (has_peeked_) {
-    has_peeked_ = false;
-    return peeked_;
-  }
-  return Scan();
-}
-
 std::size_t Lexer::ColumnOf(const Position& position) const {
   return CountCharacters(text_.substr(position.line_start,
                                       position.offset - position.line_start)) +

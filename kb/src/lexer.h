@@ -40,8 +40,20 @@ class Lexer {
 
   // The next token. Line ends inside parentheses are white space, so a tree
   // may run over several lines.
-  Token Next();
-  const Token& Peek();
+  Token Next() {
+    if (has_peeked_) {
+      has_peeked_ = false;
+      return peeked_;
+    }
+    return Scan();
+  }
+  const Token& Peek() {
+    if (!has_peeked_) {
+      peeked_ = Scan();
+      has_peeked_ = true;
+    }
+    return peeked_;
+  }
 
   std::string_view text() const { return text_; }
 

@@ -12,17 +12,26 @@
 
 namespace tavrin::kb {
 
-// FNV-1a over the bytes: short keys, no alignment games needed. The step is
-// its own function for callers that hash while they scan for the end.
-constexpr std::uint32_t kHashSeed = 2166136261u;
-inline std::uint32_t HashStep(std::uint32_t h, char byte) {
-  return (h ^ static_cast<unsigned char>(byte)) * 16777619u;
-}
-
+// Eight bytes per step, mixed by multiplication: keys are names, words and
+// records of a few dozen bytes, hashed by the hundred thousand while a file
+// loads.
 inline std::uint32_t HashBytes(const char* data, std::size_t size) {
-  std::uint32_t h = kHashSeed;
-  for (std::size_t i = 0; i < size; ++i) h = HashStep(h, data[i]);
-  return h;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, data + i, 8);
+    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  if (i < size) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, data + i, size - i);
+    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 class NameMap {

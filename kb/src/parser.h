@@ -149,10 +149,8 @@ class Parser {
   void BuildNames(KnowledgeBase* kb);
   void BuildRecord(const RawTree& tree, S_DEF* def) const;
   bool ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
-                  const std::vector<std::uint32_t>& sense_count,
                   TAVRIN_ULONG* entry);
-  bool BuildRelations(KnowledgeBase* kb,
-                      const std::vector<std::uint32_t>& sense_count);
+  bool BuildRelations(KnowledgeBase* kb);
   std::string EntryName(const KnowledgeBase& kb, TAVRIN_ULONG entry) const;
 
   Lexer lexer_;

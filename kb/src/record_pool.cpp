@@ -1,38 +1,53 @@
 #include "record_pool.h"
 
 #include <cstring>
+#include <new>
 
 #include "name_map.h"
 
 namespace tavrin::kb {
-namespace {
 
 // Canonical records are zero from the first unused slot on, so the header
 // and the slots in use decide equality.
-std::size_t SignificantBytes(const S_DEF& def) {
-  return offsetof(S_DEF, Node) + sizeof(S_DEF_NODE) * def.NodeNum;
-}
-
-}  // namespace
-
 std::uint32_t RecordPool::Add(const S_DEF& def) {
-  if ((records_->size() + 1) * 2 > slots_.size()) Grow();
-  const std::size_t size = SignificantBytes(def);
+  if ((heads_.size() + 1) * 2 > slots_.size()) Grow();
+  const std::size_t size = offsetof(S_DEF, Node) + sizeof(S_DEF_NODE) * def.NodeNum;
   const std::uint32_t hash =
       HashBytes(reinterpret_cast<const char*>(&def), size);
   for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
     Slot& slot = slots_[i];
     if (slot.index_plus_one == 0) {
-      records_->push_back(def);
+      heads_.push_back({static_cast<std::uint32_t>(nodes_.size()),
+                        def.NodeNum, def.ItemNum});
+      nodes_.insert(nodes_.end(), def.Node, def.Node + def.NodeNum);
       slot.hash = hash;
-      slot.index_plus_one = static_cast<std::uint32_t>(records_->size());
+      slot.index_plus_one = static_cast<std::uint32_t>(heads_.size());
       return slot.index_plus_one - 1;
     }
-    const S_DEF& known = (*records_)[slot.index_plus_one - 1];
-    if (slot.hash == hash && std::memcmp(&known, &def, size) == 0) {
+    if (slot.hash != hash) continue;
+    const Head& known = heads_[slot.index_plus_one - 1];
+    if (known.node_num == def.NodeNum && known.item_num == def.ItemNum &&
+        std::memcmp(&nodes_[known.first_node], def.Node,
+                    sizeof(S_DEF_NODE) * def.NodeNum) == 0) {
       return slot.index_plus_one - 1;
     }
   }
+}
+
+void RecordPool::MoveInto(RecordStore* store) {
+  // calloc: fresh pages arrive zeroed, so only the nodes in use are written.
+  S_DEF* data = static_cast<S_DEF*>(
+      std::calloc(heads_.empty() ? 1 : heads_.size(), sizeof(S_DEF)));
+  if (data == nullptr) throw std::bad_alloc();
+  for (std::size_t r = 0; r < heads_.size(); ++r) {
+    const Head& head = heads_[r];
+    data[r].NodeNum = head.node_num;
+    data[r].ItemNum = head.item_num;
+    std::memcpy(data[r].Node, &nodes_[head.first_node],
+                sizeof(S_DEF_NODE) * head.node_num);
+  }
+  store->data_.reset(data);
+  store->size_ = heads_.size();
 }
 
 void RecordPool::Grow() {

@@ -37,6 +37,13 @@ const char* KindOf(unsigned short mode) {
 
 bool ReadWhole(const std::string& path, std::string* out,
                std::string* error) {
+  // Windows refuses to open a directory at all; name it as POSIX does.
+  struct _stat64 kind;
+  if (_stat64(path.c_str(), &kind) == 0 &&
+      (kind.st_mode & _S_IFMT) == _S_IFDIR) {
+    *error = path + ": " + KindOf(kind.st_mode) + ", expected a regular file";
+    return false;
+  }
   // Opening a pipe or a device does not block here; reading it would.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       _fsopen(path.c_str(), "rb", _SH_DENYNO), &std::fclose);

@@ -12,6 +12,81 @@
 #include "record_pool.h"
 
 namespace tavrin::kb::parsing {
+namespace {
+
+// The per-code facade data: hypernyms, nearest frames and the pre-order
+// ranges of a walk over the taxonomy forest (see Taxon). The loader has
+// ruled out cycles, so every concept is reached from its root exactly once.
+void BuildTaxa(KnowledgeBase* kb) {
+  const std::size_t count = kb->names.size();
+  kb->taxa.assign(count, Taxon{});
+  std::vector<std::uint32_t> first_child(count + 1, 0);
+  for (std::size_t c = 0; c < count; ++c) {
+    const Name& name = kb->names[c];
+    Taxon& taxon = kb->taxa[c];
+    taxon.hypernym = name.hypernym;
+    taxon.is_concept = name.is_role ? 0 : 1;
+    taxon.nearest_frame = name.nearest_frame;
+    if (name.hypernym != kUnknownCode) ++first_child[name.hypernym + 1];
+  }
+  for (std::size_t c = 0; c < count; ++c) first_child[c + 1] += first_child[c];
+  std::vector<std::uint16_t> children(first_child[count]);
+  std::vector<std::uint32_t> filled(first_child.begin(), first_child.end() - 1);
+  for (std::size_t c = 0; c < count; ++c) {
+    const std::uint16_t h = kb->names[c].hypernym;
+    if (h != kUnknownCode) {
+      children[filled[h]++] = static_cast<std::uint16_t>(c);
+    }
+  }
+  std::uint16_t number = 0;
+  std::vector<std::pair<std::uint16_t, std::uint32_t>> stack;
+  for (std::size_t root = 0; root < count; ++root) {
+    if (kb->names[root].is_role || kb->names[root].hypernym != kUnknownCode) {
+      continue;
+    }
+    kb->taxa[root].enter = number++;
+    stack.push_back({static_cast<std::uint16_t>(root), first_child[root]});
+    while (!stack.empty()) {
+      auto& [node, next] = stack.back();
+      if (next == first_child[node + 1]) {
+        kb->taxa[node].exit = number;
+        stack.pop_back();
+        continue;
+      }
+      const std::uint16_t child = children[next++];
+      kb->taxa[child].enter = number++;
+      stack.push_back({child, first_child[child]});
+    }
+  }
+  // Paths written out once, so that asking for one copies it instead of
+  // walking the chain one dependent read at a time.
+  std::size_t total = 0;
+  for (std::size_t c = 0; c < count; ++c) {
+    if (!kb->taxa[c].is_concept) continue;
+    std::size_t length = 0;
+    for (std::uint16_t at = static_cast<std::uint16_t>(c);
+         at != kUnknownCode && length < HYPERNYM_PATH_MAX - 1;
+         at = kb->taxa[at].hypernym) {
+      ++length;
+    }
+    total += length;
+  }
+  kb->paths.resize(total);
+  std::size_t offset = 0;
+  for (std::size_t c = 0; c < count; ++c) {
+    Taxon& taxon = kb->taxa[c];
+    if (!taxon.is_concept) continue;
+    taxon.path_offset = static_cast<std::uint32_t>(offset);
+    for (std::uint16_t at = static_cast<std::uint16_t>(c);
+         at != kUnknownCode && taxon.path_length < HYPERNYM_PATH_MAX - 1;
+         at = kb->taxa[at].hypernym) {
+      kb->paths[offset++] = at;
+      ++taxon.path_length;
+    }
+  }
+}
+
+}  // namespace
 
 // ----------------------------------------------------------------------
 // Resolution
@@ -30,10 +105,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   BuildNames(kb);
 
   // Records: entries' and frames' alike, each distinct one stored once.
-  // Room for every record reserved at once: growing would copy them all
-  // again; pages never written cost nothing.
-  kb->records.reserve(frames_.size() + entries_.size());
-  RecordPool pool(&kb->records);
+  RecordPool pool;
   kb->frames = frames_.size();
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     Name& owner = kb->names[symbols_[frames_[i].concept].code];
@@ -71,39 +143,38 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     }
   }
 
-  // Entries, words and records. The words go into `text`, reserved in
-  // full first so that the views the word map keeps stay valid.
+  BuildTaxa(kb);
+
+  // Entries, words and records. Words are numbered in order of first
+  // appearance; the word index keeps their bytes with their entries.
   const std::size_t n = entries_.size();
   kb->entries.resize(n);
   kb->entry_record.resize(n);
-  std::size_t text_size = kb->text.size();
-  for (const RawEntry& e : entries_) text_size += e.word.size() + e.pos.size();
-  kb->text.reserve(text_size);
-  kb->by_word.Reserve(n);
-  // Per first entry of a word: its last entry so far and its entry count.
-  std::vector<std::uint32_t> last_sense(n), sense_count(n, 0);
+  std::vector<std::string_view> words;
+  std::vector<std::uint32_t> word_of_entry(n);
+  {
+    NameMap word_ids;
+    for (std::size_t i = 0; i < n; ++i) {
+      // Files list a word's senses together more often than not: the
+      // previous entry's word is tried before the table.
+      if (i > 0 && entries_[i].word == entries_[i - 1].word) {
+        word_of_entry[i] = word_of_entry[i - 1];
+        continue;
+      }
+      const std::uint32_t next = static_cast<std::uint32_t>(words.size());
+      const std::uint32_t id = word_ids.Insert(entries_[i].word, next);
+      if (id == next) words.push_back(entries_[i].word);
+      word_of_entry[i] = id;
+    }
+  }
+  const std::vector<WordIndex::WordRef> word_refs =
+      kb->word_index.Build(words, word_of_entry);
   NameMap pos_ids;
   std::vector<TextSpan> pos_span;
   for (std::size_t i = 0; i < n; ++i) {
     const RawEntry& raw = entries_[i];
     Entry& entry = kb->entries[i];
-    const std::uint32_t index = static_cast<std::uint32_t>(i);
-    const std::uint32_t hash = HashBytes(raw.word.data(), raw.word.size());
-    const std::uint32_t first = kb->by_word.FindHashed(raw.word, hash);
-    if (first == NameMap::kMissing) {
-      entry.word = {static_cast<std::uint32_t>(kb->text.size()),
-                    static_cast<std::uint32_t>(raw.word.size())};
-      kb->text.append(raw.word);
-      kb->by_word.InsertHashed(kb->View(entry.word), hash, index);
-      last_sense[i] = index;
-      sense_count[i] = 1;
-      ++kb->words;
-    } else {
-      entry.word = kb->entries[first].word;
-      kb->entries[last_sense[first]].next_sense = index;
-      last_sense[first] = index;
-      ++sense_count[first];
-    }
+    entry.word = word_refs[word_of_entry[i]];
     const std::uint32_t next_pos = static_cast<std::uint32_t>(pos_span.size());
     const std::uint32_t pos_id = pos_ids.Insert(raw.pos, next_pos);
     if (pos_id == next_pos) {
@@ -117,11 +188,8 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     BuildRecord(raw.tree, &def);
     kb->entry_record[i] = pool.Add(def);
   }
-  // Much sharing leaves most of the reservation unused; give it back.
-  if (kb->records.size() < kb->records.capacity() / 2) {
-    kb->records.shrink_to_fit();
-  }
-  return BuildRelations(kb, sense_count);
+  pool.MoveInto(&kb->records);
+  return BuildRelations(kb);
 }
 
 bool Parser::CheckTaxonomy(KnowledgeBase* kb) {
@@ -219,22 +287,21 @@ void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
 }
 
 bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
-                        const std::vector<std::uint32_t>& sense_count,
                         TAVRIN_ULONG* entry) {
-  const std::uint32_t first = kb.by_word.Find(ref.word);
+  const EntryList senses = kb.word_index.Find(ref.word);
   const std::string word(ref.word);
-  if (first == NameMap::kMissing) {
+  if (senses.empty()) {
     return Fail(ref.at, "unknown word '" + word +
                             "', expected a word declared by an 'entry' line");
   }
-  const std::size_t n = sense_count[first];
+  const std::size_t n = senses.size;
   if (ref.sense == 0) {
     if (n != 1) {
       return Fail(ref.at, "word '" + word + "' has " + std::to_string(n) +
                               " entries, expected '" + word + "@1' to '" +
                               word + "@" + std::to_string(n) + "'");
     }
-    *entry = first;
+    *entry = senses[0];
     return true;
   }
   if (ref.sense > n) {
@@ -242,28 +309,24 @@ bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
                             ", expected a sense number from 1 to " +
                             std::to_string(n));
   }
-  TAVRIN_ULONG e = first;
-  for (std::uint32_t k = 1; k < ref.sense; ++k) e = kb.entries[e].next_sense;
-  *entry = e;
+  *entry = senses[ref.sense - 1];
   return true;
 }
 
 std::string Parser::EntryName(const KnowledgeBase& kb,
                               TAVRIN_ULONG entry) const {
-  std::string name(kb.View(kb.entries[entry].word));
-  std::size_t sense = 1;
-  bool several = false;
-  for (TAVRIN_ULONG e = kb.by_word.Find(kb.View(kb.entries[entry].word));
-       e != 0xFFFFFFFFu; e = kb.entries[e].next_sense) {
-    if (e < entry) ++sense;
-    if (e != entry) several = true;
+  const std::string_view word = kb.WordOfEntry(entry);
+  const EntryList senses = kb.word_index.Entries(kb.entries[entry].word);
+  std::string name(word);
+  if (senses.size > 1) {
+    std::size_t sense = 1;
+    while (senses[sense - 1] != entry) ++sense;
+    name += "@" + std::to_string(sense);
   }
-  if (several) name += "@" + std::to_string(sense);
   return name;
 }
 
-bool Parser::BuildRelations(KnowledgeBase* kb,
-                            const std::vector<std::uint32_t>& sense_count) {
+bool Parser::BuildRelations(KnowledgeBase* kb) {
   // Line of the group or pair each entry already belongs to, per relation.
   std::vector<std::uint32_t> taken[3];
   for (auto& t : taken) t.assign(kb->entries.size(), 0);
@@ -274,7 +337,7 @@ bool Parser::BuildRelations(KnowledgeBase* kb,
     for (std::uint32_t k = 0; k < r.ref_count; ++k) {
       const EntryRef& ref = refs_[r.first_ref + k];
       TAVRIN_ULONG entry;
-      if (!ResolveRef(*kb, ref, sense_count, &entry)) return false;
+      if (!ResolveRef(*kb, ref, &entry)) return false;
       if (std::find(members.begin(), members.end(), entry) != members.end()) {
         return Fail(ref.at, "entry '" + EntryName(*kb, entry) +
                                 "' named twice, expected distinct entries");

@@ -286,11 +286,21 @@ void BindScorer(py::module_& module) {
       .def_property_readonly(
           "kb", [](const Scorer& s) { return std::const_pointer_cast<KnowledgeBase>(s.kb); },
           "The KnowledgeBase it scores.")
-      .def_property_readonly("alpha", [](const Scorer& s) { return s.tuning.alpha; })
-      .def_property_readonly("w_class", [](const Scorer& s) { return s.tuning.w_class; })
-      .def_property_readonly("w_frame", [](const Scorer& s) { return s.tuning.w_frame; })
-      .def_property_readonly("w_def", [](const Scorer& s) { return s.tuning.w_def; })
-      .def_property_readonly("bonus", [](const Scorer& s) { return s.tuning.bonus; })
+      .def_property_readonly(
+          "alpha", [](const Scorer& s) { return s.tuning.alpha; },
+          "The class-term smoothing, as the float every score receives.")
+      .def_property_readonly(
+          "w_class", [](const Scorer& s) { return s.tuning.w_class; },
+          "The weight of the taxonomy class term.")
+      .def_property_readonly(
+          "w_frame", [](const Scorer& s) { return s.tuning.w_frame; },
+          "The weight of the class-frame term.")
+      .def_property_readonly(
+          "w_def", [](const Scorer& s) { return s.tuning.w_def; },
+          "The weight of the definition term.")
+      .def_property_readonly(
+          "bonus", [](const Scorer& s) { return s.tuning.bonus; },
+          "The bonus when one definition matches the other.")
       .def_property_readonly("senses", &SensesName,
                              "'max', 'first', 'ranked', or None for each "
                              "call's default.")
@@ -321,7 +331,9 @@ UnknownWordError for a word without entries.)")
       .def("pairs", &Pairs, py::arg("pairs"), py::arg("threads") = 0,
            R"(Scores many word pairs, as `tavrin-ws pairs` does.
 
-pairs: an iterable of (word, word) tuples or lists. Returns a float64
+pairs: an iterable of (word, word): tuples, lists or other sequences of
+two str (zip(firsts, seconds), a DataFrame's itertuples(index=False)).
+Returns a float64
 numpy array, one score per pair in input order, NaN for a pair with an
 unknown word. threads: 0 for one per hardware thread, else 1 to 1024; each
 worker has its own similarity object, and the result is the same for every
@@ -331,8 +343,8 @@ it.)")
            py::arg("threads") = 0,
            R"(Scores pairs of entries: result[i] = score(first[i], second[i]).
 
-first, second: integer arrays (numpy.uint32 is taken as it is; any other
-integer dtype or a list is converted) of the same shape. Returns a float64
+first, second: arrays of entry numbers of the same shape: numpy.uint32
+(copied as it is), any other integer dtype or a list of int (converted). Returns a float64
 array of that shape. IndexError when any entry number is out of range
 (checked before anything is scored). Threads as for pairs().)")
       .def("neighbors", &Neighbors, py::arg("query"), py::arg("k") = 10,

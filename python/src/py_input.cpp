@@ -55,13 +55,23 @@ WordPairs WordPairs::From(py::handle iterable) {
   std::size_t index = 0;
   for (py::handle item : it) {
     PyObject* words[2] = {nullptr, nullptr};
+    py::object held;
     if (PyTuple_Check(item.ptr()) && PyTuple_GET_SIZE(item.ptr()) == 2) {
       words[0] = PyTuple_GET_ITEM(item.ptr(), 0);
       words[1] = PyTuple_GET_ITEM(item.ptr(), 1);
     } else if (PyList_Check(item.ptr()) && PyList_GET_SIZE(item.ptr()) == 2) {
       words[0] = PyList_GET_ITEM(item.ptr(), 0);
       words[1] = PyList_GET_ITEM(item.ptr(), 1);
+    } else if (PySequence_Check(item.ptr()) && !PyUnicode_Check(item.ptr()) &&
+               PySequence_Size(item.ptr()) == 2) {
+      // A numpy row, a pandas row and the like; kept alive until copied.
+      held = py::reinterpret_steal<py::object>(
+          PySequence_Fast(item.ptr(), "a pair"));
+      if (!held) throw py::error_already_set();
+      words[0] = PySequence_Fast_GET_ITEM(held.ptr(), 0);
+      words[1] = PySequence_Fast_GET_ITEM(held.ptr(), 1);
     } else {
+      PyErr_Clear();  // PySequence_Size of an unsized object
       NotAPair(index, item);
     }
     if (!PyUnicode_Check(words[0]) || !PyUnicode_Check(words[1])) {
@@ -94,7 +104,12 @@ EntryNumbers EntryNumbersFrom(py::handle array_like, const char* name) {
   EntryNumbers numbers;
   numbers.shape.assign(array.shape(), array.shape() + array.ndim());
   const char kind = array.dtype().kind();
-  if (kind == 'u') {
+  if (kind == 'u' && array.itemsize() == sizeof(TAVRIN_ULONG) &&
+      (array.flags() & py::array::c_style)) {
+    // Entry numbers already: copied as they are.
+    const auto* data = static_cast<const TAVRIN_ULONG*>(array.data());
+    numbers.values.assign(data, data + array.size());
+  } else if (kind == 'u') {
     CopyChecked<std::uint64_t>(array, name, &numbers.values);
   } else if (kind == 'i') {
     CopyChecked<std::int64_t>(array, name, &numbers.values);

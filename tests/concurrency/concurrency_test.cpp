@@ -2,7 +2,6 @@
 // knowledge base, get exactly the scores of a single thread; threads that
 // judge relations on one shared loaded object get the single-thread answers.
 // Run under ThreadSanitizer by scripts/test-all.
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,7 @@
 
 #include "Tavrin_WS_Api.h"
 #include "gtest/gtest.h"
+#include "scratch_dir.h"
 #include "tavrin_kb.h"
 #if defined(TAVRIN_HAVE_KB_GENERATOR)
 #include "kb_generator.h"
@@ -134,15 +134,12 @@ TEST(ConcurrencyTest, ThreadsScoreAGeneratedKbLikeOneThread) {
 TEST(ConcurrencyTest, ThreadsJudgeRelationsOnOneObjectLikeOneThread) {
   const tavrin::kb::Status status = tavrin::kb::LoadFile(TAVRIN_SAMPLE_KB);
   ASSERT_TRUE(status.ok) << status.message;
-  const std::string dir = (std::filesystem::temp_directory_path() /
-                           ("tavrin-concurrency-" + std::to_string(getpid())))
-                              .string();
-  std::filesystem::create_directories(dir);
+  const tavrin::testing::ScratchDir dir;
   std::vector<std::string> warnings;
-  const tavrin::kb::Status written =
-      tavrin::kb::WriteSynsetIndex(dir + "/Tavrin_Synset.idx", &warnings);
+  const tavrin::kb::Status written = tavrin::kb::WriteSynsetIndex(
+      (dir.path() / "Tavrin_Synset.idx").string(), &warnings);
   ASSERT_TRUE(written.ok) << written.message;
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const tavrin::testing::CurrentDirectory in_dir(dir.path());
 
   CTAVRIN_WS_API shared{};
   ASSERT_TRUE(shared.Initial_SynsetIdx());
@@ -187,8 +184,6 @@ TEST(ConcurrencyTest, ThreadsJudgeRelationsOnOneObjectLikeOneThread) {
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(results[t], expected) << "thread " << t;
   }
-  ASSERT_EQ(chdir("/"), 0);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "Tavrin_WS_Api.h"
 #include "tavrin_kb.h"
+#include "scratch_dir.h"
 #include "tavrin_tuning.h"
 
 namespace {
@@ -200,11 +201,8 @@ TEST_F(SampleKbTest, EveryRelationIsRepresentableInTheIndex) {
 }
 
 TEST_F(SampleKbTest, SynsetIndexAnswersTheDeclaredRelations) {
-  // Each test runs in a process of its own, so changing directory is local.
-  std::filesystem::path scratch =
-      std::filesystem::current_path() / "sample_kb_index";
-  std::filesystem::create_directories(scratch);
-  std::filesystem::current_path(scratch);
+  const tavrin::testing::ScratchDir scratch;
+  const tavrin::testing::CurrentDirectory in_scratch(scratch.path());
 
   std::vector<std::string> warnings;
   kb::Status status = kb::WriteSynsetIndex("Tavrin_Synset.idx", &warnings);

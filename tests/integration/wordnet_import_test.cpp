@@ -17,6 +17,7 @@
 #include "import_command.h"
 #include "run_cli.h"
 #include "tavrin_kb.h"
+#include "scratch_dir.h"
 #include "tavrin_tuning.h"
 
 namespace {
@@ -29,9 +30,8 @@ class WordNetImport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!fs::exists(fs::path(kWordNetDir) / "data.noun")) return;
-    scratch_ = new fs::path(fs::current_path() / "scratch_wordnet_import");
-    fs::remove_all(*scratch_);
-    fs::create_directories(*scratch_);
+    scratch_dir_ = new tavrin::testing::ScratchDir;
+    scratch_ = new fs::path(scratch_dir_->path());
     const std::string kb = (*scratch_ / "wordnet.kb").string();
     std::ostringstream out, err;
     import_status_ = tavrin::tools::wordnet::RunImportWordnet(
@@ -43,7 +43,8 @@ class WordNetImport : public ::testing::Test {
     loaded_ = loaded.ok;
   }
   static void TearDownTestSuite() {
-    if (scratch_) fs::remove_all(*scratch_);
+    delete scratch_dir_;
+    scratch_dir_ = nullptr;
     delete scratch_;
     delete import_message_;
     scratch_ = nullptr;
@@ -79,12 +80,14 @@ class WordNetImport : public ::testing::Test {
     return best;
   }
 
+  static tavrin::testing::ScratchDir* scratch_dir_;
   static fs::path* scratch_;
   static int import_status_;
   static std::string* import_message_;
   static bool loaded_;
 };
 
+tavrin::testing::ScratchDir* WordNetImport::scratch_dir_ = nullptr;
 fs::path* WordNetImport::scratch_ = nullptr;
 int WordNetImport::import_status_ = -1;
 std::string* WordNetImport::import_message_ = nullptr;
@@ -133,14 +136,15 @@ TEST_F(WordNetImport, SynonymsShareAGroupAndAntonymsArePairs) {
   EXPECT_TRUE(paired);
 
   // Through the synset index, as `tavrin-ws rel` asks.
-  const fs::path previous = fs::current_path();
-  fs::current_path(*scratch_);
   std::vector<std::string> warnings;
-  const tavrin::kb::Status written =
-      tavrin::kb::WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
+  tavrin::kb::Status written;
   CTAVRIN_WS_API ws;
-  const bool index_loaded = ws.Initial_SynsetIdx();
-  fs::current_path(previous);
+  bool index_loaded = false;
+  {
+    const tavrin::testing::CurrentDirectory in_scratch(*scratch_);
+    written = tavrin::kb::WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
+    index_loaded = ws.Initial_SynsetIdx();
+  }
   ASSERT_TRUE(written.ok) << written.message;
   // Every pair member has a root-only definition.
   EXPECT_TRUE(warnings.empty()) << warnings.front();

@@ -19,12 +19,10 @@ TAVRIN_ULONG Entry(const char* word) {
 }
 
 TEST(EndToEndTest, JudgeRelationAnswersWhatTheFileDeclares) {
-  testing::ScratchDir scratch;
-  const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
-  ASSERT_TRUE(loaded.ok) << loaded.message;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   std::vector<std::string> warnings;
-  const Status written = WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
-  ASSERT_TRUE(written.ok) << written.message;
+  ASSERT_NO_FATAL_FAILURE(testing::LoadSmallKbAndWriteIndexHere(&warnings));
 
   CTAVRIN_WS_API api;
   ASSERT_TRUE(api.Initial_SynsetIdx());

@@ -24,6 +24,13 @@ TEST(HostApiTest, WordsWithSeveralSensesInFileOrder) {
   EXPECT_EQ(FindEntries("bank"), (std::vector<TAVRIN_ULONG>{0, 2, 3}));
   EXPECT_EQ(FindEntries("run"), (std::vector<TAVRIN_ULONG>{1}));
   EXPECT_TRUE(FindEntries("ban").empty());
+  // The view gives the same entries in place.
+  for (const char* word : {"bank", "run", "ban", "banks", ""}) {
+    SCOPED_TRACE(word);
+    const EntryList view = EntriesOf(word);
+    EXPECT_EQ(std::vector<TAVRIN_ULONG>(view.begin(), view.end()),
+              FindEntries(word));
+  }
   EXPECT_EQ(WordOf(2), "bank");
   EXPECT_EQ(PosOf(2), "v");
   EXPECT_EQ(PosOf(3), "n");

@@ -28,12 +28,10 @@ std::vector<std::int32_t> ReadValues(const std::string& path) {
 }
 
 TEST(IndexWriterTest, WritesThreeLittleEndianTables) {
-  testing::ScratchDir scratch;
-  const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
-  ASSERT_TRUE(loaded.ok) << loaded.message;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   std::vector<std::string> warnings;
-  const Status written = WriteSynsetIndex("Tavrin_Synset.idx", &warnings);
-  ASSERT_TRUE(written.ok) << written.message;
+  ASSERT_NO_FATAL_FAILURE(testing::LoadSmallKbAndWriteIndexHere(&warnings));
 
   // Entries: doctor 医生 physician patient well unwell hot cold seller buyer
   // vendor sell buy.
@@ -66,7 +64,8 @@ TEST(IndexWriterTest, EmptyKnowledgeBaseAndUnwritablePath) {
   testing::MustLoad("concept a\n");
   std::vector<std::string> warnings;
   {
-    testing::ScratchDir scratch;
+    const ::tavrin::testing::ScratchDir scratch;
+    const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
     ASSERT_TRUE(WriteSynsetIndex("empty.idx", &warnings).ok);
     std::ifstream in("empty.idx", std::ios::binary);
     EXPECT_TRUE(in.good());
@@ -79,8 +78,8 @@ TEST(IndexWriterTest, EmptyKnowledgeBaseAndUnwritablePath) {
   const Status status = WriteSynsetIndex("/nonexistent/x.idx", nullptr);
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(status.message,
-            "/nonexistent/x.idx.tmp: cannot create the file (No such file or "
-            "directory)");
+            "/nonexistent/x.idx: cannot create a file in '/nonexistent': No "
+            "such file or directory");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Tavrin_Api.h"
 #include "tavrin_kb.h"
@@ -16,6 +17,16 @@ namespace tavrin::kb::testing {
 inline void MustLoad(std::string_view text) {
   const Status status = LoadText(text, "t.kb");
   ASSERT_TRUE(status.ok) << status.message;
+}
+
+// Loads the small knowledge base of tests/kb/data and writes its synset
+// index as Tavrin_Synset.idx into the current directory, with the index
+// writer's warnings.
+inline void LoadSmallKbAndWriteIndexHere(std::vector<std::string>* warnings) {
+  const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  const Status written = WriteSynsetIndex("Tavrin_Synset.idx", warnings);
+  ASSERT_TRUE(written.ok) << written.message;
 }
 
 // Code of a UTF-8 name through the facade, which takes GBK bytes; only for

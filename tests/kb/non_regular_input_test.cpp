@@ -56,7 +56,8 @@ TAVRIN_ULONG Entry(const char* word) {
 }
 
 TEST(NonRegularInputTest, LoaderRefusesFifoDeviceAndDirectory) {
-  testing::ScratchDir scratch;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   ASSERT_EQ(::mkfifo("kb.fifo", 0600), 0);
   fs::create_directory("kb.dir");
   testing::MustLoad("concept kept\nentry keep n = kept\n");
@@ -84,7 +85,8 @@ TEST(NonRegularInputTest, LoaderRefusesFifoDeviceAndDirectory) {
 }
 
 TEST(NonRegularInputTest, IndexReadRefusesFifoDeviceAndDirectory) {
-  testing::ScratchDir scratch;
+  const ::tavrin::testing::ScratchDir scratch;
+  const ::tavrin::testing::CurrentDirectory in_scratch(scratch.path());
   const Status loaded = LoadFile(TAVRIN_KB_TEST_DATA "/small.kb");
   ASSERT_TRUE(loaded.ok) << loaded.message;
   ASSERT_TRUE(WriteSynsetIndex("Tavrin_Synset.idx", nullptr).ok);

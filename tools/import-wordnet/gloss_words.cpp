@@ -8,44 +8,35 @@ namespace tavrin::tools::wordnet {
 namespace {
 
 // Words that carry no meaning of their own in a definition. Most are not in
-// the index at all; the rest would map to an unrelated sense ("a" is a
-// vitamin, "can" a container, "will" a legal document).
+// the index at all; the rest would map to an unrelated sense ("can" is a
+// container, "will" a legal document, "an" a chemical element).
 bool IsFunctionWord(std::string_view word) {
   static const std::unordered_set<std::string_view> kWords = {
-      "a",       "about",   "above",   "across",  "after",   "again",
-      "against", "all",     "along",   "also",    "although", "among",
-      "an",      "and",     "another", "any",     "anything", "are",
-      "around",  "as",      "at",      "be",      "been",    "before",
-      "being",   "below",   "between", "both",    "but",     "by",
-      "can",     "could",   "did",     "do",      "does",    "done",
-      "down",    "during",  "each",    "either",  "else",    "especially",
-      "etc",     "even",    "ever",    "every",   "for",     "from",
-      "further", "had",     "has",     "have",    "having",  "he",
-      "her",     "here",    "hers",    "him",     "his",     "how",
-      "however", "i",       "if",      "in",      "into",    "is",
-      "it",      "its",     "itself",  "just",    "less",    "like",
-      "may",     "might",   "more",    "most",    "much",    "must",
-      "my",      "neither", "no",      "nor",     "not",     "of",
-      "off",     "often",   "on",      "one",     "ones",    "only",
-      "onto",    "or",      "other",   "others",  "our",     "out",
-      "over",    "own",     "per",     "rather",  "same",    "she",
-      "should",  "so",      "some",    "something", "someone", "somebody",
-      "such",    "than",    "that",    "the",     "their",   "them",
-      "themselves", "then", "there",   "these",   "they",    "this",
-      "those",   "though",  "through", "thus",    "to",      "too",
-      "toward",  "towards", "under",   "until",   "up",      "upon",
-      "us",      "usually", "very",    "was",     "way",     "we",
-      "were",    "what",    "when",    "where",   "whether", "which",
-      "while",   "who",     "whom",    "whose",   "why",     "will",
-      "with",    "within",  "without", "would",   "yet",     "you",
-      "your",    "e.g.",    "i.e.",    "s",       "used",    "use",
-      "especially", "certain", "various", "kind",  "sort",    "type",
-      "part",    "form",    "made",    "make",    "having",  "characterized",
+      "about", "above", "across", "after", "again", "against", "all", "along",
+      "also", "although", "among", "an", "and", "another", "any", "anything",
+      "are", "around", "as", "at", "be", "been", "before", "being", "below",
+      "between", "both", "but", "by", "can", "could", "did", "do", "does",
+      "done", "down", "during", "each", "either", "else", "especially", "etc",
+      "even", "ever", "every", "for", "from", "further", "had", "has", "have",
+      "having", "he", "her", "here", "hers", "him", "his", "how", "however",
+      "if", "in", "into", "is", "it", "its", "itself", "just", "less", "like",
+      "may", "might", "more", "most", "much", "must", "my", "neither", "no",
+      "nor", "not", "of", "off", "often", "on", "one", "ones", "only", "onto",
+      "or", "other", "others", "our", "out", "over", "own", "per", "rather",
+      "same", "she", "should", "so", "some", "something", "someone",
+      "somebody", "such", "than", "that", "the", "their", "them",
+      "themselves", "then", "there", "these", "they", "this", "those",
+      "though", "through", "thus", "to", "too", "toward", "towards", "under",
+      "until", "up", "upon", "us", "usually", "very", "was", "way", "we",
+      "were", "what", "when", "where", "whether", "which", "while", "who",
+      "whom", "whose", "why", "will", "with", "within", "without", "would",
+      "yet", "you", "your", "used", "use", "certain", "various", "kind",
+      "sort", "type", "part", "form", "made", "make", "characterized",
       "relating", "related", "pertaining", "resembling", "consisting",
-      "containing", "showing", "causing", "given",  "become",  "becoming",
-      "state",   "quality", "act",     "process", "manner",  "cause",
-      "person",  "thing",   "things",  "people",  "place",   "time",
-      "group",   "member",  "members", "usually", "typically", "particularly"};
+      "containing", "showing", "causing", "given", "become", "becoming",
+      "state", "quality", "act", "process", "manner", "cause", "person",
+      "thing", "things", "people", "place", "time", "group", "member",
+      "members", "typically", "particularly"};
   return kWords.count(word) != 0;
 }
 
@@ -131,9 +122,14 @@ std::vector<GlossWord> GlossContentWords(std::string_view gloss,
     }
     if (length < 2) joined = words[i];
     i += std::max<std::size_t>(length, 1);
-    if (IsFunctionWord(joined)) continue;
+    // A single letter alone is an abbreviation ("e.g.", "i.e.") or an
+    // article, not content, though the index holds letters (vitamin E,
+    // gram); within a longer lemma ("vitamin_e") it counts.
+    if (joined.size() == 1 || IsFunctionWord(joined)) continue;
     GlossWord word;
     if (!BestReading(joined, morphology, &word)) continue;
+    // "makes" and "caused" are the function words "make" and "cause".
+    if (IsFunctionWord(word.lemma->lemma)) continue;
     const bool seen =
         std::any_of(found.begin(), found.end(), [&](const GlossWord& w) {
           return w.lemma == word.lemma;

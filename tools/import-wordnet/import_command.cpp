@@ -24,7 +24,9 @@ constexpr char kUsage[] =
     "gives the same file. docs/wordnet.md describes the mapping.\n"
     "\n"
     "options:\n"
-    "  -o, --output FILE   knowledge-base file to write (required)\n"
+    "  -o, --output FILE   knowledge-base file to write (required; '-' for\n"
+    "                      standard output, the summary then on standard\n"
+    "                      error)\n"
     "  --max-codes N       budget of concept and role codes, 1 to 65534\n"
     "                      (default 65534)\n"
     "  --no-frames         give the concepts no frames\n"
@@ -211,6 +213,33 @@ void AddHeader(const Arguments& args, const Database& db,
   for (const std::string& line : db.licence) h.push_back(line);
 }
 
+// What was written, on standard output, or beside the knowledge base on
+// standard error when that went to standard output.
+void WriteSummary(const Arguments& args, const KbModel& model,
+                  const MappingReport& report, std::ostream& summary) {
+  summary << "wrote " << args.output << ": " << model.roles.size() << " roles, "
+      << model.concepts.size() << " concepts (" << report.synset_concepts
+      << " synsets, " << report.structural_concepts << " structural), "
+      << model.entries.size() << " entries, " << model.synonym_groups.size()
+      << " synonym groups, " << model.antonym_pairs.size()
+      << " antonym pairs\n";
+  summary << "  " << report.distinct_definitions << " distinct definitions of "
+      << report.synsets << " synsets; " << report.promoted_leaves
+      << " leaf synsets made concepts (" << report.promoted_antonyms
+      << " for antonym pairs, " << report.promoted_distinct
+      << " to keep definitions apart), " << report.sense_marked
+      << " told apart by a sense node\n";
+  if (report.demoted_for_budget || report.rehung_for_depth ||
+      report.capped_definitions || report.skipped_antonyms) {
+    summary << "  " << report.demoted_for_budget
+        << " synsets with hyponyms made entries for the code budget, "
+        << report.rehung_for_depth << " concepts moved up for the path limit, "
+        << report.capped_definitions << " definitions cut to 64 nodes, "
+        << report.skipped_antonyms
+        << " antonyms left out (entry already paired)\n";
+  }
+}
+
 int RunImport(const std::vector<std::string>& argv, std::ostream& out,
               std::ostream& err) {
   const ErrorReporter reporter("tavrin-import-wordnet", err);
@@ -229,29 +258,14 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   if (status.ok) status = MapDatabase(db, args.mapping, &model, &report);
   if (status.ok) {
     AddHeader(args, db, report, &model);
-    status = WriteKbFile(model, args.output);
+    status = WriteKbFile(model, args.output, out);
   }
   if (!status.ok) return reporter.Fail(status.message);
-  out << "wrote " << args.output << ": " << model.roles.size() << " roles, "
-      << model.concepts.size() << " concepts (" << report.synset_concepts
-      << " synsets, " << report.structural_concepts << " structural), "
-      << model.entries.size() << " entries, " << model.synonym_groups.size()
-      << " synonym groups, " << model.antonym_pairs.size()
-      << " antonym pairs\n";
-  out << "  " << report.distinct_definitions << " distinct definitions of "
-      << report.synsets << " synsets; " << report.promoted_leaves
-      << " leaf synsets made concepts (" << report.promoted_antonyms
-      << " for antonym pairs, " << report.promoted_distinct
-      << " to keep definitions apart), " << report.sense_marked
-      << " told apart by a sense node\n";
-  if (report.demoted_for_budget || report.rehung_for_depth ||
-      report.capped_definitions || report.skipped_antonyms) {
-    out << "  " << report.demoted_for_budget
-        << " synsets with hyponyms made entries for the code budget, "
-        << report.rehung_for_depth << " concepts moved up for the path limit, "
-        << report.capped_definitions << " definitions cut to 64 nodes, "
-        << report.skipped_antonyms
-        << " antonyms left out (entry already paired)\n";
+  // The file is in place; running out of memory now only cuts the summary.
+  try {
+    WriteSummary(args, model, report, args.output == "-" ? err : out);
+  } catch (const std::bad_alloc&) {
+    return reporter.Fail("out of memory after writing the knowledge base");
   }
   return FinishOutput(out, reporter);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tool_output.h"
+
 namespace tavrin::tools::wordnet {
 namespace {
 
@@ -264,35 +266,11 @@ std::string KbText(const KbModel& model) {
   return out;
 }
 
-Status WriteKbFile(const KbModel& model, const std::string& path) {
+Status WriteKbFile(const KbModel& model, const std::string& path,
+                   std::ostream& standard_output) {
   const Status names = CheckNames(model);
   if (!names.ok) return Status::Error(path + ": not written: " + names.message);
-  const std::string text = KbText(model);
-  const std::string partial = path + ".partial";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) {
-    return Status::Error(partial + ": cannot create: " + std::strerror(errno) +
-                         ", expected a writable output path");
-  }
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int saved = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    saved = errno;
-  }
-  if (!written) {
-    std::remove(partial.c_str());
-    return Status::Error(partial + ": write failed: " + std::strerror(saved) +
-                         ", expected room for " + std::to_string(text.size()) +
-                         " bytes");
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    saved = errno;
-    std::remove(partial.c_str());
-    return Status::Error(path + ": cannot replace: " + std::strerror(saved) +
-                         ", expected a writable output path");
-  }
-  return Status::Ok();
+  return WriteToolOutput(path, KbText(model), standard_output);
 }
 
 }  // namespace tavrin::tools::wordnet

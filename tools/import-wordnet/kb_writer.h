@@ -3,6 +3,7 @@
 #ifndef TAVRIN_TOOLS_IMPORT_WORDNET_KB_WRITER_H_
 #define TAVRIN_TOOLS_IMPORT_WORDNET_KB_WRITER_H_
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,14 @@ std::string FormatName(std::string_view name);
 // them that are not UTF-8 the replacement character.
 std::string KbText(const KbModel& model);
 
-// Writes KbText(model) to `path`. Fails, writing nothing, when a name could
-// not be read back (empty, a control character, bytes that are not UTF-8).
-// The text goes to a file beside it first and replaces `path` only when it is
-// complete, so a failed write leaves no half knowledge base behind.
-Status WriteKbFile(const KbModel& model, const std::string& path);
+// Writes KbText(model) to `path`, or to `standard_output` when `path` is
+// "-". Fails, writing nothing, when a name could not be read back (empty, a
+// control character, bytes that are not UTF-8). A file is replaced only once
+// the whole text is on disk (tavrin_output_file.h), so a failed write leaves
+// no half knowledge base behind, and concurrent imports to one file leave
+// one of them whole; a target that is no regular file is refused.
+Status WriteKbFile(const KbModel& model, const std::string& path,
+                   std::ostream& standard_output);
 
 }  // namespace tavrin::tools::wordnet
 

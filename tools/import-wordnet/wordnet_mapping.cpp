@@ -247,12 +247,13 @@ class Mapper {
   // The class of the verb tops of one lexicographer file, or the verb top.
   int VerbClass(int lex_file) {
     if (!options_.verb_classes) return Top(Pos::kVerb);
-    auto it = verb_classes_.find(lex_file);
+    // Keyed by name: every file outside the verb files is "other".
+    const std::string_view name = VerbFileName(lex_file);
+    auto it = verb_classes_.find(name);
     if (it != verb_classes_.end()) return it->second;
     int parent = Top(Pos::kVerb);
-    int node =
-        AddStructural("Verb/" + std::string(VerbFileName(lex_file)), parent);
-    verb_classes_.emplace(lex_file, node);
+    int node = AddStructural("Verb/" + std::string(name), parent);
+    verb_classes_.emplace(name, node);
     return node;
   }
 
@@ -458,10 +459,7 @@ class Mapper {
   // own stands apart from its hypernym and its siblings in the taxonomy
   // distance, where as an entry it would share their concept.
   void PromoteLeaves(std::size_t free_codes) {
-    // A few codes stay for the "sense" concepts that tell apart what the
-    // promotions could not.
-    sense_codes_ = std::min(free_codes, kSenseCodes);
-    free_codes_ = free_codes - sense_codes_;
+    free_codes_ = free_codes;
     std::vector<std::tuple<int, int, int>> leaves;
     for (int id = 0; id < synset_count_; ++id) {
       if (!nodes_[static_cast<std::size_t>(id)].concept) {
@@ -475,6 +473,11 @@ class Mapper {
         ++report_.promoted_antonyms;
       }
     }
+    // Then a few codes stay for the "sense" concepts that tell apart what
+    // the promotions could not; the antonyms come first because a sense
+    // node would cost them the root-only definition their pair needs.
+    sense_codes_ = std::min(free_codes_, kSenseCodes);
+    free_codes_ -= sense_codes_;
     for (const auto& [untagged, sense, id] : leaves) {
       bool wanted = false;
       switch (options_.leaf_concepts) {
@@ -569,6 +572,10 @@ class Mapper {
       std::vector<std::size_t> digits;
       for (std::size_t k = 1; k < group.size(); ++k) {
         NextMultiset(&digits, sense_codes_);
+        // A definition holds at most 63 children: members beyond what that
+        // can tell apart keep colliding, and the report's count of distinct
+        // definitions says so.
+        if (digits.size() > kMaxDefinitionChildren) break;
         KbDefinition& def =
             model_.definitions[static_cast<std::size_t>(group[k])];
         while (!def.children.empty() &&
@@ -753,7 +760,9 @@ class Mapper {
            GlossContentWords(SynsetAt(id).gloss, morphology)) {
         const int target = IdOf(word.pos, word.lemma->offsets.front());
         if (target >= 0 && target != id) targets.push_back(target);
-        if (targets.size() == options_.gloss_words) break;
+        // Some are dropped when the definition is built (a word naming the
+        // root or what a relation names), so more than the limit are kept.
+        if (targets.size() == kMaxDefinitionChildren) break;
       }
     }
   }
@@ -808,14 +817,19 @@ class Mapper {
       }
       if (options_.gloss_on_concepts ||
           !nodes_[static_cast<std::size_t>(id)].concept) {
-        // A gloss word that names what a relation already names adds
-        // nothing but weight.
+        // A gloss word that names the root or what a relation already
+        // names adds nothing but weight; the limit counts the words kept.
+        std::size_t kept = 0;
         for (int target : gloss_targets_[static_cast<std::size_t>(id)]) {
+          if (kept == options_.gloss_words) break;
           const int concept = nearest_[static_cast<std::size_t>(target)];
-          if (std::none_of(children.begin(), children.end(),
-                           [&](const KbNode& n) { return n.concept == concept; })) {
-            add(kGloss, target);
+          if (concept == def.root ||
+              std::any_of(children.begin(), children.end(),
+                          [&](const KbNode& n) { return n.concept == concept; })) {
+            continue;
           }
+          add(kGloss, target);
+          ++kept;
         }
       }
       std::stable_sort(
@@ -886,7 +900,7 @@ class Mapper {
   std::vector<int> nearest_;
   std::vector<std::vector<std::size_t>> entry_of_word_;
   std::vector<char> root_only_;
-  std::unordered_map<int, int> verb_classes_;
+  std::unordered_map<std::string_view, int> verb_classes_;
   std::vector<std::vector<int>> gloss_targets_;
   std::size_t free_codes_ = 0;
   std::size_t sense_codes_ = 0;

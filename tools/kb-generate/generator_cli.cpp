@@ -1,7 +1,6 @@
 #include "generator_cli.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
 
 #include "command_line.h"
@@ -9,6 +8,7 @@
 #include "exit_codes.h"
 #include "kb_generator.h"
 #include "numbers.h"
+#include "tool_output.h"
 
 namespace tavrin::tools {
 namespace {
@@ -45,7 +45,7 @@ const char kUsage[] =
     "  --pair-share X       share of entries starting an antonym or converse\n"
     "                       pair of root-only definitions (0.02)\n"
     "  --seed N             seed (1)\n"
-    "  -o, --output FILE    write to FILE instead of standard output\n"
+    "  -o, --output FILE    write to FILE ('-': standard output, the default)\n"
     "  -h, --help           this text\n"
     "\n"
     "Twins and pair members fall outside the size distribution; set their\n"
@@ -192,17 +192,14 @@ int RunKbGenerate(const std::vector<std::string>& args, std::ostream& out,
     }
     return kExitOk;
   }
-  std::ofstream file(output, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    return reporter.Fail(output + ": cannot open for writing");
+  // The file replaces an earlier one only once it is complete.
+  ToolOutput file(out);
+  Status status = file.Open(output);
+  if (status.ok) {
+    GenerateKb(options, file.stream());
+    status = file.Finish();
   }
-  if (!GenerateKb(options, file) || !file.flush()) {
-    return reporter.Fail(output + ": write failed");
-  }
-  file.close();
-  if (!file) {
-    return reporter.Fail(output + ": write failed");
-  }
+  if (!status.ok) return reporter.Fail(status.message);
   return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include "progress_line.h"
 #include "score_format.h"
 #include "statistics.h"
+#include "tool_output.h"
 #include "word_lookup.h"
 #include "word_pair_scores.h"
 
@@ -19,11 +20,15 @@ std::string FormatStatistic(const std::optional<double>& value) {
   return value ? FormatScore(*value) : "n/a";
 }
 
+// Into a file that replaces `path` only once it is complete ("-": standard
+// output), so a full disk never leaves half a file in place of the last one.
 Status WriteScores(const std::string& path,
                    const std::vector<host::RatedPair>& pairs,
-                   const std::vector<std::optional<double>>& scores) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return Status::Error("cannot create '" + path + "'");
+                   const std::vector<std::optional<double>>& scores,
+                   std::ostream& standard_output) {
+  ToolOutput output(standard_output);
+  TAVRIN_RETURN_IF_ERROR(output.Open(path));
+  std::ostream& out = output.stream();
   out << "word1\tword2\trating\tscore\n";
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     out << pairs[i].word1 << '\t' << pairs[i].word2 << '\t'
@@ -31,9 +36,7 @@ Status WriteScores(const std::string& path,
     if (scores[i]) out << FormatScore(*scores[i]);
     out << '\n';
   }
-  out.close();
-  if (!out) return Status::Error("cannot write '" + path + "'");
-  return Status::Ok();
+  return output.Finish();
 }
 
 }  // namespace
@@ -66,7 +69,8 @@ int RunEval(const Context& context) {
   // The per-pair file first: if it cannot be written, the run fails before
   // anything is printed.
   if (context.options.out_path) {
-    Status written = WriteScores(*context.options.out_path, pairs, scores);
+    Status written =
+        WriteScores(*context.options.out_path, pairs, scores, context.out);
     if (!written.ok) return Fail(context, written.message);
   }
 

@@ -10,20 +10,16 @@
 
 #include "generator_cli.h"
 #include "gtest/gtest.h"
+#include "scratch_dir.h"
+#include "tool_run.h"
 
 namespace tavrin::tools {
 namespace {
 
-struct GeneratorRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using GeneratorRun = tavrin::testing::ToolRun;
 
 GeneratorRun Generate(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunKbGenerate(args, out, err);
-  return {status, out.str(), err.str()};
+  return tavrin::testing::RunTool(RunKbGenerate, args);
 }
 
 std::vector<std::string> LinesStartingWith(const std::string& text,
@@ -184,16 +180,13 @@ TEST(KbGenerateTest, TaxonomyReachesTheRequestedDepthAndNoFurther) {
 }
 
 TEST(KbGenerateTest, WritesToTheOutputFile) {
-  const std::string path = ::testing::TempDir() + "kb_generate_test.kb";
+  const tavrin::testing::ScratchDir dir;
+  const std::string path = (dir.path() / "kb_generate_test.kb").string();
   const GeneratorRun to_file = Generate({"--entries", "50", "-o", path});
   const GeneratorRun to_stdout = Generate({"--entries", "50"});
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_TRUE(to_file.out.empty());
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  EXPECT_EQ(content.str(), to_stdout.out);
-  std::remove(path.c_str());
+  EXPECT_EQ(tavrin::testing::ReadFile(path), to_stdout.out);
 
   const GeneratorRun unwritable =
       Generate({"--entries", "5", "-o", "/nonexistent-dir/x.kb"});

@@ -1,0 +1,126 @@
+// Word pairs as `tavrin-ws pairs` scores them: both words looked up, then the
+// best CountWS over every pair of their senses; pairs with an unknown word
+// cost their look-ups only. On one thread and on one thread per core, each
+// thread with its own similarity object. Items: word pairs per second.
+//
+// The knowledge base and the pairs come from the environment, loaded off the
+// clock:
+//   TAVRIN_BENCH_KB     knowledge-base file (default: the bundled sample)
+//   TAVRIN_BENCH_PAIRS  tab-separated pairs, first two fields used (default:
+//                       every pair of the sample's first 40 words)
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tavrin_WS_Api.h"
+#include "benchmark/benchmark.h"
+#include "support/bench_kb.h"
+#include "support/minimum.h"
+#include "tavrin_kb.h"
+
+namespace tavrin::bench {
+namespace {
+
+struct WordPair {
+  std::string first;
+  std::string second;
+};
+
+std::string KbPath() {
+  const char* path = std::getenv("TAVRIN_BENCH_KB");
+  return path != nullptr && *path != '\0' ? path : SampleKbPath();
+}
+
+std::vector<WordPair> ReadPairs(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot open " + path);
+  std::vector<WordPair> pairs;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::size_t end = line.find('\t', tab + 1);
+    pairs.push_back({line.substr(0, tab),
+                     line.substr(tab + 1, end == std::string::npos
+                                              ? std::string::npos
+                                              : end - tab - 1)});
+  }
+  if (pairs.empty()) Fail(path + " holds no tab-separated pairs");
+  return pairs;
+}
+
+std::vector<WordPair> SamplePairs() {
+  std::vector<std::string> words;
+  for (TAVRIN_ULONG e = 0; e < DisApi.GetUnitNum() && words.size() < 40; ++e) {
+    const std::string word(kb::WordOf(e));
+    if (words.empty() || words.back() != word) words.push_back(word);
+  }
+  std::vector<WordPair> pairs;
+  for (const std::string& a : words) {
+    for (const std::string& b : words) pairs.push_back({a, b});
+  }
+  return pairs;
+}
+
+const std::vector<WordPair>& Pairs() {
+  static const std::vector<WordPair> pairs = [] {
+    UseKb(KbPath());
+    const char* path = std::getenv("TAVRIN_BENCH_PAIRS");
+    return path != nullptr && *path != '\0' ? ReadPairs(path) : SamplePairs();
+  }();
+  return pairs;
+}
+
+double BestScore(CTAVRIN_WS_API& api, const WordPair& pair) {
+  const Tuning tuning;
+  const std::vector<TAVRIN_ULONG> first = kb::FindEntries(pair.first);
+  const std::vector<TAVRIN_ULONG> second = kb::FindEntries(pair.second);
+  double best = 0;
+  bool have = false;
+  for (TAVRIN_ULONG a : first) {
+    for (TAVRIN_ULONG b : second) {
+      const double score =
+          api.CountWS(a, b, tuning.alpha, tuning.w_class, tuning.w_frame,
+                      tuning.w_def, tuning.bonus);
+      if (!have || score > best) best = score;
+      have = true;
+    }
+  }
+  return best;
+}
+
+// One word pair per iteration; the threads start at evenly spread places of
+// the list so that they do not all score the same pair at once.
+void BM_WordPairs(benchmark::State& state) {
+  const std::vector<WordPair>& pairs = Pairs();
+  CTAVRIN_WS_API api{};
+  std::size_t i = pairs.size() * static_cast<std::size_t>(state.thread_index()) /
+                  static_cast<std::size_t>(state.threads());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BestScore(api, pairs[i]));
+    if (++i == pairs.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (state.thread_index() == 0) {
+    state.counters["pairs_in_set"] = static_cast<double>(pairs.size());
+  }
+}
+
+void OneAndAllCores(benchmark::internal::Benchmark* b) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  b->Threads(1);
+  if (cores > 1) b->Threads(static_cast<int>(cores));
+}
+
+BENCHMARK(BM_WordPairs)
+    ->Apply(OneAndAllCores)
+    ->Apply(AddMinimum)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace tavrin::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,88 @@
+// The importer's inputs failing underneath it: a read error is reported as
+// one, and a FIFO in place of a database file is refused instead of waited
+// on.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include "import_command.h"
+
+#include "scratch_dir.h"
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class ImportFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = scratch_.path();
+    db_ = dir_ / "db";
+    fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
+  }
+  tavrin::testing::ScratchDir scratch_;
+
+  int Import(std::string* err) {
+    std::ostringstream out, err_text;
+    const int status = RunImportWordnet(
+        {db_.string(), "-o", (dir_ / "out.kb").string()}, out, err_text);
+    *err = err_text.str();
+    return status;
+  }
+
+  fs::path dir_;
+  fs::path db_;
+};
+
+#if defined(__linux__)
+// Reading /proc/self/mem from its start fails with EIO, as a disk failing
+// under the file would.
+TEST_F(ImportFaults, ReadErrorIsReportedAsAnInputOutputError) {
+  fs::remove(db_ / "data.noun");
+  fs::create_symlink("/proc/self/mem", db_ / "data.noun");
+  std::string err;
+  EXPECT_EQ(Import(&err), 1);
+  EXPECT_EQ(err,
+            "tavrin-import-wordnet: error: " + (db_ / "data.noun").string() +
+                ": read error: Input/output error, expected a readable "
+                "WordNet database file\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out.kb"));
+}
+#endif
+
+#if !defined(_WIN32)
+TEST_F(ImportFaults, FifoOrDirectoryInPlaceOfAFileIsRefused) {
+  const struct {
+    const char* kind;
+    const char* message;
+  } cases[] = {{"fifo", ": a FIFO, expected a WordNet database file\n"},
+               {"directory",
+                ": a directory, expected a WordNet database "
+                "file\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    fs::remove_all(db_ / "index.verb");
+    if (std::string(c.kind) == "fifo") {
+      ASSERT_EQ(::mkfifo((db_ / "index.verb").c_str(), 0600), 0);
+    } else {
+      fs::create_directory(db_ / "index.verb");
+    }
+    std::string err;
+    EXPECT_EQ(Import(&err), 1);
+    EXPECT_EQ(err, "tavrin-import-wordnet: error: " +
+                       (db_ / "index.verb").string() + c.message);
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet

@@ -1,0 +1,181 @@
+// What the importer writes, the loader loads: databases with odd words, and
+// the importer's output cut short.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import_command.h"
+#include "tavrin_kb.h"
+
+#include "scratch_dir.h"
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+using tavrin::testing::ReadFile;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void ReplaceAll(std::string* text, const std::string& from,
+                const std::string& to) {
+  for (std::size_t at = text->find(from); at != std::string::npos;
+       at = text->find(from, at + to.size())) {
+    text->replace(at, from.size(), to);
+  }
+}
+
+class ImportLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = scratch_.path();
+    db_ = dir_ / "db";
+    fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
+  }
+  tavrin::testing::ScratchDir scratch_;
+
+  // The fixture with the noun `from` spelled `word` (as many bytes, so
+  // that the byte offsets of the data file stay right) in data and index
+  // file.
+  void Rename(const std::string& from, const std::string& word) {
+    for (const char* file : {"data.noun", "index.noun"}) {
+      std::string text = ReadFile(db_ / file);
+      ReplaceAll(&text, " " + from + " ", " " + word + " ");
+      ReplaceAll(&text, "\n" + from + " ", "\n" + word + " ");
+      WriteFile(db_ / file, text);
+    }
+  }
+  void RenameFlurb(const std::string& word) { Rename("flurb", word); }
+
+  int Import(const fs::path& out, std::string* err) {
+    std::ostringstream out_text, err_text;
+    const int status = RunImportWordnet({db_.string(), "-o", out.string()},
+                                        out_text, err_text);
+    *err = err_text.str();
+    return status;
+  }
+
+  fs::path dir_;
+  fs::path db_;
+};
+
+// Words the format can hold, quoted or bare: imported and found again.
+TEST_F(ImportLoad, WordsTheFormatCanHoldLoadBack) {
+  const std::vector<std::string> words = {
+      "fl\"rb", "fl\\rb", "fl#rb",          "fl(rb",
+      "f=@*&",  "fl,:b",  "\xE5\x90\xA6rb", "f\xC3\xA9rb"};
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    fs::remove_all(db_);
+    fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
+    RenameFlurb(word);
+    const fs::path out = dir_ / "out.kb";
+    std::string err;
+    ASSERT_EQ(Import(out, &err), 0) << err;
+    const kb::Status loaded = kb::LoadFile(out.string());
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_EQ(kb::FindEntries(word).size(), 1u);
+  }
+}
+
+// Words it cannot hold: the import fails naming the word, and writes nothing.
+// "goo" is an entry only, so the word is refused as the entry's; "flurb" is
+// in an antonym pair, so its synset gives a concept and a pole named after
+// it, and the first of those declared is refused.
+TEST_F(ImportLoad, WordsTheFormatCannotHoldAreRefused) {
+  // The entry number depends on where the word sorts.
+  const struct {
+    const char* from;
+    std::string word;
+    const char* shown;
+    const char* problem;
+  } cases[] = {
+      {"goo", "g\to", "word 'g\\x09o' (entry ", "holds the control byte 0x09"},
+      {"goo", "g\x01o", "word 'g\\x01o' (entry ",
+       "holds the control byte 0x01"},
+      {"goo", "g\ro", "word 'g\\x0Do' (entry ", "holds the control byte 0x0D"},
+      {"goo", "g\x7Fo", "word 'g\\x7Fo' (entry ",
+       "holds the control byte 0x7F"},
+      {"goo", "g\xFFo", "word 'g\\xFFo' (entry ",
+       "holds the byte 0xFF, which is not UTF-8"},
+      {"goo", "g\xC3(", "word 'g\\xC3(' (entry ",
+       "holds the byte 0xC3, which is not UTF-8"},
+      {"goo", "\xED\xA0\x80", "word '\\xED\\xA0\\x80' (entry ",
+       "holds the byte 0xED, which is not UTF-8"},
+      {"flurb", "fl\tub", "concept 'Pole/fl\\x09ub/n1' ",
+       "holds the control byte 0x09"},
+      {"flurb", "fl\xFFrb", "concept 'Pole/fl\\xFFrb/n1' ",
+       "holds the byte 0xFF, which is not UTF-8"},
+  };
+  const fs::path out = dir_ / "out.kb";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    fs::remove_all(db_);
+    fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
+    Rename(c.from, c.word);
+    WriteFile(out, "earlier output\n");
+    std::string err;
+    EXPECT_EQ(Import(out, &err), 1);
+    EXPECT_THAT(err, HasSubstr(c.shown));
+    EXPECT_THAT(err, HasSubstr(c.problem));
+    EXPECT_THAT(err, HasSubstr(out.string() + ": not written: "));
+    EXPECT_EQ(ReadFile(out), "earlier output\n");
+  }
+  // Nothing but the database and the earlier output in the directory.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"db", "out.kb"}));
+}
+
+// The licence travels as comments; bytes in it that are not UTF-8 must not
+// make the file unloadable.
+TEST_F(ImportLoad, LicenceLinesOfAnyBytesLoad) {
+  std::string data = ReadFile(db_ / "data.noun");
+  const std::string words = "every word";
+  const std::size_t at = data.find(words);
+  ASSERT_NE(at, std::string::npos);
+  // Same length, so that the offsets of the synset lines stay right.
+  data.replace(at, words.size(), "\xFF\x01\r\xC3 word ");
+  WriteFile(db_ / "data.noun", data);
+  const fs::path out = dir_ / "out.kb";
+  std::string err;
+  ASSERT_EQ(Import(out, &err), 0) << err;
+  const kb::Status loaded = kb::LoadFile(out.string());
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_THAT(ReadFile(out),
+              HasSubstr("tests; \xEF\xBF\xBD\x01\r\xEF\xBF\xBD word  is"));
+}
+
+TEST_F(ImportLoad, OutputCutAtAnyLineStartIsReportedAsCut) {
+  const fs::path out = dir_ / "out.kb";
+  std::string err;
+  ASSERT_EQ(Import(out, &err), 0) << err;
+  const std::string text = ReadFile(out);
+  ASSERT_TRUE(kb::LoadText(text, "out.kb").ok);
+  int cuts = 0;
+  for (std::size_t cut = text.find('\n') + 1; cut < text.size(); ++cut) {
+    if (text[cut - 1] != '\n') continue;
+    ++cuts;
+    const kb::Status status = kb::LoadText(text.substr(0, cut), "out.kb");
+    ASSERT_FALSE(status.ok) << "cut after byte " << cut;
+    EXPECT_THAT(status.message, HasSubstr("the file is probably cut short"));
+  }
+  EXPECT_GT(cuts, 50);
+}
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet

@@ -1,0 +1,331 @@
+// Reading and checking the WordNet database files: well-formed lines, the
+// message for each kind of damage, and the agreement checks between files.
+#include "wordnet_database.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+TEST(ParseDataFile, ReadsWordsPointersAndSkipsLicenceAndFrames) {
+  // A licence line (24 bytes), then a verb synset with frames at byte 24.
+  const std::string text =
+      "  1 licence text here  \n"
+      "00000024 35 v 02 Snurgle 0 blorp(p) 1 002 @ 00000099 v 0000 "
+      "+ 01234567 n 0201 02 + 02 00 + 08 01 | to snurgle  \n";
+  std::vector<Synset> synsets;
+  Status status = ParseDataFile(text, Pos::kVerb, "data.verb", &synsets);
+  ASSERT_TRUE(status.ok) << status.message;
+  ASSERT_EQ(synsets.size(), 1u);
+  const Synset& s = synsets[0];
+  EXPECT_EQ(s.offset, 24u);
+  EXPECT_EQ(s.lex_file, 35);
+  EXPECT_EQ(s.line, 2u);
+  // Only data.adj words carry syntactic markers; elsewhere "(p)" is kept.
+  EXPECT_EQ(s.words, (std::vector<std::string>{"Snurgle", "blorp(p)"}));
+  ASSERT_EQ(s.pointers.size(), 2u);
+  EXPECT_EQ(s.pointers[0].symbol, "@");
+  EXPECT_EQ(s.pointers[0].target_offset, 99u);
+  EXPECT_EQ(s.pointers[0].target_pos, Pos::kVerb);
+  EXPECT_EQ(s.pointers[1].symbol, "+");
+  EXPECT_EQ(s.pointers[1].target_pos, Pos::kNoun);
+  EXPECT_EQ(s.pointers[1].source_word, 2);
+  EXPECT_EQ(s.pointers[1].target_word, 1);
+}
+
+TEST(ParseDataFile, StripsAdjectiveMarkersAndReadsSatellites) {
+  const std::string text =
+      "00000000 00 s 02 toasty(ip) 0 warmish 0 000 | warm  \n";
+  std::vector<Synset> synsets;
+  Status status = ParseDataFile(text, Pos::kAdj, "data.adj", &synsets);
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_TRUE(synsets[0].satellite);
+  EXPECT_EQ(synsets[0].words, (std::vector<std::string>{"toasty", "warmish"}));
+}
+
+struct DamagedLine {
+  const char* name;
+  Pos pos;
+  const char* text;
+  const char* message;  // expected part of the message
+};
+
+TEST(ParseDataFile, NamesFileLineAndExpectationForDamage) {
+  const DamagedLine cases[] = {
+      {"offset differs from position", Pos::kNoun,
+       "00000010 03 n 01 thingum 0 000 | g\n",
+       "d:1: synset offset '00000010' differs from the line's byte offset 0, "
+       "expected the offset of the line"},
+      {"short offset", Pos::kNoun, "0000 03 n 01 thingum 0 000 | g\n",
+       "d:1: synset offset '0000' is malformed, expected 8 decimal digits"},
+      {"synset type of another file", Pos::kNoun,
+       "00000000 03 v 01 thingum 0 000 | g\n",
+       "d:1: synset type 'v' does not belong here, expected 'n'"},
+      {"word count not hexadecimal", Pos::kNoun,
+       "00000000 03 n zz thingum 0 000 | g\n",
+       "d:1: word count 'zz' is malformed, expected 2 hexadecimal digits"},
+      {"line cut after the words", Pos::kNoun, "00000000 03 n 01 thingum 0\n",
+       "d:1: line ends early, expected a pointer count"},
+      {"pointer count too high", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 002 @ 00000000 n 0000 | g\n",
+       "d:1: found '|' where a pointer begins, expected a pointer symbol (is "
+       "the pointer count right?)"},
+      {"pointer count too low", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 00000000 n 0000 ~ 00000000 n 0000 "
+       "| g\n",
+       "d:1: found '~' after 1 pointers, expected '|' and the gloss"},
+      {"unknown pointer part of speech", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 00000000 x 0000 | g\n",
+       "d:1: pointer part of speech 'x' is unknown, expected one of n, v, a, "
+       "s, r"},
+      {"source word beyond the synset", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 + 00000000 v 0201 | g\n",
+       "d:1: pointer source word 2 is beyond the synset's 1 words"},
+      {"one-sided word numbers", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 + 00000000 v 0100 | g\n",
+       "has only one word number, expected 0000 or two non-zero word numbers"},
+      {"verb frame without plus", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01 - 02 00 | g\n",
+       "d:1: found '-' before a frame, expected '+'"},
+      {"gloss bar missing", Pos::kAdv, "00000000 02 r 01 fastly 0 000\n",
+       "d:1: line ends early, expected '|' and the gloss"},
+      {"empty line among synsets", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 000 | g\n\n",
+       "d:2: line ends early, expected a synset offset"},
+  };
+  for (const DamagedLine& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Synset> synsets;
+    Status status = ParseDataFile(c.text, c.pos, "d", &synsets);
+    EXPECT_FALSE(status.ok);
+    EXPECT_THAT(status.message, HasSubstr(c.message));
+  }
+}
+
+TEST(ParseIndexFile, ReadsOffsetsInSenseOrder) {
+  const std::string text =
+      "  1 licence  \n"
+      "glim n 2 2 @ ~ 2 1 00000899 00000472  \n";
+  std::vector<IndexLine> lines;
+  Status status = ParseIndexFile(text, Pos::kNoun, "index.noun", &lines);
+  ASSERT_TRUE(status.ok) << status.message;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].lemma, "glim");
+  EXPECT_EQ(lines[0].offsets, (std::vector<std::uint32_t>{899, 472}));
+  EXPECT_EQ(lines[0].line, 2u);
+}
+
+TEST(ParseIndexFile, NamesFileLineAndExpectationForDamage) {
+  const DamagedLine cases[] = {
+      {"fewer offsets than the synset count", Pos::kNoun,
+       "glim n 2 0 2 0 00000899\n",
+       "i:1: line ends after 1 of 2 synset offsets, expected as many offsets "
+       "as the synset count"},
+      {"more offsets than the synset count", Pos::kNoun,
+       "glim n 1 0 1 0 00000899 00000472\n",
+       "i:1: extra field '00000472' after 1 synset offsets"},
+      {"part of speech of another file", Pos::kNoun,
+       "glim v 1 0 1 0 00000899\n",
+       "i:1: part of speech 'v' does not belong here, expected 'n'"},
+      {"pointer count too high", Pos::kNoun, "glim n 1 2 @ 1 0 00000899\n",
+       "i:1: found '00000899' (is the pointer count right?), expected a "
+       "tagged sense count"},
+      {"malformed offset", Pos::kAdj, "hot a 1 0 1 0 899\n",
+       "i:1: synset offset '899' is malformed, expected 8 decimal digits"},
+  };
+  for (const DamagedLine& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<IndexLine> lines;
+    Status status = ParseIndexFile(c.text, c.pos, "i", &lines);
+    EXPECT_FALSE(status.ok);
+    EXPECT_THAT(status.message, HasSubstr(c.message));
+  }
+}
+
+class FixtureDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Status status = ReadDatabase(TAVRIN_WORDNET_FIXTURE, &db_);
+    ASSERT_TRUE(status.ok) << status.message;
+  }
+  static Synset& Find(Database& db, Pos pos, const std::string& first_word) {
+    for (Synset& s : db.synsets[static_cast<int>(pos)]) {
+      if (s.words.front() == first_word) return s;
+    }
+    ADD_FAILURE() << "no synset " << first_word;
+    return db.synsets[static_cast<int>(pos)].front();
+  }
+  Database db_;
+};
+
+TEST_F(FixtureDatabase, ReadsAllFilesAndTheLicence) {
+  EXPECT_EQ(db_.synsets[0].size(), 13u);
+  EXPECT_EQ(db_.synsets[1].size(), 3u);
+  EXPECT_EQ(db_.synsets[2].size(), 4u);
+  EXPECT_EQ(db_.synsets[3].size(), 1u);
+  EXPECT_EQ(db_.index[0].size(), 16u);
+  ASSERT_FALSE(db_.licence.empty());
+  EXPECT_EQ(db_.licence[0],
+            "Fixture database for the importer's tests; every word is "
+            "invented.");
+}
+
+TEST_F(FixtureDatabase, CrossCheckNamesTheLineThatDisagrees) {
+  {
+    SCOPED_TRACE("pointer to a synset that is not there");
+    Database db = db_;
+    Synset& goo = db.synsets[0][0];
+    goo.pointers[0].target_offset = 12345;
+    Status status = CrossCheck(db);
+    EXPECT_THAT(status.message,
+                HasSubstr("data.noun:3: pointer '~' names synset 00012345, "
+                          "which "));
+    EXPECT_THAT(status.message, HasSubstr("expected the offset of a synset"));
+  }
+  {
+    SCOPED_TRACE("pointer to a word the target does not have");
+    Database db = db_;
+    Find(db, Pos::kNoun, "flurb").pointers[1].target_word = 3;
+    Status status = CrossCheck(db);
+    EXPECT_THAT(status.message,
+                HasSubstr("data.noun:7: pointer '!' names word 3 of a synset "
+                          "with 2 words"));
+  }
+  {
+    SCOPED_TRACE("index offset of a synset without the lemma");
+    Database db = db_;
+    db.index[0][0].offsets[0] = db.synsets[0][0].offset;  // contraption
+    Status status = CrossCheck(db);
+    EXPECT_THAT(status.message,
+                HasSubstr("index.noun:3: synset 00000080 does not hold "
+                          "'contraption', expected a synset whose words "
+                          "include the lemma"));
+  }
+  {
+    SCOPED_TRACE("word that the index does not list");
+    Database db = db_;
+    db.synsets[3][0].words.push_back("fastly");
+    Status status = CrossCheck(db);
+    EXPECT_THAT(status.message,
+                HasSubstr("data.adv:3: word 'fastly' has no sense for this "
+                          "synset in "));
+  }
+  EXPECT_TRUE(CrossCheck(db_).ok);
+}
+
+TEST_F(FixtureDatabase, KeepsEachGlossWholeWithoutTrailingSpaces) {
+  EXPECT_EQ(db_.synsets[0][0].gloss, "whatever there is");
+  EXPECT_EQ(Find(db_, Pos::kNoun, "goo").gloss,
+            "sticky stuff that gadgets are made of");
+  EXPECT_EQ(Find(db_, Pos::kVerb, "zorp").gloss, "fiddle with a whirr");
+  // The fixture has no exception lists; they are optional.
+  for (const auto& forms : db_.exceptions) EXPECT_TRUE(forms.empty());
+}
+
+TEST(ParseExceptionFile, OneFormPerBaseForm) {
+  std::vector<ExceptionForm> forms;
+  const Status status = ParseExceptionFile(
+      "geese goose\naxes axe axis\nwent go\r\n", "noun.exc", &forms);
+  ASSERT_TRUE(status.ok) << status.message;
+  std::vector<std::string> pairs;
+  for (const ExceptionForm& f : forms)
+    pairs.push_back(f.inflected + ">" + f.base);
+  EXPECT_EQ(pairs, (std::vector<std::string>{"geese>goose", "axes>axe",
+                                             "axes>axis", "went>go"}));
+}
+
+TEST(ParseExceptionFile, NamesFileLineAndExpectationForDamage) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"geese goose\nmice\n",
+       "noun.exc:2: 'mice' has no base form, expected an inflected form "
+       "followed by its base forms"},
+      {"mice \n", "noun.exc:1: 'mice' has no base form"},
+      {"geese goose\n\nmice mouse\n",
+       "noun.exc:2: empty line, expected an inflected form and its base "
+       "forms"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<ExceptionForm> forms;
+    const Status status = ParseExceptionFile(c.text, "noun.exc", &forms);
+    EXPECT_FALSE(status.ok);
+    EXPECT_THAT(status.message, HasSubstr(c.message));
+  }
+}
+
+// A copy of the fixture with exception lists beside its files.
+class ExceptionLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("tavrin-exception-lists-test-" +
+         std::string(
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(TAVRIN_WORDNET_FIXTURE, dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Write(const char* name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ExceptionLists, AreReadForTheirPartOfSpeech) {
+  Write("noun.exc", "gadgetry gadget\n");
+  Write("verb.exc", "zorped zorp\nfiddlt fiddle\n");
+  Database db;
+  const Status status = ReadDatabase(dir_.string(), &db);
+  ASSERT_TRUE(status.ok) << status.message;
+  ASSERT_EQ(db.exceptions[0].size(), 1u);
+  EXPECT_EQ(db.exceptions[0][0].inflected, "gadgetry");
+  EXPECT_EQ(db.exceptions[1].size(), 2u);
+  EXPECT_TRUE(db.exceptions[2].empty());
+  EXPECT_TRUE(db.exceptions[3].empty());
+}
+
+TEST_F(ExceptionLists, DamageIsNamedWithTheFileAndLine) {
+  Write("adj.exc", "toastier toasty\nchillier\n");
+  Database db;
+  const Status status = ReadDatabase(dir_.string(), &db);
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message, (dir_ / "adj.exc").string() +
+                                ":2: 'chillier' has no base form, expected an "
+                                "inflected form followed by its base forms");
+}
+
+TEST_F(ExceptionLists, OneThatIsThereButCannotBeReadIsAnError) {
+  // Absent is fine; present and not a readable file is not silently
+  // skipped.
+  std::filesystem::create_directory(dir_ / "verb.exc");
+  Database db;
+  const Status status = ReadDatabase(dir_.string(), &db);
+  EXPECT_FALSE(status.ok);
+  EXPECT_THAT(status.message, StartsWith((dir_ / "verb.exc").string() + ": "));
+}
+
+TEST(ReadDatabase, MissingDirectoryNamesTheFirstFile) {
+  Database db;
+  Status status = ReadDatabase("/nonexistent/wordnet", &db);
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message,
+            "/nonexistent/wordnet/data.noun: cannot open: No such file or "
+            "directory, expected a readable WordNet database file");
+}
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet

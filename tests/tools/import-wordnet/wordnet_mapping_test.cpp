@@ -1,0 +1,527 @@
+// The mapping from synsets to concepts, entries, definitions, frames,
+// synonym groups and antonym pairs, on the hand-written fixture database and
+// on generated ones for the limits.
+#include "wordnet_mapping.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kb_writer.h"
+#include "mapping_test_support.h"
+#include "wordnet_database.h"
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class FixtureMapping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Status status = ReadDatabase(TAVRIN_WORDNET_FIXTURE, &db_);
+    ASSERT_TRUE(status.ok) << status.message;
+  }
+  KbModel Map(const MappingOptions& options = {}) {
+    KbModel model;
+    Status status = MapDatabase(db_, options, &model, &report_);
+    EXPECT_TRUE(status.ok) << status.message;
+    return model;
+  }
+  Database db_;
+  MappingReport report_;
+};
+
+TEST_F(FixtureMapping, SynsetsWithHyponymsAndTaxonomyRootsBecomeConcepts) {
+  const KbModel m = Map();
+  const struct {
+    const char* concept;
+    const char* hypernym;
+  } cases[] = {
+      {"thingum/n1", "(root)"},
+      {"critter/n1", "thingum/n1"},
+      // The first hypernym of the two that whirligig names decides where
+      // it goes; the second (stuff) is a concept all the same.
+      {"gadget/n1", "thingum/n1"},
+      {"stuff/n1", "thingum/n1"},
+      {"doing/n1", "thingum/n1"},
+      // Verbs without a hypernym hang under the class of their
+      // lexicographer file (35 contact, 38 motion), with or without
+      // troponyms of their own.
+      {"fiddle/v1", "Verb/contact"},
+      {"blink_about/v1", "Verb/motion"},
+      {"Verb/contact", "Verb"},
+      {"Verb/motion", "Verb"},
+      // Adjective heads go under the class of their attribute; the two of
+      // an antonym pair each under a pole of its own there.
+      {"toasty/adj1", "Pole/toasty/adj1"},
+      {"chilly/adj1", "Pole/chilly/adj1"},
+      {"Pole/toasty/adj1", "Attribute/heatiness/n1"},
+      {"Pole/chilly/adj1", "Attribute/heatiness/n1"},
+      {"Attribute/heatiness/n1", "Adjective"},
+      {"flurbish/adj1", "Adjective"},
+      {"toastily/adv1", "Adverb"},
+      // Leaves that get concepts: a verb leaf (the default leaf choice),
+      // the antonyms glimmet and flurb under their poles, and the leaves
+      // whose definitions would equal their hypernym's (sprocket's gloss
+      // names only gadget, glimmet_prime's only critter, and a satellite
+      // without relations has its head's definition).
+      {"zorp/v1", "fiddle/v1"},
+      {"glimmet/n1", "Pole/glimmet/n1"},
+      {"Pole/glimmet/n1", "critter/n1"},
+      {"flurb/n1", "Pole/flurb/n1"},
+      {"sprocket/n1", "gadget/n1"},
+      {"glimmet_prime/n1", "critter/n1"},
+      {"roasty/adj1", "toasty/adj1"},
+      // Leaves whose definitions differ from every other stay entries.
+      {"whirligig/n1", "(not a concept)"},
+      {"goo/n1", "(not a concept)"},
+      {"zorping/n1", "(not a concept)"},
+      {"heatiness/n1", "(not a concept)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.concept);
+    EXPECT_EQ(HypernymOf(m, c.concept), c.hypernym);
+  }
+  EXPECT_EQ(m.concepts.size(), 27u);
+  EXPECT_EQ(report_.synset_concepts, 17u);
+  EXPECT_EQ(report_.structural_concepts, 10u);
+  EXPECT_EQ(report_.promoted_leaves, 6u);
+  EXPECT_EQ(report_.promoted_antonyms, 2u);
+  EXPECT_EQ(report_.promoted_distinct, 3u);
+  EXPECT_EQ(report_.sense_marked, 0u);
+}
+
+TEST_F(FixtureMapping, DefinitionsHangOnTheNearestConcept) {
+  const KbModel m = Map();
+  const struct {
+    const char* word;
+    std::vector<std::string> senses;
+  } cases[] = {
+      // A leaf: its first hypernym as root, what it is part of (named by
+      // that synset's concept) and its second hypernym as a node.
+      {"whirligig", {"n: gadget/n1 (PartOf: sprocket/n1, hypernym: stuff/n1)"}},
+      // The meronym direction is not repeated on the whole; the gloss word
+      // gadget, which its concept's own root no longer names, is.
+      {"sprocket", {"n: sprocket/n1 (gloss: gadget/n1)"}},
+      // Of the gloss words, "stuff" is the root and "gadgets" (a plural)
+      // names what SubstanceOf already names.
+      {"goo", {"n: stuff/n1 (SubstanceOf: gadget/n1)"}},
+      // An act noun is tied to its verb; the verb entails and causes, and
+      // its gloss names its hypernym.
+      {"zorping", {"n: doing/n1 (derived: zorp/v1)"}},
+      {"zorp",
+       {"n: doing/n1 (derived: zorp/v1)",
+        "v: zorp/v1 (entails: blink_about/v1, causes: blink_about/v1, "
+        "gloss: fiddle/v1)"}},
+      {"heatiness",
+       {"n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1)"}},
+      {"flurbish", {"adj: flurbish/adj1 (derived: flurb/n1)"}},
+      {"toastily", {"adv: toastily/adv1 (derived: toasty/adj1)"}},
+      {"roasty", {"adj: roasty/adj1"}},
+      {"glimmet_prime", {"n: glimmet_prime/n1 (gloss: critter/n1)"}},
+      // Senses in sense order, not file order: stuff is glim's sense 1.
+      // The second sense is in an antonym pair, so its member relation is
+      // dropped and the definition is the root alone.
+      {"glim", {"n: stuff/n1", "n: glimmet/n1"}},
+      {"glimmet", {"n: glimmet/n1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(SensesOf(m, c.word), c.senses);
+  }
+
+  // Without leaf concepts the verb leaf stands on its hypernym, and the
+  // event nouns name that.
+  MappingOptions options;
+  options.leaf_concepts = LeafConcepts::kNone;
+  const KbModel no_leaves = Map(options);
+  EXPECT_THAT(SensesOf(no_leaves, "zorp"),
+              ElementsAre("n: doing/n1 (derived: fiddle/v1)",
+                          "v: fiddle/v1 (entails: blink_about/v1, causes: "
+                          "blink_about/v1)"));
+}
+
+TEST_F(FixtureMapping, EntriesSynonymGroupsAndAntonymPairs) {
+  const KbModel m = Map();
+  // One entry per distinct lemma of a synset: "Zorp" and "zorp" fold to one.
+  EXPECT_EQ(m.entries.size(), 25u);
+  for (std::size_t i = 1; i < m.entries.size(); ++i) {
+    EXPECT_LE(m.entries[i - 1].word, m.entries[i].word);
+  }
+  std::vector<std::vector<std::string>> groups;
+  for (const auto& g : m.synonym_groups) groups.push_back(WordsOf(m, g));
+  EXPECT_THAT(groups, ElementsAre(ElementsAre("gadget", "contraption"),
+                                  ElementsAre("glimmet", "glim"),
+                                  ElementsAre("stuff", "glim"),
+                                  ElementsAre("zorping", "zorp")));
+  std::vector<std::string> pairs;
+  for (const auto& [a, b] : m.antonym_pairs) {
+    pairs.push_back(m.entries[a].word + "/" + m.entries[b].word);
+    EXPECT_TRUE(m.definitions[static_cast<std::size_t>(m.entries[a].definition)]
+                    .children.empty());
+    EXPECT_TRUE(m.definitions[static_cast<std::size_t>(m.entries[b].definition)]
+                    .children.empty());
+  }
+  // Each pair once, though the database lists it from both sides.
+  EXPECT_THAT(pairs, ElementsAre("flurb/glim", "chilly/toasty"));
+  EXPECT_EQ(report_.skipped_antonyms, 0u);
+
+  const std::string text = KbText(m);
+  EXPECT_THAT(text, HasSubstr("\nsynonyms glimmet glim@2\n"));
+  EXPECT_THAT(text, HasSubstr("\nsynonyms stuff glim@1\n"));
+  EXPECT_THAT(text, HasSubstr("\nantonyms flurb glim@2\n"));
+}
+
+TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
+  KbModel m = Map();
+  ASSERT_EQ(m.frames.size(), m.concepts.size());
+  const KbFrame& toasty =
+      m.frames[static_cast<std::size_t>(ConceptIndex(m, "toasty/adj1"))];
+  std::vector<std::string> chain;
+  for (int c : toasty.chain)
+    chain.push_back(m.concepts[static_cast<std::size_t>(c)].name);
+  EXPECT_THAT(chain, ElementsAre("Adjective", "Attribute/heatiness/n1",
+                                 "Pole/toasty/adj1", "toasty/adj1"));
+  const std::string text = KbText(m);
+  EXPECT_THAT(text, HasSubstr("\nframe toasty/adj1 = Adjective "
+                              "(Attribute/heatiness/n1 (Pole/toasty/adj1 "
+                              "(toasty/adj1)))\n"));
+  EXPECT_THAT(text, HasSubstr("\nframe zorp/v1 = Verb (Verb/contact "
+                              "(fiddle/v1 (zorp/v1)))\n"));
+
+  MappingOptions no_frames;
+  no_frames.frames = false;
+  EXPECT_TRUE(Map(no_frames).frames.empty());
+}
+
+TEST_F(FixtureMapping, ClassRolesPlaceEventsAndSubstances) {
+  // Off by default: the plain roles.
+  KbModel m = Map();
+  EXPECT_THAT(SensesOf(m, "goo"),
+              ElementsAre("n: stuff/n1 (SubstanceOf: gadget/n1)"));
+  EXPECT_THAT(SensesOf(m, "zorping"),
+              ElementsAre("n: doing/n1 (derived: zorp/v1)"));
+  EXPECT_THAT(KbText(m), HasSubstr("\nentry goo n = stuff/n1 (SubstanceOf: "
+                                   "gadget/n1)\n"));
+
+  MappingOptions options;
+  options.class_roles = true;
+  m = Map(options);
+  EXPECT_THAT(SensesOf(m, "goo"),
+              ElementsAre("n: stuff/n1 (MaterialOf: gadget/n1)"));
+  EXPECT_THAT(SensesOf(m, "zorping"),
+              ElementsAre("n: doing/n1 (CoEvent: zorp/v1)"));
+}
+
+TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
+  MappingOptions options = PlainTaxonomy();
+  // 15 roles, Verb, Adjective, Attribute/heatiness/n1, Adverb and the 11
+  // synsets with hyponyms, roots, heads and adverbs.
+  ASSERT_EQ(TaxonomyCodes(Map(options), report_), 30u);
+  options.max_codes = 27;
+  const KbModel m = Map(options);
+  EXPECT_EQ(m.roles.size() + m.concepts.size(), 27u);
+  EXPECT_EQ(report_.demoted_for_budget, 3u);
+  // A short budget leaves no code for leaves, the antonyms' included.
+  EXPECT_EQ(report_.promoted_leaves, 0u);
+  // One synset each below them; among equals the later synsets go first.
+  for (const char* gone : {"toastily/adv1", "flurbish/adj1", "chilly/adj1"}) {
+    EXPECT_EQ(ConceptIndex(m, gone), -1) << gone;
+  }
+  EXPECT_NE(ConceptIndex(m, "blink_about/v1"), -1);
+  // Their entries fall back to the nearest concept that stays.
+  EXPECT_THAT(SensesOf(m, "toastily"),
+              ElementsAre("adv: Adverb (derived: toasty/adj1)"));
+  EXPECT_THAT(SensesOf(m, "chilly"),
+              ElementsAre("adj: Attribute/heatiness/n1"));
+  EXPECT_THAT(SensesOf(m, "flurbish"),
+              ElementsAre("adj: Adjective (derived: critter/n1)"));
+  EXPECT_THAT(SensesOf(m, "heatiness"),
+              ElementsAre("n: thingum/n1 (attribute: toasty/adj1, attribute: "
+                          "Attribute/heatiness/n1)"));
+
+  options.max_codes = m.roles.size() + 4;  // less than roots and tops
+  KbModel too_small;
+  Status status = MapDatabase(db_, options, &too_small, &report_);
+  EXPECT_FALSE(status.ok);
+  EXPECT_THAT(status.message, HasSubstr("code budget of 19 cannot hold"));
+}
+
+TEST_F(FixtureMapping, FreeCodesGoToLeavesInCommonUseFirst) {
+  MappingOptions options;
+  options.leaf_concepts = LeafConcepts::kAll;
+  KbModel m = Map(options);
+  const std::size_t taxonomy = TaxonomyCodes(m, report_);
+  // Three codes beyond those kept for sense nodes: the two antonyms first,
+  // then one leaf. Every leaf here is some word's sense 1 and none is
+  // tagged: file order.
+  options.max_codes = taxonomy + kSenseCodes + 3;
+  m = Map(options);
+  EXPECT_EQ(report_.promoted_leaves, 3u);
+  EXPECT_EQ(report_.promoted_antonyms, 2u);
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "Pole/glimmet/n1");
+  EXPECT_EQ(HypernymOf(m, "flurb/n1"), "Pole/flurb/n1");
+  EXPECT_EQ(HypernymOf(m, "whirligig/n1"), "gadget/n1");
+  EXPECT_EQ(HypernymOf(m, "sprocket/n1"), "(not a concept)");
+
+  // A tagged sense goes first.
+  for (IndexLine& line : db_.index[0]) {
+    if (line.lemma == "sprocket") line.tagged_senses = 1;
+  }
+  m = Map(options);
+  EXPECT_EQ(HypernymOf(m, "sprocket/n1"), "gadget/n1");
+  EXPECT_EQ(HypernymOf(m, "whirligig/n1"), "(not a concept)");
+  EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "Pole/glimmet/n1");
+
+  // With all codes free every synset is a concept.
+  options.max_codes = kMaxCodes;
+  m = Map(options);
+  EXPECT_EQ(report_.synset_concepts, report_.synsets);
+}
+
+TEST_F(FixtureMapping, VerbTopsHangUnderTheClassOfTheirFile) {
+  Synset& fiddle = db_.synsets[1][0];
+  Synset& blink = db_.synsets[1][2];
+  ASSERT_EQ(fiddle.words.front(), "fiddle");
+  ASSERT_EQ(blink.words.front(), "blink_about");
+  const struct {
+    int fiddle_file;
+    int blink_file;
+    const char* fiddle_class;
+    const char* blink_class;
+  } cases[] = {
+      {35, 38, "Verb/contact", "Verb/motion"},
+      {29, 43, "Verb/body", "Verb/weather"},
+      {31, 41, "Verb/cognition", "Verb/social"},
+      // One class for the tops of one file.
+      {36, 36, "Verb/creation", "Verb/creation"},
+      // A number outside the verb files still gets a class.
+      {44, 35, "Verb/other", "Verb/contact"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fiddle_class);
+    fiddle.lex_file = c.fiddle_file;
+    blink.lex_file = c.blink_file;
+    const KbModel m = Map();
+    EXPECT_EQ(HypernymOf(m, "fiddle/v1"), c.fiddle_class);
+    EXPECT_EQ(HypernymOf(m, "blink_about/v1"), c.blink_class);
+    EXPECT_EQ(HypernymOf(m, c.fiddle_class), "Verb");
+    // A troponym stays under its hypernym, whatever its own file.
+    EXPECT_EQ(HypernymOf(m, "zorp/v1"), "fiddle/v1");
+    std::size_t classes = 0;
+    for (const KbConcept& concept : m.concepts) {
+      classes += concept.name.rfind("Verb/", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(classes, c.fiddle_file == c.blink_file ? 1u : 2u);
+  }
+
+  MappingOptions options;
+  options.verb_classes = false;
+  const KbModel m = Map(options);
+  EXPECT_EQ(HypernymOf(m, "fiddle/v1"), "Verb");
+  EXPECT_EQ(HypernymOf(m, "blink_about/v1"), "Verb");
+  for (const KbConcept& concept : m.concepts) {
+    EXPECT_NE(concept.name.rfind("Verb/", 0), 0u) << concept.name;
+  }
+}
+
+// Verb tops of two different files outside the verb files (29 to 43) share
+// the one class "Verb/other" (two concepts of that name would make the
+// mapping fail on a database the reader took).
+TEST_F(FixtureMapping, VerbTopsOfUnknownFilesShareOneClass) {
+  db_.synsets[1][0].lex_file = 12;  // fiddle
+  db_.synsets[1][2].lex_file = 44;  // blink_about
+  const KbModel m = Map();
+  EXPECT_EQ(HypernymOf(m, "fiddle/v1"), "Verb/other");
+  EXPECT_EQ(HypernymOf(m, "blink_about/v1"), "Verb/other");
+}
+
+TEST_F(FixtureMapping, GlossWordsNameWhatRelationsDoNot) {
+  // heatiness hangs on thingum with its two attributes. Its gloss names
+  // them again (dropped), a critter and gadgets (kept, by their concepts),
+  // itself (no node) and, in the example, a flurb (not the definition).
+  for (Synset& s : db_.synsets[0]) {
+    if (s.words.front() == "heatiness") {
+      s.gloss =
+          "how toasty or chilly a critter, heatiness or gadgets are; "
+          "\"a flurb of great heatiness\"";
+    }
+  }
+  const struct {
+    const char* name;
+    std::size_t gloss_words;
+    bool on_concepts;
+    const char* heatiness;
+    const char* sprocket;
+  } cases[] = {
+      {"default", 6, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1, gloss: gadget/n1)",
+       "n: sprocket/n1 (gloss: gadget/n1)"},
+      // The limit counts the words kept: toasty and chilly, which the
+      // attributes name, do not use it up.
+      {"two words", 2, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1, gloss: gadget/n1)",
+       "n: sprocket/n1 (gloss: gadget/n1)"},
+      {"one word", 1, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1)",
+       "n: sprocket/n1 (gloss: gadget/n1)"},
+      {"none", 0, true,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1)",
+       "n: sprocket/n1"},
+      // Only for synsets defined on another's concept: sprocket is a
+      // concept of its own.
+      {"leaves only", 6, false,
+       "n: thingum/n1 (attribute: toasty/adj1, attribute: chilly/adj1, "
+       "gloss: critter/n1, gloss: gadget/n1)",
+       "n: sprocket/n1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MappingOptions options;
+    options.gloss_words = c.gloss_words;
+    options.gloss_on_concepts = c.on_concepts;
+    const KbModel m = Map(options);
+    EXPECT_THAT(SensesOf(m, "heatiness"), ElementsAre(c.heatiness));
+    EXPECT_THAT(SensesOf(m, "sprocket"), ElementsAre(c.sprocket));
+  }
+}
+
+TEST_F(FixtureMapping, LeafConceptsChooseWhichLeavesGetCodes) {
+  // goo's word is made a tagged sense, so that "tagged" has one to take.
+  for (IndexLine& line : db_.index[0]) {
+    if (line.lemma == "goo") line.tagged_senses = 1;
+  }
+  const struct {
+    LeafConcepts which;
+    bool zorp;       // the verb leaf
+    bool goo;        // a tagged noun leaf
+    bool whirligig;  // an untagged noun leaf
+    std::size_t synset_concepts;
+  } cases[] = {
+      // Antonyms (2) and the leaves kept apart (3) whatever the choice.
+      {LeafConcepts::kNone, false, false, false, 16},
+      {LeafConcepts::kVerbs, true, false, false, 17},
+      {LeafConcepts::kTagged, true, true, false, 18},
+      {LeafConcepts::kAll, true, true, true, 21},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.which));
+    MappingOptions options;
+    options.leaf_concepts = c.which;
+    const KbModel m = Map(options);
+    EXPECT_EQ(ConceptIndex(m, "zorp/v1") >= 0, c.zorp);
+    EXPECT_EQ(ConceptIndex(m, "goo/n1") >= 0, c.goo);
+    EXPECT_EQ(ConceptIndex(m, "whirligig/n1") >= 0, c.whirligig);
+    EXPECT_EQ(report_.synset_concepts, c.synset_concepts);
+    EXPECT_EQ(report_.promoted_antonyms, 2u);
+  }
+}
+
+// A noun database of one hypernym chain, n00 at the top; every line has the
+// same length, so offsets follow from the line number.
+Database ChainDatabase(int length, bool close_cycle) {
+  Database db;
+  db.data_files[0] = "data.noun";
+  db.index_files[0] = "index.noun";
+  const std::size_t line_size = std::string(
+                                    "00000000 03 n 01 n00 0 002 @ 00000000 n "
+                                    "0000 ~ 00000000 n 0000 | g\n")
+                                    .size();
+  std::string data, index;
+  for (int i = 0; i < length; ++i) {
+    char line[128];
+    const int up = i == 0 ? (close_cycle ? length - 1 : -1) : i - 1;
+    const int down = i + 1 < length ? i + 1 : -1;
+    // The top has no hypernym and the last no hyponym: a second hyponym
+    // pointer to itself and a hypernym pointer to the next keep every line
+    // at the same length without changing the taxonomy's shape for the
+    // others.
+    std::snprintf(
+        line, sizeof line,
+        "%08zu 03 n 01 n%02d 0 002 %s %08zu n 0000 ~ %08zu n 0000 | g\n",
+        line_size * static_cast<std::size_t>(i), i, up >= 0 ? "@" : "~",
+        line_size * static_cast<std::size_t>(up >= 0 ? up : i),
+        line_size * static_cast<std::size_t>(down >= 0 ? down : i));
+    data += line;
+    std::snprintf(line, sizeof line, "n%02d n 1 0 1 0 %08zu\n", i,
+                  line_size * static_cast<std::size_t>(i));
+    index += line;
+  }
+  Status status = ParseDataFile(data, Pos::kNoun, "data.noun", &db.synsets[0]);
+  EXPECT_TRUE(status.ok) << status.message;
+  status = ParseIndexFile(index, Pos::kNoun, "index.noun", &db.index[0]);
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_TRUE(CrossCheck(db).ok);
+  return db;
+}
+
+TEST(ChainMapping, DeepChainsAreCutToThirtyOneCodes) {
+  const Database db = ChainDatabase(40, false);
+  KbModel m;
+  MappingReport report;
+  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  // n00 .. n38 have hyponyms; n39 gets a concept too, since as an entry
+  // of n38 (its gloss names nothing) it would have n38's definition.
+  ASSERT_EQ(m.concepts.size(), 40u);
+  std::size_t longest = 0;
+  for (std::size_t c = 0; c < m.concepts.size(); ++c) {
+    std::size_t length = 0;
+    for (int at = static_cast<int>(c); at >= 0 && length <= 40;
+         at = m.concepts[static_cast<std::size_t>(at)].hypernym) {
+      ++length;
+    }
+    longest = std::max(longest, length);
+  }
+  EXPECT_EQ(longest, static_cast<std::size_t>(kMaxPathLength));
+  // n30 lies at the limit; everything below it becomes its sibling under
+  // n29.
+  EXPECT_EQ(HypernymOf(m, "n30/n1"), "n29/n1");
+  EXPECT_EQ(HypernymOf(m, "n31/n1"), "n29/n1");
+  EXPECT_EQ(HypernymOf(m, "n38/n1"), "n29/n1");
+  EXPECT_EQ(HypernymOf(m, "n39/n1"), "n29/n1");
+  EXPECT_EQ(report.rehung_for_depth, 9u);
+  EXPECT_THAT(SensesOf(m, "n39"), ElementsAre("n: n39/n1"));
+  // Frames follow the cut taxonomy.
+  EXPECT_EQ(m.frames[38].chain.size(),
+            static_cast<std::size_t>(kMaxPathLength));
+}
+
+TEST(ChainMapping, HypernymCycleIsAnError) {
+  const Database db = ChainDatabase(5, true);
+  KbModel m;
+  MappingReport report;
+  Status status = MapDatabase(db, {}, &m, &report);
+  EXPECT_FALSE(status.ok);
+  EXPECT_THAT(status.message, HasSubstr("data.noun:1: hypernym chain of 'n00' "
+                                        "runs in a cycle, expected a taxonomy "
+                                        "without cycles"));
+}
+
+TEST(FormatName, QuotesWhatABareNameCannotHold) {
+  const struct {
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"dog/n1", "dog/n1"},
+      {"o'clock", "o'clock"},
+      {"ice cream", "\"ice cream\""},
+      {"a:b", "\"a:b\""},
+      {"AT&T", "\"AT&T\""},
+      {"say \"hi\\\"", "\"say \\\"hi\\\\\\\"\""},
+      {"", "\"\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatName(c.name), c.written) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet

@@ -1,0 +1,425 @@
+// The commands of tavrin-ws, run in-process through RunCli on a small
+// knowledge base.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+#include "test_kb.h"
+
+namespace tavrin_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kb_ = dir_.Write("kb/test.kb", kTestKb); }
+
+  // Runs tavrin-ws on the test knowledge base.
+  RunResult Ws(std::vector<std::string> args, std::string stdin_text = "") {
+    args.insert(args.begin(), {"--kb", kb_});
+    RunSpec spec(args, std::move(stdin_text));
+    return RunTavrinWs(spec);
+  }
+
+  ScratchDir dir_;
+  std::string kb_;
+};
+
+TEST_F(CliTest, SimPrintsTheBestScoreAndTheSensesThatGaveIt) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      // Same definition: the default tuning gives exactly 1.
+      {{"sim", "doctor", "physician"}, "1.000000\tdoctor@1\tphysician@1\n"},
+      {{"sim", "医生", "doctor"}, "1.000000\t医生@1\tdoctor@1\n"},
+      // Same main concept, agent against patient of one event: the share of
+      // agreeing nodes 1 * 0.25 * 2 / 4 plus the class and frame weights
+      // (no bonus), damped by 0.35: (0.125 + 0.625) * 0.35.
+      {{"sim", "doctor", "patient"}, "0.262500\tdoctor@1\tpatient@1\n"},
+      // Differing only by a negation: (0.5 / 3 + 0.625 + bonus 0.125) * 0.3.
+      {{"sim", "well", "unwell"}, "0.275000\twell@1\tunwell@1\n"},
+      // Different main concepts two taxonomy steps apart, nothing else in
+      // common: alpha * w_class / (2 + alpha) = 0.75 / 3.5.
+      {{"sim", "car", "bus"}, "0.214286\tcar@1\tbus@1\n"},
+      // The tuning values reach the score.
+      {{"sim", "car", "bus", "--alpha", "3"}, "0.300000\tcar@1\tbus@1\n"},
+      {{"sim", "doctor", "physician", "--w-def", "1"},
+       "1.750000\tdoctor@1\tphysician@1\n"},
+      {{"sim", "doctor", "physician", "--bonus=0", "--w-class", "0"},
+       "0.375000\tdoctor@1\tphysician@1\n"},
+      {{"sim", "doctor", "physician", "--w-frame", "0.5"},
+       "1.375000\tdoctor@1\tphysician@1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult r = Ws(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_THAT(r.err, IsEmpty());
+  }
+}
+
+TEST_F(CliTest, SimAllListsEverySensePairAndTheBestIsAmongThem) {
+  const RunResult all = Ws({"sim", "--all", "bank", "car"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  const std::vector<std::string> lines = Lines(all.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0], HasSubstr("\tbank@1\tcar@1"));
+  EXPECT_THAT(lines[1], HasSubstr("\tbank@2\tcar@1"));
+  const RunResult best = Ws({"sim", "bank", "car"});
+  ASSERT_EQ(best.status, 0) << best.err;
+  const std::string best_line = Lines(best.out).at(0);
+  EXPECT_TRUE(best_line == lines[0] || best_line == lines[1]) << best_line;
+  const double best_score = std::stod(best_line);
+  EXPECT_GE(best_score, std::stod(lines[0]));
+  EXPECT_GE(best_score, std::stod(lines[1]));
+}
+
+TEST_F(CliTest, PairsEchoesEachLineWithItsScoreInInputOrder) {
+  const std::string input =
+      "doctor\tphysician\tgold 9.5\n"
+      "\n"
+      "zebra\tcar\n"
+      "car\tbus\r\n"
+      "doctor\tpatient\n";
+  const std::string file = dir_.Write("pairs.tsv", input);
+  for (const std::vector<std::string>& source :
+       {std::vector<std::string>{"pairs", file, "-j", "4"},
+        std::vector<std::string>{"pairs", "-", "-j", "4"},
+        std::vector<std::string>{"pairs", "-j1"}}) {
+    SCOPED_TRACE(::testing::PrintToString(source));
+    const RunResult r = Ws(source, input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(
+        Lines(r.out),
+        ElementsAre("doctor\tphysician\tgold 9.5\t1.000000", "", "zebra\tcar\t",
+                    "car\tbus\t0.214286", "doctor\tpatient\t0.262500"));
+    EXPECT_EQ(r.err,
+              "tavrin-ws: warning: 1 of 4 pairs have an unknown word (score "
+              "left empty)\n");
+  }
+}
+
+TEST_F(CliTest, PairsGivesTheSameOutputForAnyNumberOfThreads) {
+  const std::vector<std::string> words = {
+      "doctor", "physician", "医生",   "patient", "car",  "automobile",
+      "bus",    "truck",     "bank",   "buy",     "sell", "hot",
+      "cold",   "well",      "unwell", "zebra"};
+  std::string input;
+  for (const std::string& a : words) {
+    for (const std::string& b : words) input += a + "\t" + b + "\n";
+  }
+  const std::string file = dir_.Write("all.tsv", input);
+  const RunResult one = Ws({"pairs", "-j", "1", file});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const std::vector<std::string> in_lines = Lines(input);
+  const std::vector<std::string> out_lines = Lines(one.out);
+  ASSERT_EQ(out_lines.size(), in_lines.size());
+  for (std::size_t i = 0; i < in_lines.size(); ++i) {
+    ASSERT_THAT(out_lines[i], StartsWith(in_lines[i] + "\t")) << i;
+  }
+  for (const char* jobs : {"4", "8"}) {
+    SCOPED_TRACE(jobs);
+    const RunResult many = Ws({"pairs", "-j", jobs, file});
+    EXPECT_EQ(many.status, 0);
+    EXPECT_EQ(many.out, one.out);
+    EXPECT_EQ(many.err, one.err);
+  }
+  // 31 of the 256 pairs hold "zebra".
+  EXPECT_EQ(one.err,
+            "tavrin-ws: warning: 31 of 256 pairs have an unknown word (score "
+            "left empty)\n");
+}
+
+TEST_F(CliTest, NeighborsRanksSynonymsLevelWithTheWordsOwnSense) {
+  // The word's own entry is left out: its synonyms come first, in
+  // dictionary order.
+  RunResult r = Ws({"neighbors", "physician", "-k", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tdoctor@1\tn\tphysician@1",
+                                        "1.000000\t医生@1\tn\tphysician@1",
+                                        "0.262500\tpatient@1\tn\tphysician@1"));
+  // --with-self keeps it, level with its synonyms.
+  r = Ws({"neighbors", "physician", "-k", "4", "--with-self"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tdoctor@1\tn\tphysician@1",
+                                        "1.000000\tphysician@1\tn\tphysician@1",
+                                        "1.000000\t医生@1\tn\tphysician@1",
+                                        "0.262500\tpatient@1\tn\tphysician@1"));
+
+  // The whole dictionary but bank's two senses, the same for any split of
+  // the work, best first.
+  const RunResult one = Ws({"neighbors", "bank", "-k", "100", "-j", "1"});
+  const RunResult many = Ws({"neighbors", "bank", "-k", "100", "-j", "8"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(many.out, one.out);
+  const std::vector<std::string> all = Lines(one.out);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kTestKbEntries - 2));
+  for (std::size_t i = 1; i < all.size(); ++i) {
+    EXPECT_GE(std::stod(all[i - 1]), std::stod(all[i])) << all[i];
+  }
+  for (const std::string& line : all) {
+    EXPECT_THAT(line, Not(HasSubstr("\tbank@1\tn\t"))) << line;
+    EXPECT_THAT(line, Not(HasSubstr("\tbank@2\tn\t"))) << line;
+  }
+  // Ranked by default: institution lies three steps from human, one fewer
+  // than shore, so bank's second sense wins, lowered by one rank step:
+  // 0.75 / (3 + 1.5) * 0.9 against 0.75 / (4 + 1.5).
+  EXPECT_EQ(all[0], "0.150000\tdoctor@1\tn\tbank@2");
+
+  // With itself, each sense of bank is found through itself; the second
+  // lowered by its rank on both sides, 0.9 * 0.9.
+  r = Ws({"neighbors", "bank", "-k", "2", "--with-self"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tbank@1\tn\tbank@1",
+                                        "0.810000\tbank@2\tn\tbank@2"));
+  r = Ws({"neighbors", "bank", "-k", "2", "--with-self", "--senses", "max"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out), ElementsAre("1.000000\tbank@1\tn\tbank@1",
+                                        "1.000000\tbank@2\tn\tbank@2"));
+}
+
+// A word q of two senses (x, then y) and candidates that tie with it:
+// synonyms of either sense, one of them a word's second sense.
+constexpr char kTieKb[] = R"(role r
+concept thing
+concept x : thing
+concept y : thing
+concept o : thing
+entry a n = y
+entry w n = o
+entry w n = x
+entry q n = x
+entry q n = y
+entry v n = x
+entry u n = x
+)";
+
+TEST_F(CliTest, NeighborsBreakTiesBySenseOrderThenCandidateRankThenEntry) {
+  const std::string kb = dir_.Write("tie.kb", kTieKb);
+  // Entry numbers alone would give a, w@2, v, u. The neighbours of q's
+  // first sense come before a (of the second), and among them the
+  // candidates' first senses before w's second.
+  RunResult r =
+      RunTavrinWs({"--kb", kb, "neighbors", "q", "-k", "5", "--senses", "max"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(Lines(r.out),
+              ElementsAre("1.000000\tv@1\tn\tq@1", "1.000000\tu@1\tn\tq@1",
+                          "1.000000\tw@2\tn\tq@1", "1.000000\ta@1\tn\tq@2",
+                          "0.214286\tw@1\tn\tq@1"));
+  // Ranked, w@2 (its rank) and a (q's rank) both fall to 0.9 and tie again:
+  // q's first sense decides. With itself, q@1 leads its own synonyms (same
+  // rank, earlier entry) and q@2 meets itself two rank steps down.
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    r = RunTavrinWs(
+        {"--kb", kb, "neighbors", "q", "-k", "7", "--with-self", "-j", jobs});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(Lines(r.out),
+                ElementsAre("1.000000\tq@1\tn\tq@1", "1.000000\tv@1\tn\tq@1",
+                            "1.000000\tu@1\tn\tq@1", "0.900000\tw@2\tn\tq@1",
+                            "0.900000\ta@1\tn\tq@2", "0.810000\tq@2\tn\tq@2",
+                            "0.214286\tw@1\tn\tq@1"));
+  }
+}
+
+// Under --senses first a candidate that is not its word's first sense has
+// no pair the rule scores; it is left out, so the last column names only
+// senses of the query word (a zero-valued best pair would name entry 0).
+TEST_F(CliTest, NeighborsUnderFirstSensesNameOnlyTheWordsSenses) {
+  const std::string kb = dir_.Write("tie.kb", kTieKb);
+  const RunResult r = RunTavrinWs({"--kb", kb, "neighbors", "q", "-k", "10",
+                                   "--senses", "first", "--with-self"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    const std::string through = line.substr(line.rfind('\t') + 1);
+    EXPECT_THAT(through, ::testing::AnyOf("q@1", "q@2")) << line;
+  }
+  // Only first senses, against q's first: w@2 and q@2 are left out, even
+  // with --with-self and room for them.
+  EXPECT_THAT(lines,
+              ElementsAre("1.000000\tq@1\tn\tq@1", "1.000000\tv@1\tn\tq@1",
+                          "1.000000\tu@1\tn\tq@1", "0.214286\ta@1\tn\tq@1",
+                          "0.214286\tw@1\tn\tq@1"));
+}
+
+TEST_F(CliTest, EvalGivesTheCorrelationsWorkedOutByHand) {
+  // Scores (1, 1, s, s) with s < 1 (car/bus and car/truck lie alike in the
+  // taxonomy) against ratings (9, 8, 2, 3); the pair with an unknown word
+  // is left out. Pearson with a two-valued series does not depend on the
+  // two values: 6 / sqrt(37) = 0.986394. Spearman over the ranks
+  // (3.5, 3.5, 1.5, 1.5) and (4, 3, 1, 2): 4 / sqrt(20) = 0.894427.
+  const std::string dataset = dir_.Write("rated.tsv",
+                                         "word1\tword2\tscore\n"
+                                         "doctor\tphysician\t9\n"
+                                         "car\tautomobile\t8\n"
+                                         "car\tbus\t2\n"
+                                         "doctor\tzebra\t5\n"
+                                         "car\ttruck\t3\n");
+  const std::string out = (dir_.path() / "scores.tsv").string();
+  const RunResult r = Ws({"eval", dataset, "--out", out, "-j", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "pairs\t5\n"
+            "covered\t4\n"
+            "coverage\t0.800000\n"
+            "spearman\t0.894427\n"
+            "pearson\t0.986394\n");
+  EXPECT_EQ(r.err,
+            "tavrin-ws: warning: 1 of 5 pairs have an unknown word and are "
+            "left out\n");
+  EXPECT_EQ(ReadFile(out),
+            "word1\tword2\trating\tscore\n"
+            "doctor\tphysician\t9\t1.000000\n"
+            "car\tautomobile\t8\t1.000000\n"
+            "car\tbus\t2\t0.214286\n"
+            "doctor\tzebra\t5\t\n"
+            "car\ttruck\t3\t0.214286\n");
+}
+
+TEST_F(CliTest, EvalSaysWhenACorrelationIsUndefined) {
+  const std::string dataset =
+      dir_.Write("flat.tsv", "doctor\tphysician\t3\ncar\tautomobile\t3\n");
+  const RunResult r = Ws({"eval", dataset});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("spearman\tn/a\npearson\tn/a\n"));
+}
+
+TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
+  const fs::path index = fs::path(kb_).parent_path() / "Tavrin_Synset.idx";
+  // The index path as the program writes it: native separators.
+  const std::string shown = (fs::path("kb") / "Tavrin_Synset.idx").string();
+  // A relative --kb from another working directory: the index is still
+  // written and read beside the knowledge base.
+  auto from_scratch = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--kb", "kb/test.kb"});
+    RunSpec spec(args);
+    spec.cwd = dir_.path();
+    return RunTavrinWs(spec);
+  };
+
+  const RunResult before = from_scratch({"rel", "doctor", "physician"});
+  EXPECT_EQ(before.status, 1);
+  EXPECT_THAT(before.out, IsEmpty());
+  EXPECT_EQ(before.err,
+            "tavrin-ws: error: no synset index at '" + shown +
+                "'; build it with 'tavrin-ws index'\n");
+
+  const RunResult built = from_scratch({"index"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out, "wrote " + shown + " (16 entries)\n");
+  // unwell has more than its root, so its antonym pair (line 46) cannot be
+  // answered; the library's warning is passed on as it is.
+  EXPECT_THAT(built.err, StartsWith("tavrin-ws: kb/test.kb:46: warning: "));
+  EXPECT_THAT(built.err, HasSubstr("'unwell'"));
+  EXPECT_EQ(Lines(built.err).size(), 1u);
+  EXPECT_EQ(fs::file_size(index), 12u * kTestKbEntries);
+
+  struct Case {
+    std::vector<std::string> words;
+    const char* out;
+  } cases[] = {
+      {{"doctor", "医生"},
+       "synonym\tyes\tdoctor@1\t医生@1\n"
+       "antonym\tno\nconverse\tno\n"},
+      {{"car", "doctor"}, "synonym\tno\nantonym\tno\nconverse\tno\n"},
+      {{"hot", "cold"},
+       "synonym\tno\nantonym\tyes\thot@1\tcold@1\n"
+       "converse\tno\n"},
+      {{"sell", "buy"},
+       "synonym\tno\nantonym\tno\n"
+       "converse\tyes\tsell@1\tbuy@1\n"},
+      {{"well", "unwell"}, "synonym\tno\nantonym\tno\nconverse\tno\n"},
+      {{"automobile", "bank"}, "synonym\tno\nantonym\tno\nconverse\tno\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    const RunResult r = from_scratch({"rel", c.words[0], c.words[1]});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_THAT(r.err, IsEmpty());
+  }
+
+  // An index left from an older version of the file is refused, not read.
+  dir_.Write("kb/test.kb", std::string(kTestKb) + "entry tram n = bus\n");
+  const RunResult stale = from_scratch({"rel", "doctor", "physician"});
+  EXPECT_EQ(stale.status, 1);
+  EXPECT_THAT(stale.out, IsEmpty());
+  EXPECT_EQ(stale.err,
+            "tavrin-ws: error: synset index '" + shown +
+                "' has 192 bytes, expected 204 for this knowledge base; "
+                "rebuild it with 'tavrin-ws index'\n");
+}
+
+TEST_F(CliTest, InfoCountsWhatIsLoaded) {
+  const RunResult r = Ws({"info"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const fs::path index = fs::path(kb_).parent_path() / "Tavrin_Synset.idx";
+  EXPECT_THAT(
+      Lines(r.out),
+      ElementsAre("knowledge base\t" + kb_, "concepts\t21", "roles\t6",
+                  "entries\t16", "words\t15", "frames\t0", "synonym groups\t2",
+                  "antonym pairs\t2", "converse pairs\t1",
+                  "synset index\t" + index.string() + " (missing)"));
+  EXPECT_THAT(r.err, IsEmpty());
+
+  // A name the similarity library cannot ask for is worth a warning here
+  // (the appended concept is on line 48).
+  const std::string odd = dir_.Write(
+      "odd.kb", std::string(kTestKb) + "concept \xF0\x9F\x99\x82 : thing\n");
+  const RunResult warned = RunTavrinWs(RunSpec({"--kb", odd, "info"}));
+  ASSERT_EQ(warned.status, 0) << warned.err;
+  EXPECT_THAT(Lines(warned.out), ::testing::Contains("concepts\t22"));
+  EXPECT_THAT(warned.err, StartsWith("tavrin-ws: " + odd + ":48:"));
+  EXPECT_THAT(warned.err, HasSubstr("warning: concept '\xF0\x9F\x99\x82'"));
+  EXPECT_EQ(Lines(warned.err).size(), 1u);
+  // Scoring runs do not repeat it.
+  const RunResult quiet =
+      RunTavrinWs(RunSpec({"--kb", odd, "sim", "car", "bus"}));
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_THAT(quiet.err, IsEmpty());
+}
+
+TEST_F(CliTest, HelpForTheProgramAndEachCommandNeedsNoKnowledgeBase) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--help"}, {"help"}, {"-h"}};
+  for (const std::vector<std::string>& args : lines) {
+    RunSpec spec(args);
+    spec.env["TAVRIN_KB"] = "/nonexistent/kb";  // help never loads it
+    const RunResult r = RunTavrinWs(spec);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, StartsWith("usage: tavrin-ws COMMAND"));
+    EXPECT_THAT(r.err, IsEmpty());
+  }
+  for (const char* command :
+       {"sim", "pairs", "neighbors", "eval", "rel", "index", "info"}) {
+    SCOPED_TRACE(command);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{command, "--help"},
+          std::vector<std::string>{"help", command}}) {
+      RunSpec spec(args);
+      spec.env["TAVRIN_KB"] = "/nonexistent/kb";
+      const RunResult r = RunTavrinWs(spec);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_THAT(r.out,
+                  StartsWith(std::string("usage: tavrin-ws ") + command + " "));
+      EXPECT_THAT(r.err, IsEmpty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin_test

@@ -1,0 +1,270 @@
+// Command-line parsing and the number parsers behind it.
+#include "options.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "score_format.h"
+#include "usage.h"
+
+namespace tavrin::tools::ws {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+using Args = std::vector<std::string>;
+
+TEST(TuningTest, DefaultsMakeAnEntryScoreExactlyOneAgainstItself) {
+  // Equal main concepts and every node agreeing: the definition share is
+  // (M * w_def * 2) / (2 * M) = w_def, then the class and frame weights and
+  // the bonus are added in the order the score adds them.
+  const Tuning t;
+  const int nodes = 7;
+  const double share =
+      (nodes * static_cast<double>(t.w_def) * 2) / (nodes + nodes);
+  const double self =
+      share +
+      ((static_cast<double>(t.w_class) + static_cast<double>(t.w_frame)) +
+       static_cast<double>(t.bonus));
+  EXPECT_EQ(self, 1.0);
+  EXPECT_GT(t.alpha, 0.0f);
+}
+
+struct GoodLine {
+  const char* name;
+  Args args;
+  Command command;
+  Args operands;
+};
+
+TEST(ParseArgumentsTest, AcceptsOptionsAnywhereInEitherSpelling) {
+  const GoodLine cases[] = {
+      {"plain", {"sim", "a", "b"}, Command::kSim, {"a", "b"}},
+      {"kb first",
+       {"--kb", "x.kb", "sim", "a", "b"},
+       Command::kSim,
+       {"a", "b"}},
+      {"kb after", {"sim", "a", "--kb=x.kb", "b"}, Command::kSim, {"a", "b"}},
+      {"stdin", {"pairs", "-"}, Command::kPairs, {"-"}},
+      {"no file", {"pairs", "-j4"}, Command::kPairs, {}},
+      {"dash word", {"sim", "--", "-x", "b"}, Command::kSim, {"-x", "b"}},
+      {"index", {"index"}, Command::kIndex, {}},
+      {"info", {"info", "--kb", "x.kb"}, Command::kInfo, {}},
+  };
+  for (const GoodLine& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParseResult r = ParseArguments(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.command, c.command);
+    EXPECT_THAT(r.options.operands, ElementsAreArray(c.operands));
+    EXPECT_FALSE(r.options.help);
+  }
+}
+
+TEST(ParseArgumentsTest, TakesValuesOfEveryOption) {
+  ParseResult r = ParseArguments(
+      {"sim", "--alpha", "2", "--w-class=0.5", "--w-frame", "+0.25", "--w-def",
+       "1e-1", "--bonus=0", "--all", "a", "b", "--kb", "k.kb"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.tuning.alpha, 2.0f);
+  EXPECT_EQ(r.options.tuning.w_class, 0.5f);
+  EXPECT_EQ(r.options.tuning.w_frame, 0.25f);
+  EXPECT_EQ(r.options.tuning.w_def, 0.1f);
+  EXPECT_EQ(r.options.tuning.bonus, 0.0f);
+  EXPECT_TRUE(r.options.all_senses);
+  EXPECT_EQ(r.options.kb_path, "k.kb");
+
+  r = ParseArguments({"neighbors", "w", "-k3", "-j", "2"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.top_k, 3u);
+  EXPECT_EQ(r.options.jobs, 2u);
+  r = ParseArguments({"neighbors", "--top=12", "w", "--jobs=1024"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.top_k, 12u);
+  EXPECT_EQ(r.options.jobs, 1024u);
+  EXPECT_EQ(ParseArguments({"neighbors", "w"}).options.top_k, kDefaultTopK);
+  EXPECT_EQ(ParseArguments({"pairs"}).options.jobs, 0u);  // hardware threads
+
+  r = ParseArguments({"eval", "d.tsv", "--out", "o.tsv"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.out_path, "o.tsv");
+}
+
+TEST(ParseArgumentsTest, SensesNameTheRuleAndWithSelfIsForNeighbors) {
+  // Not given: each command keeps its own rule.
+  ParseResult r = ParseArguments({"neighbors", "w"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_FALSE(r.options.senses.has_value());
+  EXPECT_FALSE(r.options.with_self);
+
+  const struct {
+    Args args;
+    host::SenseRule rule;
+  } cases[] = {
+      {{"sim", "a", "b", "--senses", "max"}, host::SenseRule::kMax},
+      {{"pairs", "--senses=first"}, host::SenseRule::kFirst},
+      {{"eval", "d.tsv", "--senses", "ranked"}, host::SenseRule::kRanked},
+      {{"--senses", "first", "neighbors", "w"}, host::SenseRule::kFirst},
+      // The last one given counts.
+      {{"sim", "a", "b", "--senses", "first", "--senses", "ranked"},
+       host::SenseRule::kRanked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    r = ParseArguments(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.options.senses.has_value());
+    EXPECT_EQ(r.options.senses->rule, c.rule);
+    EXPECT_EQ(r.options.senses->decay, host::SenseChoice().decay);
+  }
+
+  r = ParseArguments({"neighbors", "w", "--with-self"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.with_self);
+}
+
+TEST(ParseArgumentsTest, RejectsUnknownSenseRulesAndMisplacedSenseOptions) {
+  const struct {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"sim", "a", "b", "--senses", "best"},
+       "invalid value 'best' for --senses: expected max, first or ranked"},
+      {{"sim", "a", "b", "--senses", "Max"},
+       "invalid value 'Max' for --senses: expected max, first or ranked"},
+      {{"neighbors", "w", "--senses="},
+       "invalid value '' for --senses: expected max, first or ranked"},
+      {{"sim", "a", "b", "--senses"}, "option --senses needs a value"},
+      {{"rel", "a", "b", "--senses", "max"},
+       "option --senses is not used by 'rel'"},
+      {{"info", "--senses", "max"}, "option --senses is not used by 'info'"},
+      {{"sim", "a", "b", "--with-self"},
+       "option --with-self is not used by 'sim'"},
+      {{"neighbors", "w", "--with-self=yes"},
+       "option --with-self takes no value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(ParseArguments(c.args).error, c.message);
+  }
+}
+
+TEST(ParseArgumentsTest, HelpWinsOverTheRestOfTheLine) {
+  struct Case {
+    Args args;
+    Command topic;
+  } cases[] = {
+      {{"--help"}, Command::kNone},
+      {{"-h"}, Command::kNone},
+      {{"help"}, Command::kNone},
+      {{"help", "eval"}, Command::kEval},
+      {{"sim", "--help"}, Command::kSim},
+      {{"sim", "--alpha", "bad", "-h"}, Command::kSim},
+      {{"pairs", "a", "b", "c", "--help"}, Command::kPairs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ParseResult r = ParseArguments(c.args);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.help);
+    EXPECT_EQ(r.options.help_topic, c.topic);
+  }
+}
+
+TEST(ParseArgumentsTest, RejectsBadLinesWithAMessage) {
+  struct Case {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"--kb", "x.kb"}, "no command given"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"help", "bogus"}, "help: unknown command 'bogus'"},
+      {{"help", "sim", "eval"}, "help expects at most one command name, got 2"},
+      {{"sim", "a"}, "sim expects two words, got 1"},
+      {{"sim", "a", "b", "c"}, "sim expects two words, got 3"},
+      {{"neighbors"}, "neighbors expects one word, got 0"},
+      {{"eval"}, "eval expects one dataset file, got 0"},
+      {{"pairs", "x", "y"}, "pairs expects at most one file (or -), got 2"},
+      {{"index", "x"}, "index expects no operands, got 1"},
+      {{"sim", "a", "b", "--bogus"}, "unknown option '--bogus'"},
+      {{"sim", "a", "b", "-x"}, "unknown option '-x'"},
+      {{"sim", "a", "b", "--alpha"}, "option --alpha needs a value"},
+      {{"sim", "a", "b", "--all=yes"}, "option --all takes no value"},
+      {{"sim", "a", "b", "--kb="}, "--kb needs a file name"},
+      {{"sim", "a", "b", "-k", "3"}, "option -k is not used by 'sim'"},
+      {{"info", "--alpha", "1"}, "option --alpha is not used by 'info'"},
+      {{"rel", "a", "b", "-j", "2"}, "option -j is not used by 'rel'"},
+      {{"sim", "a", "b", "--out", "o"}, "option --out is not used by 'sim'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ParseResult r = ParseArguments(c.args);
+    EXPECT_EQ(r.error, c.message);
+  }
+}
+
+TEST(ParseArgumentsTest, RejectsBadNumbersNamingTheOption) {
+  struct Case {
+    Args option;
+    const char* message;
+  } cases[] = {
+      {{"--alpha", "abc"},
+       "invalid value 'abc' for --alpha: expected a "
+       "number greater than 0"},
+      {{"--alpha", "0"}, "for --alpha: expected a number greater than 0"},
+      {{"--alpha", "-1"}, "for --alpha: expected a number greater than 0"},
+      {{"--alpha", "1e-50"}, "invalid value '1e-50' for --alpha: too small"},
+      {{"--w-def", "-0.1"}, "for --w-def: expected a number of at least 0"},
+      {{"--w-class", "nan"}, "invalid value 'nan' for --w-class"},
+      {{"--w-frame", "inf"}, "invalid value 'inf' for --w-frame"},
+      {{"--bonus", "1e39"}, "invalid value '1e39' for --bonus"},  // > float
+      {{"--bonus", "0.5x"}, "invalid value '0.5x' for --bonus"},
+      {{"--bonus", ""}, "invalid value '' for --bonus"},
+      {{"-j", "0"},
+       "invalid value '0' for -j: expected a whole number from "
+       "1 to 1024"},
+      {{"-j", "1025"}, "invalid value '1025' for -j"},
+      {{"-j", "-2"}, "invalid value '-2' for -j"},
+      {{"--jobs=2.5"}, "invalid value '2.5' for --jobs"},
+      {{"-k", "0"}, "invalid value '0' for -k"},
+      {{"-k", "99999999999999999999"}, "invalid value '99999999999999999999'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.option));
+    Args args = {"neighbors", "w"};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    const ParseResult r = ParseArguments(args);
+    EXPECT_THAT(r.error, HasSubstr(c.message));
+  }
+}
+
+TEST(ScoreFormatTest, SixDecimals) {
+  EXPECT_EQ(FormatScore(0.8125), "0.812500");
+  EXPECT_EQ(FormatScore(1.0), "1.000000");
+}
+
+TEST(UsageTest, EveryCommandHasItsOwnHelp) {
+  for (Command c :
+       {Command::kSim, Command::kPairs, Command::kNeighbors, Command::kEval,
+        Command::kRel, Command::kIndex, Command::kInfo}) {
+    SCOPED_TRACE(std::string(CommandName(c)));
+    const std::string help = HelpText(c);
+    EXPECT_THAT(help,
+                HasSubstr("usage: tavrin-ws " + std::string(CommandName(c))));
+    EXPECT_THAT(help, HasSubstr("--kb FILE"));
+    // The overview mentions every command.
+    EXPECT_THAT(HelpText(Command::kNone),
+                HasSubstr("  " + std::string(CommandName(c)) + " "));
+  }
+  EXPECT_THAT(HelpText(Command::kSim), HasSubstr("--w-def X"));
+  EXPECT_THAT(HelpText(Command::kSim),
+              HasSubstr("definition term (default 0.25)"));
+}
+
+}  // namespace
+}  // namespace tavrin::tools::ws
