@@ -37,9 +37,12 @@ def test_pairs_and_neighbors_on_a_local_cluster(tmp_path, tavrin_ws, tavrin_ws_d
 
     table = run_cli(tavrin_ws_dask, "neighbors", "--workers", "2", "--kb", sample_kb,
                     "--by", "word", "-k", "3", "--queries", "0:40", "--block", "7",
-                    "-o", tmp_path / "table")
+                    "-o", tmp_path / "table", "--stats")
     assert table.returncode == 0, table.stderr
     assert table.stdout.decode().strip() == str(tmp_path / "table")
+    assert table.stderr.decode().startswith(
+        "tavrin-ws-dask: 40 queries, 120 rows in ")
+    assert "on 2 workers; peak resident memory per worker " in table.stderr.decode()
     parts = sorted(os.listdir(tmp_path / "table"))
     assert len(parts) == 6
     written = b"".join((tmp_path / "table" / p).read_bytes() for p in parts)

@@ -25,6 +25,7 @@ PAIR_LINES = [
     b"dog\tcat\tkept\tcolumns",
     b"",
     b" \t ",
+    b"\r",
     b"hot\tcold\r",
     b"  doctor \t nurse  ",
     b"zebra\tcar",

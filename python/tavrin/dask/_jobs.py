@@ -35,9 +35,15 @@ def resolve_kb(kb_path) -> KnowledgeBaseRef:
 
 
 def _compute(tasks, client):
-    if client is not None:
-        return client.gather(client.compute(tasks))
-    return dask.compute(*tasks)
+    if client is None:
+        return dask.compute(*tasks)
+    futures = client.compute(tasks)
+    try:
+        return client.gather(futures)
+    except BaseException:
+        # Stop the other tasks before the caller removes what they write.
+        client.cancel(futures)
+        raise
 
 
 def _check_queries(queries, count):

@@ -72,4 +72,11 @@ class OutputDirectory:
         os.rename(self.partial, self.final)
 
     def abandon(self) -> None:
-        shutil.rmtree(self.partial, ignore_errors=True)
+        # Renamed first, so that a task still running elsewhere cannot put a
+        # file into it (its paths name the old directory) while it goes.
+        doomed = self.partial + ".removing"
+        try:
+            os.rename(self.partial, doomed)
+        except OSError:
+            doomed = self.partial
+        shutil.rmtree(doomed, ignore_errors=True)

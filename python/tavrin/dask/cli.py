@@ -14,6 +14,7 @@ import argparse
 import logging
 import os
 import sys
+import time
 
 PROGRAM = "tavrin-ws-dask"
 EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
@@ -54,6 +55,9 @@ def _add_common(parser):
                          help="LocalCluster: memory limit per worker (default: auto)")
     parser.add_argument("--kb", metavar="FILE",
                         help="knowledge base (default: $TAVRIN_KB, else the bundled one)")
+    parser.add_argument("--stats", action="store_true",
+                        help="print the wall time and each worker's peak "
+                             "resident memory to standard error at the end")
     parser.add_argument("-o", "--output", metavar="DIR",
                         help="write part files into DIR (must not exist); "
                              "without it the result goes to standard output")
@@ -130,6 +134,19 @@ def _client(args):
     return Client(cluster), cluster
 
 
+def _peak_rss_mib():
+    import resource
+
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+
+
+def _print_stats(client, seconds, what):
+    peaks = sorted(client.run(_peak_rss_mib).values())
+    print(f"{PROGRAM}: {what} in {seconds:.1f} s on {len(peaks)} workers; "
+          f"peak resident memory per worker {peaks[0]:.0f} to {peaks[-1]:.0f} MiB",
+          file=sys.stderr)
+
+
 def _warn(message):
     print(f"{PROGRAM}: warning: {message}", file=sys.stderr)
 
@@ -147,6 +164,7 @@ def _run(args):
     except ValueError as error:
         raise UsageError(str(error)) from None
     client, cluster = _client(args)
+    began = time.perf_counter()
     try:
         if args.command == "pairs":
             senses = args.senses or "max"
@@ -160,6 +178,7 @@ def _run(args):
                                               senses=senses, client=client,
                                               **tuning)
                 sys.stdout.buffer.write(text)
+            what = f"{counts['pairs']} pairs"
             if counts["unknown"]:
                 _warn(f"{counts['unknown']} of {counts['pairs']} pairs have an "
                       "unknown word (score left empty)")
@@ -169,10 +188,13 @@ def _run(args):
                           pos=args.pos,
                           senses=args.senses or "ranked", client=client, **tuning)
             if args.output:
-                neighbor_table(args.kb, output=args.output, **common)
+                summary = neighbor_table(args.kb, output=args.output, **common)
             else:
-                text, _ = neighbor_table_text(args.kb, **common)
+                text, summary = neighbor_table_text(args.kb, **common)
                 sys.stdout.buffer.write(text)
+            what = f"{summary['queries']} queries, {summary['rows']} rows"
+        if args.stats:
+            _print_stats(client, time.perf_counter() - began, what)
         if args.output:
             print(os.path.abspath(args.output))
         sys.stdout.flush()
