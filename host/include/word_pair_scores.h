@@ -19,6 +19,9 @@ struct WordPairView {
   std::string_view first;
   std::string_view second;
   bool skip = false;  // carries no pair (a blank line)
+  // Part of speech of both words unless one names its own (FindTypedSenses);
+  // empty for any.
+  std::string_view pos;
 };
 
 // Scores `count` pairs (`pair_at(i)` gives pair i), the senses of each pair

@@ -1,5 +1,6 @@
 #include "pair_reader.h"
 
+#include <cctype>
 #include <optional>
 
 #include "numbers.h"
@@ -76,64 +77,134 @@ Status ReadFailure(std::istream& in, std::string_view source) {
   return Status::Ok();
 }
 
+// The header rule of both readers (pair_reader.h).
+bool IsHeaderName(std::string_view field, char digit) {
+  std::string name;
+  for (char c : field) {
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (const char* stem : {"word", "w", "term"}) {
+    for (const char* joint : {"", " ", "_", "-"}) {
+      if (name == std::string(stem) + joint + digit) return true;
+    }
+  }
+  return false;
+}
+
+bool IsHeader(const std::vector<Field>& fields, const WordTest& is_word) {
+  if (fields.size() < 2) return false;
+  if (IsHeaderName(fields[0].text, '1') && IsHeaderName(fields[1].text, '2')) {
+    return true;
+  }
+  if (fields.size() < 3 || ParseFiniteDouble(fields[2].text)) return false;
+  return !is_word || (!is_word(fields[0].text) && !is_word(fields[1].text));
+}
+
 }  // namespace
+
+PairLineReader::PairLineReader(std::istream& in, std::string_view source,
+                               WordTest is_word)
+    : in_(in), source_(source), is_word_(std::move(is_word)) {}
+
+bool PairLineReader::Next(PairLine* line) {
+  if (!status_.ok) return false;
+  if (!NextLine(in_, &line->text)) {
+    status_ = ReadFailure(in_, source_);
+    return false;
+  }
+  line->line_number = ++number_;
+  line->blank = IsBlank(line->text);
+  line->header = false;
+  line->word1.clear();
+  line->word2.clear();
+  if (line->blank) return true;
+  const std::vector<Field> fields = SplitTabs(line->text);
+  if (number_ == 1 && IsHeader(fields, is_word_)) {
+    line->header = true;
+    return true;
+  }
+  if (auto error = CheckWords(fields, source_, number_)) {
+    status_ = Status::Error(*error);
+    return false;
+  }
+  line->word1 = fields[0].text;
+  line->word2 = fields[1].text;
+  return true;
+}
+
+RatedPairReader::RatedPairReader(std::istream& in, std::string_view source,
+                                 WordTest is_word)
+    : in_(in), source_(source), is_word_(std::move(is_word)) {}
+
+bool RatedPairReader::Next(RatedPair* pair) {
+  std::string text;
+  while (status_.ok) {
+    if (!NextLine(in_, &text)) {
+      status_ = ReadFailure(in_, source_);
+      return false;
+    }
+    const std::size_t number = ++number_;
+    if (IsBlank(text)) continue;
+    const std::vector<Field> fields = SplitTabs(text);
+    if (number == 1 && IsHeader(fields, is_word_)) {
+      for (std::size_t i = 3; i < fields.size(); ++i) {
+        std::string name(fields[i].text);
+        for (char& c : name) {
+          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (name == "pos") pos_column_ = i + 1;
+      }
+      continue;
+    }
+    if (auto error = CheckWords(fields, source_, number)) {
+      status_ = Status::Error(*error);
+      return false;
+    }
+    if (fields.size() < 3) {
+      status_ = Status::Error(Where(source_, number) +
+                              ": expected a rating in column 3, found only "
+                              "two columns");
+      return false;
+    }
+    const std::optional<double> rating = ParseFiniteDouble(fields[2].text);
+    if (!rating) {
+      status_ = Status::Error(Where(source_, number, fields[2].column) +
+                              ": expected a rating (a number) in column 3, "
+                              "found '" +
+                              std::string(fields[2].text) + "'");
+      return false;
+    }
+    *pair = {number,
+             std::string(fields[0].text),
+             std::string(fields[1].text),
+             *rating,
+             std::string(fields[2].text),
+             pos_column_ != 0 && pos_column_ <= fields.size()
+                 ? std::string(fields[pos_column_ - 1].text)
+                 : std::string()};
+    return true;
+  }
+  return false;
+}
 
 Status ReadPairLines(std::istream& in, std::string_view source,
                      std::vector<PairLine>* lines) {
   std::vector<PairLine> result;
-  std::string text;
-  for (std::size_t number = 1; NextLine(in, &text); ++number) {
-    PairLine line;
-    line.line_number = number;
-    line.blank = IsBlank(text);
-    if (!line.blank) {
-      const std::vector<Field> fields = SplitTabs(text);
-      if (auto error = CheckWords(fields, source, number)) {
-        return Status::Error(*error);
-      }
-      line.word1 = fields[0].text;
-      line.word2 = fields[1].text;
-    }
-    line.text = std::move(text);
-    result.push_back(std::move(line));
-  }
-  Status status = ReadFailure(in, source);
-  if (status.ok) *lines = std::move(result);
-  return status;
+  PairLineReader reader(in, source);
+  PairLine line;
+  while (reader.Next(&line)) result.push_back(std::move(line));
+  if (reader.status().ok) *lines = std::move(result);
+  return reader.status();
 }
 
 Status ReadRatedPairs(std::istream& in, std::string_view source,
                       std::vector<RatedPair>* pairs) {
   std::vector<RatedPair> result;
-  std::string text;
-  for (std::size_t number = 1; NextLine(in, &text); ++number) {
-    if (IsBlank(text)) continue;
-    const std::vector<Field> fields = SplitTabs(text);
-    std::optional<double> rating;
-    if (fields.size() >= 3) rating = ParseFiniteDouble(fields[2].text);
-    // "word1 word2 score" and the like.
-    if (number == 1 && !rating) continue;
-    if (auto error = CheckWords(fields, source, number)) {
-      return Status::Error(*error);
-    }
-    if (fields.size() < 3) {
-      return Status::Error(Where(source, number) +
-                           ": expected a rating in column 3, found only two "
-                           "columns");
-    }
-    if (!rating) {
-      return Status::Error(Where(source, number, fields[2].column) +
-                           ": expected a rating (a number) in column 3, "
-                           "found '" +
-                           std::string(fields[2].text) + "'");
-    }
-    result.push_back({number, std::string(fields[0].text),
-                      std::string(fields[1].text), *rating,
-                      std::string(fields[2].text)});
-  }
-  Status status = ReadFailure(in, source);
-  if (status.ok) *pairs = std::move(result);
-  return status;
+  RatedPairReader reader(in, source);
+  RatedPair pair;
+  while (reader.Next(&pair)) result.push_back(std::move(pair));
+  if (reader.status().ok) *pairs = std::move(result);
+  return reader.status();
 }
 
 }  // namespace tavrin::host

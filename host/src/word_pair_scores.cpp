@@ -19,8 +19,10 @@ std::vector<std::optional<double>> ScoreWordPairs(
       [&](unsigned worker, std::size_t i) {
         const WordPairView pair = pair_at(i);
         if (pair.skip) return;
-        const std::vector<TAVRIN_ULONG> first = SensesOf(pair.first);
-        const std::vector<TAVRIN_ULONG> second = SensesOf(pair.second);
+        const std::vector<TAVRIN_ULONG> first =
+            FindTypedSenses(pair.first, pair.pos).senses;
+        const std::vector<TAVRIN_ULONG> second =
+            FindTypedSenses(pair.second, pair.pos).senses;
         if (first.empty() || second.empty()) return;
         scores[i] = scorers[worker].Best(first, second).score;
       },

@@ -175,11 +175,8 @@ py::array_t<double> PairsArray(const Scorer& s, py::handle first,
   py::array_t<double> result(a.shape);
   double* out = result.mutable_data();
   WithKb(*s.kb, [&] {
-    for (const EntryNumbers* numbers : {&a, &b}) {
-      const auto largest =
-          std::max_element(numbers->values.begin(), numbers->values.end());
-      if (largest != numbers->values.end()) s.kb->CheckedEntry(*largest);
-    }
+    s.kb->CheckEntries(a.values);
+    s.kb->CheckEntries(b.values);
     host::ScoreEntryPairs(s.tuning, jobs, a.values.size(), a.values.data(),
                           b.values.data(), out);
     return 0;
@@ -250,9 +247,14 @@ py::list Neighbors(const Scorer& s, py::handle query, long long k,
                                 }),
                  pool.end());
     }
-    const std::vector<host::Neighbour> nearest = host::NearestAmong(
-        senses, pool, s.tuning, s.NeighbourSenses(), with_self, jobs,
-        static_cast<std::size_t>(k));
+    host::NeighbourQuery query;
+    query.rule = s.NeighbourSenses();
+    query.with_self = with_self;
+    query.candidates = &pool;
+    query.jobs = jobs;
+    query.top_k = static_cast<std::size_t>(k);
+    const std::vector<host::Neighbour> nearest =
+        host::NearestEntries(senses, s.tuning, query);
     std::vector<Row> made;
     made.reserve(nearest.size());
     for (const host::Neighbour& n : nearest) {

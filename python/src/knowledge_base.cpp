@@ -1,9 +1,11 @@
 #include "knowledge_base.h"
 
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
+#include "entry_checks.h"
 #include "errors.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
@@ -62,13 +64,24 @@ KnowledgeBase::Reading::Reading(const KnowledgeBase& kb) : lock_(KbMutex()) {
 TAVRIN_ULONG KnowledgeBase::EntryCount() const { return host::EntryCount(); }
 
 TAVRIN_ULONG KnowledgeBase::CheckedEntry(long long entry) const {
-  const TAVRIN_ULONG count = EntryCount();
-  if (entry < 0 || static_cast<unsigned long long>(entry) >= count) {
+  // Below 0 or above 32 bits is no entry number of any knowledge base.
+  if (entry < 0 || static_cast<unsigned long long>(entry) >
+                       std::numeric_limits<TAVRIN_ULONG>::max()) {
+    const TAVRIN_ULONG count = EntryCount();
     throw std::out_of_range(
-        "entry " + std::to_string(entry) + " is out of range: '" + path_ +
-        "' has " + std::to_string(count) + " entries, numbered from 0");
+        "entry " + std::to_string(entry) + " does not exist" +
+        (count == 0 ? std::string(": the knowledge base has no entries")
+                    : ", expected an entry number from 0 to " +
+                          std::to_string(count - 1)));
   }
+  CheckEntries({static_cast<TAVRIN_ULONG>(entry)});
   return static_cast<TAVRIN_ULONG>(entry);
+}
+
+void KnowledgeBase::CheckEntries(
+    const std::vector<TAVRIN_ULONG>& entries) const {
+  const Status checked = host::CheckEntries(entries);
+  if (!checked.ok) throw std::out_of_range(checked.message);
 }
 
 std::vector<TAVRIN_ULONG> KnowledgeBase::SensesOf(

@@ -59,8 +59,10 @@ class KnowledgeBase {
 
   // The entry count; entries are 0 to EntryCount() - 1.
   TAVRIN_ULONG EntryCount() const;
-  // Throws std::out_of_range (IndexError) unless 0 <= entry < EntryCount().
+  // Throws std::out_of_range (IndexError) unless 0 <= entry < EntryCount(),
+  // with the word layer's message for entries from outside.
   TAVRIN_ULONG CheckedEntry(long long entry) const;
+  void CheckEntries(const std::vector<TAVRIN_ULONG>& entries) const;
   // The senses of a word; throws UnknownWordError when it has none.
   std::vector<TAVRIN_ULONG> SensesOf(const std::string& word) const;
   // Gives `api` the synset index beside the file, loaded on first use

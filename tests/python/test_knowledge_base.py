@@ -52,14 +52,15 @@ def test_entries_and_their_fields(kb):
     assert kb.definition(kb.entries("animal")[0]) == "animal"
     assert kb.entries("no-such-word") == []
     # Words are taken exactly as written.
-    assert kb.entries("Bank") == [] and kb.entries("bank ") == []
+    # Words as people type them: case folded, surrounding blanks dropped.
+    assert kb.entries("Bank") == bank and kb.entries("bank ") == bank
     assert kb.entries("狗") != []
 
 
 @pytest.mark.parametrize("entry", [-1, 669, 2**40])
 @pytest.mark.parametrize("method", ["word", "pos", "sense_name", "definition"])
 def test_entry_numbers_out_of_range_are_errors(kb, method, entry):
-    with pytest.raises(IndexError, match="669 entries"):
+    with pytest.raises(IndexError, match="expected an entry number from 0 to 668"):
         getattr(kb, method)(entry)
 
 

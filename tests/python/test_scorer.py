@@ -62,7 +62,7 @@ def test_score_of_entries(kb):
     assert s.sim("bank", "river") == max(
         s.score(a, b) for a in bank for b in river)
     for first, second in [(-1, 0), (0, 669), (669, 0), (2**40, 0)]:
-        with pytest.raises(IndexError, match="out of range"):
+        with pytest.raises(IndexError, match="does not exist, expected an entry number from 0 to 668"):
             s.score(first, second)
     with pytest.raises(TypeError):
         s.score(0.0, 1)

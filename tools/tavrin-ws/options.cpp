@@ -19,7 +19,7 @@ struct CommandInfo {
   std::string_view operand_text;  // for "expects ..." messages
 };
 
-constexpr std::array<CommandInfo, 8> kCommands = {{
+constexpr std::array<CommandInfo, 9> kCommands = {{
     {Command::kHelp, "help", 0, 1, "at most one command name"},
     {Command::kSim, "sim", 2, 2, "two words"},
     {Command::kPairs, "pairs", 0, 1, "at most one file (or -)"},
@@ -28,6 +28,7 @@ constexpr std::array<CommandInfo, 8> kCommands = {{
     {Command::kRel, "rel", 2, 2, "two words"},
     {Command::kIndex, "index", 0, 0, "no operands"},
     {Command::kInfo, "info", 0, 0, "no operands"},
+    {Command::kCompile, "compile", 1, 1, "one image file to write"},
 }};
 
 const CommandInfo* FindCommand(std::string_view name) {
@@ -59,6 +60,12 @@ enum Id : int {
   kOut,
   kSenses,
   kWithSelf,
+  kPos,
+  kExplain,
+  kNoSynonyms,
+  kPerWord,
+  kMinScore,
+  kCandidates,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -80,11 +87,17 @@ constexpr OptionSpec kOptions[] = {
     {Id::kWDef, "--w-def", "", true, kScoringCommands},
     {Id::kBonus, "--bonus", "", true, kScoringCommands},
     {Id::kAll, "--all", "", false, Bit(Command::kSim)},
+    {Id::kExplain, "--explain", "", false, Bit(Command::kSim)},
     {Id::kJobs, "--jobs", "-j", true, kBulkCommands},
     {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
     {Id::kSenses, "--senses", "", true, kScoringCommands},
     {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
+    {Id::kNoSynonyms, "--no-synonyms", "", false, Bit(Command::kNeighbors)},
+    {Id::kPerWord, "--per-word", "", false, Bit(Command::kNeighbors)},
+    {Id::kMinScore, "--min-score", "", true, Bit(Command::kNeighbors)},
+    {Id::kCandidates, "--candidates", "", true, Bit(Command::kNeighbors)},
+    {Id::kPos, "--pos", "", true, kScoringCommands | Bit(Command::kRel)},
 };
 
 bool UsedBy(const OptionSpec& spec, Command command) {
@@ -135,6 +148,9 @@ std::string Apply(const GivenOption& given, Options* options) {
     case Id::kAll:
       options->all_senses = true;
       return "";
+    case Id::kExplain:
+      options->explain = true;
+      return "";
     case Id::kJobs: {
       std::uint64_t jobs = 0;
       std::string error = ParseCount(given, kMaxJobs, &jobs);
@@ -146,10 +162,30 @@ std::string Apply(const GivenOption& given, Options* options) {
       std::string error =
           ParseCount(given, std::numeric_limits<std::uint32_t>::max(), &k);
       options->top_k = static_cast<std::size_t>(k);
+      options->top_k_given = true;
       return error;
     }
     case Id::kWithSelf:
       options->with_self = true;
+      return "";
+    case Id::kNoSynonyms:
+      options->no_synonyms = true;
+      return "";
+    case Id::kPerWord:
+      options->per_word = true;
+      return "";
+    case Id::kMinScore: {
+      const std::optional<double> value = ParseFiniteDouble(given.value);
+      if (!value) {
+        return "invalid value " + Quote(given.value) +
+               " for --min-score: expected a number";
+      }
+      options->min_score = *value;
+      return "";
+    }
+    case Id::kCandidates:
+      if (given.value.empty()) return "--candidates needs a file name (or -)";
+      options->candidates = given.value;
       return "";
     case Id::kSenses:
       options->senses.emplace();
@@ -163,6 +199,11 @@ std::string Apply(const GivenOption& given, Options* options) {
         return "invalid value " + Quote(given.value) + " for " + given.name +
                ": expected max, first or ranked";
       }
+      return "";
+    case Id::kPos:
+      // Checked against the knowledge base once it is loaded.
+      if (given.value.empty()) return "--pos needs a part of speech";
+      options->pos = given.value;
       return "";
     case Id::kOut:
       if (given.value.empty()) return "--out needs a file name";

@@ -66,7 +66,7 @@ TEST(CliMainTest, ProgressOnlyWhenStandardErrorIsATerminal) {
   spec.err_on_terminal = true;
   const RunResult terminal = RunTavrinWsProcess(spec);
   EXPECT_EQ(terminal.status, 0);
-  EXPECT_THAT(terminal.err, HasSubstr("scored 2/2 pairs"));
+  EXPECT_THAT(terminal.err, HasSubstr("scored 2 pairs"));
   EXPECT_EQ(Lines(terminal.out).size(), 2u);
   // Not a terminal: nothing but the output.
   const RunResult file_err = RunTavrinWsProcess({"--kb", kb, "pairs", file});
