@@ -1,6 +1,6 @@
-// The command-line program's readers of word-pair files (`pairs`) and rated
-// datasets (`eval`) on arbitrary bytes, whole and line by line, with and
-// without a test of which fields are words (it decides headers).
+// The word layer's readers of word-pair files (`pairs`) and rated datasets
+// (`eval`, tavrin.evaluate) on arbitrary bytes, whole and line by line, with
+// and without a test of which fields are words (it decides headers).
 //
 // Beyond "no crash", it checks against the input itself: one line read per
 // input line, each kept as written (without its line end); only the first
@@ -22,11 +22,11 @@
 
 namespace {
 
-using tavrin::tools::ws::PairLine;
-using tavrin::tools::ws::PairLineReader;
-using tavrin::tools::ws::RatedPair;
-using tavrin::tools::ws::RatedPairReader;
-using tavrin::tools::ws::WordTest;
+using tavrin::host::PairLine;
+using tavrin::host::PairLineReader;
+using tavrin::host::RatedPair;
+using tavrin::host::RatedPairReader;
+using tavrin::host::WordTest;
 using tavrin::Status;
 
 // The input's lines, split independently of the reader.
@@ -77,7 +77,10 @@ void CheckPairLines(const std::vector<PairLine>& read,
     Require(line.line_number == i + 1, "line numbers count from 1");
     Require(line.text == lines[i], "line kept as written");
     Require(line.blank == IsBlank(lines[i]), "blank lines marked");
-    if (line.header) Require(i == 0 && !line.blank, "a header is line 1");
+    if (line.header) {
+      Require(i == 0 && !line.blank, "a header only on line 1");
+      Require(line.word1.empty() && line.word2.empty(), "a header has no words");
+    }
     if (line.blank || line.header) continue;
     Require(!line.word1.empty() && !line.word2.empty(), "words present");
     Require(line.word1 == Field(lines[i], 0) &&
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<PairLine> read;
-    const Status status = tavrin::tools::ws::ReadPairLines(in, "in.tsv", &read);
+    const Status status = tavrin::host::ReadPairLines(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");
@@ -129,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<RatedPair> read;
-    const Status status = tavrin::tools::ws::ReadRatedPairs(in, "in.tsv", &read);
+    const Status status = tavrin::host::ReadRatedPairs(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");

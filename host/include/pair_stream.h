@@ -33,7 +33,11 @@ struct StreamedPair {
 
 struct PairStreamOptions {
   unsigned jobs = 0;          // scoring threads; 0: one per hardware thread
-  std::size_t window = 4096;  // pairs held at most (read, not yet written)
+  std::size_t window = 65536;  // pairs held at most (read, not yet written)
+  // Whether the next read returns without waiting for input (the input's
+  // buffer holds more). Items read are handed to the scorers in batches
+  // while it says so, and at once when it does not; without it, one by one.
+  std::function<bool()> input_ready;
 };
 
 // Calls read(&item) on the calling thread until it returns false (the end

@@ -25,6 +25,10 @@ constexpr auto kBusyFlush = std::chrono::milliseconds(50);
 // Pairs a worker takes at once: few enough that a short input spreads over
 // the threads, enough to keep the lock out of the way.
 constexpr std::uint64_t kMaxClaim = 64;
+// Items read are handed to the scorers this many at a time while more input
+// is at hand (fewer lock round trips for a fast reader), and at once when
+// the input would wait.
+constexpr std::uint64_t kWakeBatch = 32;
 
 struct Slot {
   StreamedPair item;
@@ -39,7 +43,8 @@ class Stream {
       : tuning_(tuning),
         senses_(senses),
         ring_(std::max<std::size_t>(options.window, 1)),
-        workers_(options.jobs == 0 ? DefaultThreadCount() : options.jobs) {}
+        workers_(options.jobs == 0 ? DefaultThreadCount() : options.jobs),
+        input_ready_(options.input_ready) {}
 
   PairStreamResult Run(
       const std::function<bool(StreamedPair*)>& read,
@@ -51,7 +56,7 @@ class Stream {
       threads.emplace_back([this] { Score(); });
     }
     std::thread writer([&] { Write(write, flush); });
-    Read(read);
+    Read(read, input_ready_);
     for (std::thread& t : threads) t.join();
     writer.join();
     if (failure_) std::rethrow_exception(failure_);
@@ -70,17 +75,30 @@ class Stream {
     space_.notify_all();
   }
 
-  void Read(const std::function<bool(StreamedPair*)>& read) {
+  void Read(const std::function<bool(StreamedPair*)>& read,
+            const std::function<bool()>& input_ready) {
+    // Items read but not yet handed over: filled_ .. filled_ + pending.
+    std::uint64_t pending = 0;
+    std::uint64_t room = 0;  // free slots known, beyond the pending ones
+    const auto publish = [&] {
+      std::lock_guard<std::mutex> lock(mu_);
+      for (std::uint64_t i = 0; i < pending; ++i) At(filled_ + i).scored = false;
+      filled_ += pending;
+      pending = 0;
+      if (idle_workers_ > 0) work_.notify_all();
+    };
     while (true) {
-      {
+      if (room == 0) {
+        if (pending > 0) publish();
         std::unique_lock<std::mutex> lock(mu_);
         space_.wait(lock,
                     [&] { return stop_ || filled_ - emitted_ < ring_.size(); });
         if (stop_) break;
+        room = ring_.size() - (filled_ - emitted_);
       }
-      // The slot after the last filled one is free and no other thread
-      // touches it until filled_ moves past it.
-      Slot& slot = At(filled_);
+      // Slots past the filled ones are free (written out) and no other
+      // thread touches them until filled_ moves past them.
+      Slot& slot = At(filled_ + pending);
       bool got = false;
       try {
         got = read(&slot.item);
@@ -89,12 +107,12 @@ class Stream {
         Stop(std::current_exception());
         break;
       }
-      std::lock_guard<std::mutex> lock(mu_);
       if (!got) break;
-      slot.scored = false;
-      ++filled_;
-      work_.notify_one();
+      ++pending;
+      --room;
+      if (pending >= kWakeBatch || !input_ready || !input_ready()) publish();
     }
+    if (pending > 0) publish();
     std::lock_guard<std::mutex> lock(mu_);
     input_done_ = true;
     work_.notify_all();
@@ -105,7 +123,11 @@ class Stream {
     WordScorer scorer(tuning_, senses_);
     std::unique_lock<std::mutex> lock(mu_);
     while (true) {
-      work_.wait(lock, [&] { return stop_ || claimed_ < filled_ || input_done_; });
+      ++idle_workers_;
+      while (!(stop_ || claimed_ < filled_ || input_done_)) {
+        work_.wait(lock);
+      }
+      --idle_workers_;
       if (stop_) return;
       if (claimed_ >= filled_) {
         if (input_done_) return;
@@ -167,19 +189,25 @@ class Stream {
       return ok;
     };
     while (!stop_) {
-      if (emitted_ < filled_ && At(emitted_).scored) {
-        Slot& slot = At(emitted_);
+      // Every result that is due, written under one release of the lock.
+      std::uint64_t end = emitted_;
+      while (end < filled_ && At(end).scored) ++end;
+      if (end > emitted_) {
+        const std::uint64_t begin = emitted_;
         lock.unlock();
-        bool ok = false;
+        bool ok = true;
+        std::uint64_t done = begin;
         try {
-          ok = write(slot.item, slot.score);
+          for (; done < end && ok; ++done) {
+            ok = write(At(done).item, At(done).score);
+          }
         } catch (...) {
           lock.lock();
           Stop(std::current_exception());
           return;
         }
         lock.lock();
-        ++emitted_;
+        emitted_ = done;
         dirty = true;
         space_.notify_one();
         if (!ok) {
@@ -204,12 +232,14 @@ class Stream {
   const SenseChoice senses_;
   std::vector<Slot> ring_;
   const unsigned workers_;
+  const std::function<bool()> input_ready_;
 
   std::mutex mu_;
   std::condition_variable work_, done_, space_;
   std::uint64_t filled_ = 0;   // items read so far
   std::uint64_t claimed_ = 0;  // items taken by a worker
   std::uint64_t emitted_ = 0;  // items written
+  unsigned idle_workers_ = 0;
   bool input_done_ = false;
   bool stop_ = false;
   bool closed_ = false;

@@ -26,8 +26,8 @@ int RunPairs(const Context& context) {
   Status opened = OpenInput(context, path, &file, &in);
   if (!opened.ok) return Fail(context, opened.message);
 
-  PairLineReader reader(*in, path == "-" ? kStdinName : path, IsWord);
-  PairLine line;
+  host::PairLineReader reader(*in, path == "-" ? host::kStdinName : path, IsWord);
+  host::PairLine line;
   const std::string pos(RunPos(context));
   auto read = [&](host::StreamedPair* item) {
     if (!reader.Next(&line)) return false;
@@ -69,6 +69,7 @@ int RunPairs(const Context& context) {
 
   host::PairStreamOptions stream;
   stream.jobs = context.options.jobs;
+  stream.input_ready = [in] { return in->rdbuf()->in_avail() > 0; };
   const host::PairStreamResult result = host::StreamWordPairs(
       context.options.tuning,
       context.options.senses.value_or(host::SenseChoice{}), stream, read,

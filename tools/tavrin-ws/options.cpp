@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "numbers.h"
+#include "tuning_value.h"
 
 namespace tavrin::tools::ws {
 namespace {
@@ -103,24 +104,14 @@ bool UsedBy(const OptionSpec& spec, Command command) {
   return spec.scope == kEveryCommand || (spec.scope & Bit(command));
 }
 
-// Tuning values travel as float; a value that float cannot hold would turn
-// into infinity on the way.
 std::string ParseTuning(const GivenOption& given, float* target) {
   const std::optional<double> value = ParseFiniteDouble(given.value);
-  const bool is_alpha = given.spec->id == Id::kAlpha;
-  const char* expected =
-      is_alpha ? "a number greater than 0" : "a number of at least 0";
-  if (!value || *value > std::numeric_limits<float>::max() ||
-      (is_alpha ? !(*value > 0) : !(*value >= 0))) {
-    return "invalid value " + Quote(given.value) + " for " +
-           std::string(given.spec->long_name) + ": expected " + expected;
-  }
-  *target = static_cast<float>(*value);
-  // alpha divides the class term; one too small for float is no alpha.
-  if (is_alpha && *target == 0.0f) {
-    return "invalid value " + Quote(given.value) + " for --alpha: too small";
-  }
-  return "";
+  const std::string problem = host::TuningValueProblem(
+      value.value_or(std::numeric_limits<double>::quiet_NaN()),
+      given.spec->id == Id::kAlpha, target);
+  if (problem.empty()) return "";
+  return "invalid value " + Quote(given.value) + " for " +
+         std::string(given.spec->long_name) + ": " + problem;
 }
 
 std::string ParseCount(const GivenOption& given, std::uint64_t max,

@@ -586,7 +586,7 @@ class ClosingPipe : public std::streambuf {
 // rest of a long input left unread.
 TEST_F(CliTest, AClosedPipeEndsAStreamQuietly) {
   std::string input;
-  for (int i = 0; i < 200000; ++i) input += "car\tbus\t1\n";
+  for (int i = 0; i < 1000000; ++i) input += "car\tbus\t1\n";
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"pairs", "-"},
         std::vector<std::string>{"eval", "-", "--out", "-"}}) {
