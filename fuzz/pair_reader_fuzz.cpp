@@ -9,6 +9,7 @@
 // text is what the third field holds, a part of speech a later field; a
 // refusal names the source and the line, and the line-by-line reader gives
 // exactly the lines before it.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -150,7 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
               "words are the first two fields");
       Require(pair.rating_text == Field(line, 2), "rating text as written");
       bool pos_is_a_field = pair.pos.empty();
-      for (int k = 3; !pos_is_a_field && k < 64; ++k) {
+      const int fields =
+          static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1;
+      for (int k = 3; !pos_is_a_field && k < fields; ++k) {
         pos_is_a_field = pair.pos == Field(line, k);
       }
       Require(pos_is_a_field, "part of speech from a later field");
