@@ -1,6 +1,8 @@
 #include "image.h"
 
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +22,8 @@ constexpr std::size_t kRecordsAt = 32;
 constexpr std::size_t kRecordCountAt = 40;
 constexpr std::size_t kHeaderSize = 48;
 constexpr std::uint32_t kByteOrder = 0x01020304u;
-constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
+// Images from this size on are summed on a thread of their own.
+constexpr std::size_t kSumAsideFrom = std::size_t{1} << 20;
 
 static_assert(sizeof(S_DEF) == 516, "records are written as they are");
 
@@ -218,12 +221,6 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
                                          std::string_view source_name,
                                          std::string* error) {
   const std::string name(source_name);
-  auto damaged = [&](const std::string& what) {
-    *error = name + ": damaged knowledge-base image (" + what +
-             "), expected an image written by tavrin-ws compile; compile "
-             "it again";
-    return nullptr;
-  };
   if (!LooksLikeImage({data, size})) {
     *error = name + ": not a knowledge-base image, expected a file written "
                     "by tavrin-ws compile";
@@ -255,10 +252,38 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
              (size < file_size ? " (truncated)" : "") + "; compile it again";
     return nullptr;
   }
-  if (ImageChecksum(data + kRecordsAt, size - kRecordsAt) !=
-      GetAt<std::uint64_t>(data, kChecksumAt)) {
-    return damaged("checksum mismatch");
+  // Summing a large image takes as long as reading its tables, so the two
+  // run side by side; nothing read is used before the sum is known to match,
+  // and a table that fails a check is reported as such only when it does.
+  const std::uint64_t expected_sum = GetAt<std::uint64_t>(data, kChecksumAt);
+  auto sum_of_image = [data, size] {
+    return ImageChecksum(data + kRecordsAt, size - kRecordsAt);
+  };
+  std::future<std::uint64_t> pending;
+  if (size >= kSumAsideFrom) {
+    try {
+      pending = std::async(std::launch::async, sum_of_image);
+    } catch (const std::system_error&) {
+      // No thread to spare: summed below instead.
+    }
   }
+  bool sum_known = false;
+  bool sum_ok = false;
+  auto sum_matches = [&] {
+    if (!sum_known) {
+      sum_ok = (pending.valid() ? pending.get() : sum_of_image()) ==
+               expected_sum;
+      sum_known = true;
+    }
+    return sum_ok;
+  };
+  auto damaged = [&](const std::string& what) {
+    *error = name + ": damaged knowledge-base image (" +
+             (sum_matches() ? what : std::string("checksum mismatch")) +
+             "), expected an image written by tavrin-ws compile; compile "
+             "it again";
+    return nullptr;
+  };
   const auto records_at = GetAt<std::uint64_t>(data, kRecordsAt);
   const auto record_count = GetAt<std::uint64_t>(data, kRecordCountAt);
   if (records_at < kHeaderSize || records_at > size ||
@@ -375,6 +400,7 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   for (std::uint32_t e = 0; e < entry_count; ++e) {
     kb->entries[e].word = refs[word_of_entry[e]];
   }
+  if (!sum_matches()) return damaged("checksum mismatch");
   kb->records.Use(records, static_cast<std::size_t>(record_count),
                   std::move(owner));
   return kb;
