@@ -119,6 +119,10 @@ void BuildGbkMap(KnowledgeBase* kb);
 std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string_view text,
                                                   std::string_view source_name,
                                                   std::string* error);
+// The same for text it may free once it is no longer needed.
+std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string&& text,
+                                                  std::string_view source_name,
+                                                  std::string* error);
 
 }  // namespace tavrin::kb
 

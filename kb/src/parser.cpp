@@ -459,4 +459,11 @@ std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string_view text,
   return parser.Run(error);
 }
 
+std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string&& text,
+                                                  std::string_view source_name,
+                                                  std::string* error) {
+  parsing::Parser parser(std::move(text), source_name);
+  return parser.Run(error);
+}
+
 }  // namespace tavrin::kb

@@ -103,6 +103,12 @@ class Parser {
  public:
   Parser(std::string_view text, std::string_view source_name)
       : lexer_(text), source_name_(source_name) {}
+  // Takes the text over, so that it can go as soon as resolution no longer
+  // needs it (before the records are written out, the peak of a load).
+  Parser(std::string&& text, std::string_view source_name)
+      : owned_text_(std::move(text)),
+        lexer_(owned_text_),
+        source_name_(source_name) {}
 
   std::unique_ptr<KnowledgeBase> Run(std::string* error);
 
@@ -152,7 +158,11 @@ class Parser {
                   TAVRIN_ULONG* entry);
   bool BuildRelations(KnowledgeBase* kb);
   std::string EntryName(const KnowledgeBase& kb, TAVRIN_ULONG entry) const;
+  // Frees the text (when owned) and what was parsed from it; nothing may
+  // fail, or look at either, afterwards.
+  void ReleaseParsed();
 
+  std::string owned_text_;  // before lexer_, which views it
   Lexer lexer_;
   std::string_view source_name_;
   std::string error_;

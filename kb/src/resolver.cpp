@@ -201,8 +201,10 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     BuildRecord(raw.tree, &def);
     kb->entry_record[i] = pool.Add(def);
   }
+  if (!BuildRelations(kb)) return false;
+  ReleaseParsed();
   pool.MoveInto(&kb->records);
-  return BuildRelations(kb);
+  return true;
 }
 
 bool Parser::CheckTaxonomy(KnowledgeBase* kb) {
@@ -334,6 +336,18 @@ std::string Parser::EntryName(const KnowledgeBase& kb,
     name += "@" + std::to_string(sense);
   }
   return name;
+}
+
+void Parser::ReleaseParsed() {
+  // Swapped out rather than cleared, so that the memory goes now.
+  std::string().swap(owned_text_);
+  std::vector<RawNode>().swap(nodes_);
+  std::vector<RawEntry>().swap(entries_);
+  std::vector<RawFrame>().swap(frames_);
+  std::vector<EntryRef>().swap(refs_);
+  std::vector<RawRelation>().swap(relations_);
+  std::vector<Symbol>().swap(symbols_);
+  symbol_ids_ = NameMap();
 }
 
 bool Parser::BuildRelations(KnowledgeBase* kb) {
