@@ -3,7 +3,6 @@
 #include <cstring>
 #include <future>
 #include <system_error>
-#include <unordered_map>
 #include <vector>
 
 #include "parser.h"
@@ -38,6 +37,17 @@ void PutBytes(std::string* out, std::string_view bytes) {
   Put<std::uint32_t>(out, static_cast<std::uint32_t>(bytes.size()));
   out->append(bytes);
 }
+
+void Align(std::string* out) { out->resize((out->size() + 63) / 64 * 64, '\0'); }
+
+template <typename T>
+void PutArray(std::string* out, const Table<T>& table) {
+  Align(out);
+  out->append(reinterpret_cast<const char*>(table.data()),
+              sizeof(T) * table.size());
+}
+
+std::size_t Aligned(std::size_t at) { return (at + 63) / 64 * 64; }
 
 template <typename T>
 void PutAt(std::string* out, std::size_t at, T value) {
@@ -162,25 +172,13 @@ std::string ImageOf(const KnowledgeBase& kb) {
     Put(&out, name.frame);
     Put(&out, name.nearest_frame);
   }
-  // Words in order of first use, as the loader numbers them.
-  std::unordered_map<std::uint32_t, std::uint32_t> word_id;
-  std::vector<std::uint32_t> word_of_entry(kb.entries.size());
-  std::string words;
-  for (std::size_t e = 0; e < kb.entries.size(); ++e) {
-    const auto [it, fresh] = word_id.emplace(
-        kb.entries[e].word.offset, static_cast<std::uint32_t>(word_id.size()));
-    if (fresh) PutBytes(&words, kb.WordOfEntry(static_cast<TAVRIN_ULONG>(e)));
-    word_of_entry[e] = it->second;
-  }
-  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(word_id.size()));
-  out += words;
+  // Counts of the arrays that follow the tables, in place.
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.paths.size()));
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.entries.size()));
-  for (std::size_t e = 0; e < kb.entries.size(); ++e) {
-    Put(&out, word_of_entry[e]);
-    Put(&out, kb.entries[e].pos.offset);
-    Put(&out, kb.entries[e].pos.size);
-    Put(&out, kb.entry_record[e]);
-  }
+  Put<std::uint32_t>(&out,
+                     static_cast<std::uint32_t>(kb.word_index.slots().size()));
+  Put<std::uint32_t>(
+      &out, static_cast<std::uint32_t>(kb.word_index.records().size()));
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.synonym_groups.size()));
   for (const auto& group : kb.synonym_groups) {
     Put<std::uint32_t>(&out, static_cast<std::uint32_t>(group.size()));
@@ -199,7 +197,15 @@ std::string ImageOf(const KnowledgeBase& kb) {
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.warnings.size()));
   for (const std::string& warning : kb.warnings) PutBytes(&out, warning);
 
-  out.resize((out.size() + 63) / 64 * 64, '\0');
+  // The arrays, each 64-aligned: per code, the paths, per entry, the
+  // entries' records, the word table's slots and records; then the records.
+  PutArray(&out, kb.taxa);
+  PutArray(&out, kb.paths);
+  PutArray(&out, kb.entries);
+  PutArray(&out, kb.entry_record);
+  PutArray(&out, kb.word_index.slots());
+  PutArray(&out, kb.word_index.records());
+  Align(&out);
   const std::size_t records_at = out.size();
   out.append(reinterpret_cast<const char*>(kb.records.data()),
              sizeof(S_DEF) * kb.records.size());
@@ -332,24 +338,10 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   if (roles != kb->roles) in.Fail("role count");
 
-  const std::uint32_t word_count = in.GetCount(4);
-  std::vector<std::string_view> words(word_count);
-  for (std::string_view& word : words) word = in.GetBytes();
-  const std::uint32_t entry_count = in.GetCount(16);
-  std::vector<std::uint32_t> word_of_entry(entry_count);
-  kb->entries.resize(entry_count);
-  kb->entry_record.resize(entry_count);
-  for (std::uint32_t e = 0; e < entry_count && in.ok(); ++e) {
-    word_of_entry[e] = in.Get<std::uint32_t>();
-    kb->entries[e].pos.offset = in.Get<std::uint32_t>();
-    kb->entries[e].pos.size = in.Get<std::uint32_t>();
-    kb->entry_record[e] = in.Get<std::uint32_t>();
-    if (word_of_entry[e] >= word_count ||
-        !SpanWithin(kb->entries[e].pos, kb->text.size()) ||
-        kb->entry_record[e] >= record_count) {
-      in.Fail("an entry out of range");
-    }
-  }
+  const std::uint32_t path_count = in.Get<std::uint32_t>();
+  const std::uint32_t entry_count = in.Get<std::uint32_t>();
+  const std::uint32_t slot_count = in.Get<std::uint32_t>();
+  const std::uint32_t word_units = in.Get<std::uint32_t>();
   const std::uint32_t group_count = in.GetCount(4);
   kb->synonym_groups.resize(group_count);
   for (auto& group : kb->synonym_groups) {
@@ -380,8 +372,67 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
     kb->warnings.emplace_back(in.GetBytes());
   }
   if (!in.ok()) return damaged(in.what());
-  for (std::size_t at = in.at(); at < records_at; ++at) {
-    if (data[at] != '\0') return damaged("bytes after the tables");
+
+  // The arrays, where the writer put them: each 64-aligned after the last.
+  std::size_t at = in.at();
+  bool placed = true;
+  auto place = [&](std::uint64_t count, std::size_t item) -> const char* {
+    const std::size_t begin = Aligned(at);
+    for (std::size_t k = at; k < begin && k < records_at; ++k) {
+      placed &= data[k] == '\0';
+    }
+    if (!placed || begin > records_at || count > (records_at - begin) / item) {
+      placed = false;
+      return nullptr;
+    }
+    at = begin + count * item;
+    return data + begin;
+  };
+  const char* taxa = place(kb->names.size(), sizeof(Taxon));
+  const char* paths = place(path_count, sizeof(std::uint16_t));
+  const char* entries = place(entry_count, sizeof(Entry));
+  const char* entry_record = place(entry_count, sizeof(std::uint32_t));
+  const char* slots = place(slot_count, sizeof(WordIndex::Slot));
+  const char* word_records = place(word_units, sizeof(TAVRIN_ULONG));
+  if (!placed || Aligned(at) != records_at) return damaged("arrays out of place");
+  for (std::size_t k = at; k < records_at; ++k) {
+    if (data[k] != '\0') return damaged("bytes after the arrays");
+  }
+  // Everything the facade follows, checked once here: a damaged image that
+  // fits its checksum may give odd answers, never a read out of bounds.
+  kb->taxa.View(reinterpret_cast<const Taxon*>(taxa), kb->names.size());
+  kb->paths.View(reinterpret_cast<const std::uint16_t*>(paths), path_count);
+  for (std::size_t c = 0; c < kb->taxa.size(); ++c) {
+    const Taxon& t = kb->taxa[c];
+    const Name& n = kb->names[c];
+    if (t.is_concept != (n.is_role ? 0 : 1) || t.hypernym != n.hypernym ||
+        t.nearest_frame != (n.is_role ? -1 : n.nearest_frame) ||
+        t.path_length >= HYPERNYM_PATH_MAX ||
+        std::uint64_t{t.path_offset} + t.path_length > path_count) {
+      return damaged("taxonomy data out of range");
+    }
+  }
+  for (std::uint16_t code : kb->paths) {
+    if (code >= kb->names.size()) return damaged("a path out of range");
+  }
+  std::vector<bool> word_starts;
+  if (!kb->word_index.Use(
+          reinterpret_cast<const WordIndex::Slot*>(slots), slot_count,
+          reinterpret_cast<const TAVRIN_ULONG*>(word_records), word_units,
+          entry_count, &word_starts)) {
+    return damaged("word table out of range");
+  }
+  kb->entries.View(reinterpret_cast<const Entry*>(entries), entry_count);
+  kb->entry_record.View(reinterpret_cast<const std::uint32_t*>(entry_record),
+                        entry_count);
+  for (std::uint32_t e = 0; e < entry_count; ++e) {
+    const Entry& entry = kb->entries[e];
+    if (entry.word.offset >= word_starts.size() ||
+        !word_starts[entry.word.offset] ||
+        !SpanWithin(entry.pos, kb->text.size()) ||
+        kb->entry_record[e] >= record_count) {
+      return damaged("an entry out of range");
+    }
   }
 
   const S_DEF* records = reinterpret_cast<const S_DEF*>(data + records_at);
@@ -391,15 +442,7 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
     }
   }
   if (kb->frames > record_count) return damaged("frame count");
-  if (BuildTaxa(kb.get()) != kb->names.size() - kb->roles) {
-    return damaged("a hypernym cycle");
-  }
   BuildGbkMap(kb.get());
-  const std::vector<WordIndex::WordRef> refs =
-      kb->word_index.Build(words, word_of_entry);
-  for (std::uint32_t e = 0; e < entry_count; ++e) {
-    kb->entries[e].word = refs[word_of_entry[e]];
-  }
   if (!sum_matches()) return damaged("checksum mismatch");
   kb->records.Use(records, static_cast<std::size_t>(record_count),
                   std::move(owner));
