@@ -142,6 +142,7 @@ class Parser {
 
   // --- symbols ---------------------------------------------------------
   std::uint32_t Intern(std::string_view name);
+  std::string_view KeepName(std::string_view name);
   bool Declare(const Token& name, Kind kind, std::uint32_t* symbol);
   bool Use(const Token& name, Kind kind, std::uint32_t* symbol);
 
@@ -169,6 +170,10 @@ class Parser {
 
   NameMap symbol_ids_;
   std::vector<Symbol> symbols_;
+  // The symbols' names, copied together.
+  std::vector<std::unique_ptr<char[]>> name_chunks_;
+  char* name_at_ = nullptr;
+  std::size_t name_room_ = 0;
   std::vector<std::uint32_t> by_code_;  // code -> symbol
 
   std::vector<RawNode> nodes_;

@@ -288,8 +288,11 @@ void Parser::BuildNames(KnowledgeBase* kb) {
 }
 
 void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
-  *def = S_DEF{};
+  // Only the header and the slots in use are set: the record pool copies no
+  // more, and every record it hands out has zeros from NodeNum on.
   def->NodeNum = static_cast<unsigned char>(tree.count);
+  def->ItemNum = 0;
+  def->Reserved[0] = def->Reserved[1] = 0;
   for (std::uint32_t i = 0; i < tree.count; ++i) {
     const RawNode& raw = nodes_[tree.first + i];
     S_DEF_NODE& node = def->Node[i];
@@ -297,9 +300,10 @@ void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
     node.Sememe = symbols_[raw.concept].code;
     node.Parent = raw.parent;
     node.Link = raw.link;
+    node.Level = 0;
     node.FirstChild = NODE_NONE;
   }
-  Canonicalize(def);
+  Canonicalize(def, false);
 }
 
 bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
@@ -352,6 +356,9 @@ void Parser::ReleaseParsed() {
   std::vector<RawRelation>().swap(relations_);
   std::vector<Symbol>().swap(symbols_);
   symbol_ids_ = NameMap();
+  name_chunks_.clear();
+  name_at_ = nullptr;
+  name_room_ = 0;
 }
 
 bool Parser::BuildRelations(KnowledgeBase* kb) {
