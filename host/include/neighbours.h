@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Tavrin_Def.h"
@@ -32,6 +34,31 @@ struct Neighbour {
 std::vector<Neighbour> NearestEntries(
     const std::vector<TAVRIN_ULONG>& senses, const Tuning& tuning,
     const SenseChoice& rule, bool with_self, unsigned jobs, std::size_t top_k,
+    const std::function<void(std::size_t done)>& progress = {});
+
+// What a neighbour list holds, beyond the defaults of the call above.
+struct NeighbourQuery {
+  SenseChoice rule = DefaultNeighborSenses();
+  bool with_self = false;       // keep the word's own senses
+  bool with_synonyms = true;    // keep entries of a synonym group of theirs
+  // Candidates of this part of speech only (as the file spells it); empty
+  // for any.
+  std::string pos;
+  // Only these entries are scored (a candidate list); null for every entry
+  // of the dictionary.
+  const std::vector<TAVRIN_ULONG>* candidates = nullptr;
+  // Neighbours scoring at least this; the list stops at the first below.
+  double min_score = -std::numeric_limits<double>::infinity();
+  // One neighbour per word, its best-placed entry, instead of one per entry.
+  bool per_word = false;
+  unsigned jobs = 0;
+  std::size_t top_k = 10;  // at most this many
+};
+
+// The same with every choice of `query`; the order and its ties as above.
+std::vector<Neighbour> NearestEntries(
+    const std::vector<TAVRIN_ULONG>& senses, const Tuning& tuning,
+    const NeighbourQuery& query,
     const std::function<void(std::size_t done)>& progress = {});
 
 }  // namespace tavrin::host

@@ -2,62 +2,136 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_set>
 
 #include "parallel_for.h"
+#include "tavrin_kb.h"
 #include "word_lookup.h"
 
 namespace tavrin::host {
+namespace {
+
+// Entries that share a synonym group with one of `senses`.
+std::unordered_set<TAVRIN_ULONG> SynonymsOf(
+    const std::vector<TAVRIN_ULONG>& senses) {
+  std::unordered_set<TAVRIN_ULONG> synonyms;
+  for (const std::vector<TAVRIN_ULONG>& group : tavrin::kb::SynonymGroups()) {
+    const bool holds = std::any_of(group.begin(), group.end(), [&](auto e) {
+      return std::find(senses.begin(), senses.end(), e) != senses.end();
+    });
+    if (holds) synonyms.insert(group.begin(), group.end());
+  }
+  return synonyms;
+}
+
+}  // namespace
 
 std::vector<Neighbour> NearestEntries(
     const std::vector<TAVRIN_ULONG>& senses, const Tuning& tuning,
     const SenseChoice& rule, bool with_self, unsigned jobs, std::size_t top_k,
     const std::function<void(std::size_t done)>& progress) {
+  NeighbourQuery query;
+  query.rule = rule;
+  query.with_self = with_self;
+  query.jobs = jobs;
+  query.top_k = top_k;
+  return NearestEntries(senses, tuning, query, progress);
+}
+
+std::vector<Neighbour> NearestEntries(
+    const std::vector<TAVRIN_ULONG>& senses, const Tuning& tuning,
+    const NeighbourQuery& query,
+    const std::function<void(std::size_t done)>& progress) {
   const TAVRIN_ULONG entries = EntryCount();
+  std::vector<TAVRIN_ULONG> scored;
+  if (query.candidates != nullptr) {
+    for (TAVRIN_ULONG e : *query.candidates) {
+      if (e < entries) scored.push_back(e);
+    }
+    std::sort(scored.begin(), scored.end());
+    scored.erase(std::unique(scored.begin(), scored.end()), scored.end());
+  } else {
+    scored.resize(entries);
+    std::iota(scored.begin(), scored.end(), TAVRIN_ULONG{0});
+  }
+  if (!query.pos.empty()) {
+    scored.erase(std::remove_if(scored.begin(), scored.end(),
+                                [&](TAVRIN_ULONG e) {
+                                  return tavrin::kb::PosOf(e) != query.pos;
+                                }),
+                 scored.end());
+  }
+  if (!query.with_self) {
+    scored.erase(std::remove_if(scored.begin(), scored.end(),
+                                [&](TAVRIN_ULONG e) {
+                                  return std::find(senses.begin(), senses.end(),
+                                                   e) != senses.end();
+                                }),
+                 scored.end());
+  }
+  if (!query.with_synonyms) {
+    const std::unordered_set<TAVRIN_ULONG> synonyms = SynonymsOf(senses);
+    scored.erase(std::remove_if(scored.begin(), scored.end(),
+                                [&](TAVRIN_ULONG e) {
+                                  return synonyms.count(e) != 0 &&
+                                         std::find(senses.begin(), senses.end(),
+                                                   e) == senses.end();
+                                }),
+                 scored.end());
+  }
+
   const std::vector<int> ranks = SenseRanks(senses);
-  std::vector<SensePairScore> best(entries);
-  std::vector<int> rank_of(entries, 0);
-  std::vector<WordScorer> scorers(WorkerCount(entries, jobs),
-                                  WordScorer(tuning, rule));
+  std::vector<SensePairScore> best(scored.size());
+  std::vector<int> rank_of(scored.size(), 0);
+  std::vector<WordScorer> scorers(WorkerCount(scored.size(), query.jobs),
+                                  WordScorer(tuning, query.rule));
   ParallelFor(
-      entries, jobs,
-      [&](unsigned worker, std::size_t entry) {
-        const TAVRIN_ULONG other = static_cast<TAVRIN_ULONG>(entry);
-        rank_of[entry] = SenseRankOf(other);
-        best[entry] = scorers[worker].BestRanked(senses, ranks, {other},
-                                                 {rank_of[entry]});
+      scored.size(), query.jobs,
+      [&](unsigned worker, std::size_t i) {
+        const TAVRIN_ULONG other = scored[i];
+        rank_of[i] = SenseRankOf(other);
+        best[i] = scorers[worker].BestRanked(senses, ranks, {other},
+                                             {rank_of[i]});
       },
       progress);
 
-  std::vector<TAVRIN_ULONG> order;
-  order.reserve(entries);
-  for (TAVRIN_ULONG e = 0; e < entries; ++e) {
-    if (!best[e].found) continue;
-    if (with_self || std::find(senses.begin(), senses.end(), e) == senses.end()) {
-      order.push_back(e);
-    }
+  // Places in `scored`, of the candidates the rule gave a score.
+  std::vector<std::size_t> order;
+  order.reserve(scored.size());
+  for (std::size_t i = 0; i < scored.size(); ++i) {
+    if (best[i].found && best[i].score >= query.min_score) order.push_back(i);
   }
   auto place_of = [&](TAVRIN_ULONG query_sense) {
     return std::find(senses.begin(), senses.end(), query_sense) -
            senses.begin();
   };
-  const std::size_t shown = std::min<std::size_t>(top_k, order.size());
-  std::partial_sort(order.begin(), order.begin() + shown, order.end(),
-                    [&](TAVRIN_ULONG a, TAVRIN_ULONG b) {
-                      if (best[a].score != best[b].score) {
-                        return best[a].score > best[b].score;
-                      }
-                      const auto qa = place_of(best[a].first);
-                      const auto qb = place_of(best[b].first);
-                      if (qa != qb) return qa < qb;
-                      if (rank_of[a] != rank_of[b]) {
-                        return rank_of[a] < rank_of[b];
-                      }
-                      return a < b;
-                    });
+  const auto before = [&](std::size_t a, std::size_t b) {
+    if (best[a].score != best[b].score) return best[a].score > best[b].score;
+    const auto qa = place_of(best[a].first);
+    const auto qb = place_of(best[b].first);
+    if (qa != qb) return qa < qb;
+    if (rank_of[a] != rank_of[b]) return rank_of[a] < rank_of[b];
+    return scored[a] < scored[b];
+  };
   std::vector<Neighbour> nearest;
-  nearest.reserve(shown);
-  for (std::size_t i = 0; i < shown; ++i) {
-    nearest.push_back({order[i], best[order[i]]});
+  if (!query.per_word) {
+    const std::size_t shown = std::min<std::size_t>(query.top_k, order.size());
+    std::partial_sort(order.begin(), order.begin() + shown, order.end(),
+                      before);
+    nearest.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+      nearest.push_back({scored[order[i]], best[order[i]]});
+    }
+    return nearest;
+  }
+  // One per word: the first of its entries in the order above.
+  std::sort(order.begin(), order.end(), before);
+  std::unordered_set<std::string_view> words;
+  for (std::size_t i : order) {
+    if (nearest.size() >= query.top_k) break;
+    if (!words.insert(tavrin::kb::WordOf(scored[i])).second) continue;
+    nearest.push_back({scored[i], best[i]});
   }
   return nearest;
 }

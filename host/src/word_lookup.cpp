@@ -24,10 +24,6 @@ Status LoadKnowledgeBase(const std::string& path) {
   return Status::Ok();
 }
 
-std::vector<TAVRIN_ULONG> SensesOf(std::string_view word) {
-  return tavrin::kb::FindEntries(word);
-}
-
 std::string SenseName(TAVRIN_ULONG entry) {
   const std::string word(tavrin::kb::WordOf(entry));
   const std::vector<TAVRIN_ULONG> senses = tavrin::kb::FindEntries(word);

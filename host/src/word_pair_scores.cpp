@@ -19,13 +19,29 @@ std::vector<std::optional<double>> ScoreWordPairs(
       [&](unsigned worker, std::size_t i) {
         const WordPairView pair = pair_at(i);
         if (pair.skip) return;
-        const std::vector<TAVRIN_ULONG> first = SensesOf(pair.first);
-        const std::vector<TAVRIN_ULONG> second = SensesOf(pair.second);
+        const std::vector<TAVRIN_ULONG> first =
+            FindTypedSenses(pair.first, pair.pos).senses;
+        const std::vector<TAVRIN_ULONG> second =
+            FindTypedSenses(pair.second, pair.pos).senses;
         if (first.empty() || second.empty()) return;
         scores[i] = scorers[worker].Best(first, second).score;
       },
       progress);
   return scores;
+}
+
+void ScoreEntryPairs(const Tuning& tuning, unsigned jobs, std::size_t count,
+                     const TAVRIN_ULONG* first, const TAVRIN_ULONG* second,
+                     double* scores,
+                     const std::function<void(std::size_t done)>& progress) {
+  std::vector<WordScorer> scorers(WorkerCount(count, jobs),
+                                  WordScorer(tuning));
+  ParallelFor(
+      count, jobs,
+      [&](unsigned worker, std::size_t i) {
+        scores[i] = scorers[worker].Score(first[i], second[i]);
+      },
+      progress);
 }
 
 }  // namespace tavrin::host

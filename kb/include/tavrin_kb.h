@@ -67,6 +67,41 @@ struct EntryList {
 // FindEntries returns a copy.
 TAVRIN_API_EXPORT EntryList EntriesOf(std::string_view word);
 TAVRIN_API_EXPORT std::vector<TAVRIN_ULONG> FindEntries(std::string_view word);
+// How LookUpWord found a typed word: the first of these steps that finds
+// any entry gives the answer.
+enum class WordMatch {
+  kNone,        // not found
+  kExact,       // the word as typed
+  kCaseFolded,  // the words that are the typed one but for letter case
+  kSeparators,  // spaces, '_' (then '-' too) between words turned into the
+                // file's word separator, exact or case-folded
+  kBaseForm,    // base forms from the file's irregular forms, then its
+                // suffix rules, each exact or case-folded
+};
+
+struct FoundEntries {
+  WordMatch match = WordMatch::kNone;
+  // Word by word in the order found, each word's entries in file order;
+  // every entry once.
+  std::vector<TAVRIN_ULONG> entries;
+};
+
+// The entries of a word as people type it (docs/kb-format.md, "Word
+// forms"): exactly as written, else every word equal to it but for letter
+// case, else with the file's word separator between its words, else the
+// base forms of an inflected word. When `pos` is not empty only entries of
+// that part of speech (as the file names it) count, and a step that finds
+// none of them passes on to the next; a base form only counts in the part
+// of speech of its rule. Empty entries (kNone) when nothing is found or
+// nothing is loaded.
+TAVRIN_API_EXPORT FoundEntries LookUpWord(std::string_view typed,
+                                          std::string_view pos = {});
+// What joins the words of a multi-word entry in the loaded file ("_" in a
+// WordNet import); " " when the file does not say, or before any load.
+TAVRIN_API_EXPORT std::string_view WordSeparator();
+// Every part of speech the entries use, in order of first use.
+TAVRIN_API_EXPORT const std::vector<std::string>& PartsOfSpeech();
+
 // Word and part of speech of an entry; empty for an entry out of range.
 TAVRIN_API_EXPORT std::string_view WordOf(TAVRIN_ULONG entry);
 TAVRIN_API_EXPORT std::string_view PosOf(TAVRIN_ULONG entry);
@@ -91,6 +126,8 @@ struct Counts {
   std::size_t synonym_groups = 0;
   std::size_t antonym_pairs = 0;
   std::size_t converse_pairs = 0;
+  std::size_t irregular_forms = 0;  // form lines
+  std::size_t suffix_rules = 0;
 };
 TAVRIN_API_EXPORT Counts GetCounts();
 

@@ -26,11 +26,13 @@ constexpr SectionName kSections[] = {
     {Section::kSynonyms, "synonyms", "synonym group", "synonym groups"},
     {Section::kAntonyms, "antonyms", "antonym pair", "antonym pairs"},
     {Section::kConverses, "converses", "converse pair", "converse pairs"},
+    {Section::kForms, "forms", "irregular form", "irregular forms"},
+    {Section::kSuffixes, "suffixes", "suffix rule", "suffix rules"},
 };
 
 constexpr char kSectionList[] =
     "a section (roles, concepts, frames, entries, synonyms, antonyms, "
-    "converses)";
+    "converses, forms, suffixes)";
 
 const SectionName& NameOf(Section section) {
   return kSections[static_cast<int>(section)];
@@ -124,6 +126,10 @@ std::uint64_t Parser::CountOf(Section section) const {
       for (const RawRelation& r : relations_) n += r.relation == relation;
       return n;
     }
+    case Section::kForms:
+      return forms_.size();
+    case Section::kSuffixes:
+      return suffixes_.size();
   }
   return n;
 }

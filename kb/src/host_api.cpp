@@ -152,6 +152,8 @@ Counts GetCounts() {
   counts.synonym_groups = kb->synonym_groups.size();
   counts.antonym_pairs = kb->antonyms.size();
   counts.converse_pairs = kb->converses.size();
+  counts.irregular_forms = kb->form_lines;
+  counts.suffix_rules = kb->suffix_rules.size();
   return counts;
 }
 

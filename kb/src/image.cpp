@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <system_error>
@@ -196,6 +197,45 @@ std::string ImageOf(const KnowledgeBase& kb) {
   }
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.warnings.size()));
   for (const std::string& warning : kb.warnings) PutBytes(&out, warning);
+  // Word forms. The maps in key order, so that one knowledge base always
+  // gives the same bytes.
+  PutBytes(&out, kb.separator);
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.form_lines));
+  std::vector<const std::string*> keys;
+  for (const auto& [inflected, forms] : kb.forms) keys.push_back(&inflected);
+  std::sort(keys.begin(), keys.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(keys.size()));
+  for (const std::string* inflected : keys) {
+    PutBytes(&out, *inflected);
+    const std::vector<IrregularForm>& forms = kb.forms.at(*inflected);
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(forms.size()));
+    for (const IrregularForm& form : forms) {
+      PutBytes(&out, form.pos);
+      Put<std::uint32_t>(&out, static_cast<std::uint32_t>(form.bases.size()));
+      for (const std::string& base : form.bases) PutBytes(&out, base);
+    }
+  }
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.suffix_rules.size()));
+  for (const SuffixRule& rule : kb.suffix_rules) {
+    PutBytes(&out, rule.pos);
+    PutBytes(&out, rule.suffix);
+    PutBytes(&out, rule.replacement);
+  }
+  keys.clear();
+  for (const auto& [folded, first] : kb.by_folded_word) keys.push_back(&folded);
+  std::sort(keys.begin(), keys.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(keys.size()));
+  for (const std::string* folded : keys) {
+    PutBytes(&out, *folded);
+    const std::vector<std::uint32_t>& first = kb.by_folded_word.at(*folded);
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(first.size()));
+    for (std::uint32_t e : first) Put(&out, e);
+  }
+  Put<std::uint32_t>(&out,
+                     static_cast<std::uint32_t>(kb.parts_of_speech.size()));
+  for (const std::string& pos : kb.parts_of_speech) PutBytes(&out, pos);
 
   // The arrays, each 64-aligned: per code, the paths, per entry, the
   // entries' records, the word table's slots and records; then the records.
@@ -370,6 +410,44 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   const std::uint32_t warning_count = in.GetCount(4);
   for (std::uint32_t i = 0; i < warning_count && in.ok(); ++i) {
     kb->warnings.emplace_back(in.GetBytes());
+  }
+  kb->separator = std::string(in.GetBytes());
+  kb->form_lines = in.Get<std::uint32_t>();
+  const std::uint32_t inflected_count = in.GetCount(8);
+  for (std::uint32_t i = 0; i < inflected_count && in.ok(); ++i) {
+    std::vector<IrregularForm>& forms = kb->forms[std::string(in.GetBytes())];
+    const std::uint32_t form_count = in.GetCount(8);
+    for (std::uint32_t f = 0; f < form_count && in.ok(); ++f) {
+      IrregularForm form;
+      form.pos = std::string(in.GetBytes());
+      const std::uint32_t base_count = in.GetCount(4);
+      for (std::uint32_t b = 0; b < base_count && in.ok(); ++b) {
+        form.bases.emplace_back(in.GetBytes());
+      }
+      forms.push_back(std::move(form));
+    }
+  }
+  const std::uint32_t rule_count = in.GetCount(12);
+  for (std::uint32_t r = 0; r < rule_count && in.ok(); ++r) {
+    SuffixRule rule;
+    rule.pos = std::string(in.GetBytes());
+    rule.suffix = std::string(in.GetBytes());
+    rule.replacement = std::string(in.GetBytes());
+    kb->suffix_rules.push_back(std::move(rule));
+  }
+  const std::uint32_t folded_count = in.GetCount(8);
+  for (std::uint32_t i = 0; i < folded_count && in.ok(); ++i) {
+    std::vector<std::uint32_t>& first =
+        kb->by_folded_word[std::string(in.GetBytes())];
+    const std::uint32_t count = in.GetCount(4);
+    for (std::uint32_t k = 0; k < count && in.ok(); ++k) {
+      first.push_back(in.Get<std::uint32_t>());
+      if (first.back() >= entry_count) in.Fail("a folded word out of range");
+    }
+  }
+  const std::uint32_t pos_count = in.GetCount(4);
+  for (std::uint32_t i = 0; i < pos_count && in.ok(); ++i) {
+    kb->parts_of_speech.emplace_back(in.GetBytes());
   }
   if (!in.ok()) return damaged(in.what());
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Tavrin_Def.h"
@@ -58,6 +59,18 @@ struct Entry {
   TextSpan pos;
 };
 
+// Base forms of one irregular form in one part of speech.
+struct IrregularForm {
+  std::string pos;
+  std::vector<std::string> bases;
+};
+
+struct SuffixRule {
+  std::string pos;
+  std::string suffix;
+  std::string replacement;
+};
+
 struct KnowledgeBase {
   // Distinct for every knowledge base built in this process, so that what a
   // cache learnt about one is never taken for another at the same address.
@@ -85,6 +98,20 @@ struct KnowledgeBase {
   std::vector<std::uint32_t> converse_lines;
   std::vector<std::string> warnings;
   std::size_t roles = 0;
+
+  // Word forms (docs/kb-format.md, "Word forms"): what stands between the
+  // words of a multi-word entry, the irregular forms by inflected form (in
+  // file order within one form), and the suffix rules in file order.
+  std::string separator = " ";
+  std::unordered_map<std::string, std::vector<IrregularForm>> forms;
+  std::size_t form_lines = 0;
+  std::vector<SuffixRule> suffix_rules;
+  // Case-folded word -> first entry of each word that is not its own folded
+  // form, in file order; a word that is already folded is found through
+  // word_index.
+  std::unordered_map<std::string, std::vector<std::uint32_t>> by_folded_word;
+  // Every part of speech the entries use, in order of first use.
+  std::vector<std::string> parts_of_speech;
 
   std::string_view View(TextSpan span) const {
     return std::string_view(text).substr(span.offset, span.size);

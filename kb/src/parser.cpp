@@ -116,7 +116,7 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
 bool Parser::ParseStatement(const Token& keyword) {
   constexpr const char* kKeywords =
       "a keyword (role, concept, frame, entry, synonyms, antonyms, "
-      "converses, counts)";
+      "converses, counts, separator, form, suffix)";
   if (keyword.kind != TokenKind::kName || keyword.quoted) {
     return Expected(keyword, kKeywords);
   }
@@ -129,6 +129,9 @@ bool Parser::ParseStatement(const Token& keyword) {
   if (k == "antonyms") return ParseRelation(Relation::kAntonyms, keyword);
   if (k == "converses") return ParseRelation(Relation::kConverses, keyword);
   if (k == "counts") return ParseCounts(keyword);
+  if (k == "separator") return ParseSeparator(keyword);
+  if (k == "form") return ParseForm();
+  if (k == "suffix") return ParseSuffix();
   return Expected(keyword, kKeywords);
 }
 

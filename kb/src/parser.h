@@ -90,7 +90,28 @@ enum class Section {
   kEntries,
   kSynonyms,
   kAntonyms,
-  kConverses
+  kConverses,
+  kForms,
+  kSuffixes
+};
+
+// `form POS INFLECTED = BASE...`: an irregular form and its base forms.
+struct RawForm {
+  std::string_view pos;
+  std::string_view inflected;
+  std::vector<std::string_view> bases;
+  Position pos_at;
+  Position at;  // of the inflected form
+};
+
+// `suffix POS SUFFIX = [REPLACEMENT]`: a word ending in SUFFIX may be an
+// inflection of the word that ends in REPLACEMENT instead.
+struct RawSuffix {
+  std::string_view pos;
+  std::string_view suffix;
+  std::string_view replacement;
+  Position pos_at;
+  Position at;  // of the suffix
 };
 
 struct DeclaredCount {
@@ -127,6 +148,11 @@ class Parser {
   bool ParseEntry();
   bool ParseRelation(Relation relation, const Token& keyword);
   bool ParseCounts(const Token& keyword);  // counts_line.cpp
+  // morphology_lines.cpp
+  bool ParseSeparator(const Token& keyword);
+  bool ParseForm();
+  bool ParseSuffix();
+  bool ResolveMorphology(KnowledgeBase* kb);
   bool ExpectEndOfLine();
   bool ExpectPunct(char punct, const char* what);
   bool ExpectName(const char* what, Token* out);
@@ -186,6 +212,12 @@ class Parser {
   std::vector<RawFrame> frames_;
   std::vector<EntryRef> refs_;
   std::vector<RawRelation> relations_;
+
+  std::vector<RawForm> forms_;
+  std::vector<RawSuffix> suffixes_;
+  bool has_separator_ = false;
+  std::string_view separator_;
+  Position separator_at_;
 
   std::size_t statements_ = 0;  // read so far, the counts line included
   std::vector<DeclaredCount> declared_counts_;

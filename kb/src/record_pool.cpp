@@ -52,6 +52,14 @@ void RecordPool::MoveInto(RecordStore* store) {
   store->Use(data, heads_.size(), std::move(owner));
 }
 
+void RecordStore::AppendZeroed(std::size_t extra) {
+  S_DEF* data =
+      static_cast<S_DEF*>(std::calloc(size_ + extra, sizeof(S_DEF)));
+  if (data == nullptr) throw std::bad_alloc();
+  if (size_ != 0) std::memcpy(data, data_, size_ * sizeof(S_DEF));
+  Use(data, size_ + extra, std::shared_ptr<const void>(data, std::free));
+}
+
 void RecordPool::Grow() {
   std::vector<Slot> old;
   old.swap(slots_);

@@ -31,6 +31,13 @@ class RecordStore {
     owner_ = std::move(owner);
   }
 
+  // For a harness that plants records of its own in a loaded knowledge base
+  // (the records fuzz target): a copy of the records with `extra` zeroed
+  // ones appended, whose records Mutable() may then change. Nothing in the
+  // library calls these.
+  void AppendZeroed(std::size_t extra);
+  S_DEF& Mutable(std::size_t i) { return const_cast<S_DEF&>(data_[i]); }
+
  private:
   const S_DEF* data_ = nullptr;
   std::size_t size_ = 0;

@@ -205,7 +205,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   }
   kb->entries.Assign(std::move(entries));
   kb->entry_record.Assign(std::move(entry_record));
-  if (!BuildRelations(kb)) return false;
+  if (!BuildRelations(kb) || !ResolveMorphology(kb)) return false;
   ReleaseParsed();
   pool.MoveInto(&kb->records);
   return true;

@@ -19,6 +19,7 @@
 #include "tavrin_kb.h"
 #include "scratch_dir.h"
 #include "tavrin_tuning.h"
+#include "word_lookup.h"
 
 namespace {
 
@@ -295,6 +296,45 @@ TEST_F(WordNetImport, NeighborsOfCommonWordsAreCloseWordsInScoreOrder) {
 // The rated datasets are not part of the project; point TAVRIN_DATASETS at
 // a folder holding simlex999.tsv, simverb3500.tsv and men3000.tsv (word,
 // word, rating, header line first) to check their pairs.
+// Words as people type them reach WordNet's lemmas through the import's
+// word forms (exception lists, suffix rules, '_' between words).
+TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {
+  struct Case {
+    const char* typed;
+    const char* word;  // of every sense found
+    const char* pos;   // of the first sense found
+  };
+  const Case cases[] = {
+      {"Car", "car", "n"},         {"cars", "car", "n"},
+      {"children", "child", "n"},  {"ice cream", "ice_cream", "n"},
+      {"ice-cream", "ice_cream", "n"}, {"cat@1", "cat", "n"},
+      {"FBI", "fbi", "n"},         {"Jerusalem", "jerusalem", "n"},
+      {"media", "medium", "n"},    {"geese", "goose", "n"},
+      {"defeating", "defeat", "v"}, {"better#r", "better", "adv"},
+      {"ran", "run", "v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const tavrin::host::TypedSenses found =
+        tavrin::host::FindTypedSenses(c.typed);
+    ASSERT_FALSE(found.senses.empty()) << found.error;
+    for (TAVRIN_ULONG e : found.senses) {
+      EXPECT_EQ(tavrin::kb::WordOf(e), c.word);
+    }
+    EXPECT_EQ(tavrin::kb::PosOf(found.senses[0]), c.pos);
+  }
+  EXPECT_EQ(tavrin::host::FindTypedSenses("cat@1").senses,
+            std::vector<TAVRIN_ULONG>{tavrin::kb::FindEntries("cat")[0]});
+  // Parts of speech as the import spells them.
+  for (TAVRIN_ULONG e : tavrin::host::FindTypedSenses("cat#n").senses) {
+    EXPECT_EQ(tavrin::kb::PosOf(e), "n");
+  }
+  for (TAVRIN_ULONG e : tavrin::host::FindTypedSenses("cat#v").senses) {
+    EXPECT_EQ(tavrin::kb::PosOf(e), "v");
+  }
+  EXPECT_EQ(tavrin::host::FindTypedSenses("cat#v").senses.size(), 2u);
+}
+
 TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
   const char* dir = std::getenv("TAVRIN_DATASETS");
   if (!dir || !fs::exists(fs::path(dir) / "simlex999.tsv")) {

@@ -37,7 +37,7 @@ const std::vector<BadFile>& BadFiles() {
        "t.kb:1:8: found end of file, expected a concept name"},
       {"unknown keyword", "concept a\nconcpet b",
        "t.kb:2:1: found 'concpet', expected a keyword (role, concept, frame, "
-       "entry, synonyms, antonyms, converses, counts)"},
+       "entry, synonyms, antonyms, converses, counts, separator, form, suffix)"},
       {"junk after concept", "concept a b",
        "t.kb:1:11: found 'b', expected ':' and a hypernym, or end of line"},
       {"missing hypernym", "concept a :\n",
@@ -156,10 +156,10 @@ const std::vector<BadFile>& BadFiles() {
        "t.kb:2:1: second counts line, expected at most one counts line"},
       {"empty counts line", "# made by hand\ncounts\nconcept a",
        "t.kb:2:7: found end of line, expected a section (roles, concepts, "
-       "frames, entries, synonyms, antonyms, converses)"},
+       "frames, entries, synonyms, antonyms, converses, forms, suffixes)"},
       {"unknown section", "counts concept 1\nconcept a",
        "t.kb:1:8: found 'concept', expected a section (roles, concepts, "
-       "frames, entries, synonyms, antonyms, converses)"},
+       "frames, entries, synonyms, antonyms, converses, forms, suffixes)"},
       {"section counted twice", "counts entries 1 entries 1",
        "t.kb:1:18: 'entries' counted twice, expected each section at most "
        "once"},
@@ -187,7 +187,7 @@ const std::vector<BadFile>& BadFiles() {
        "copy), expected 2 antonym pairs"},
       {"quoted keyword is a name", "\"concept\" a",
        "t.kb:1:1: found name \"concept\", expected a keyword (role, concept, "
-       "frame, entry, synonyms, antonyms, converses, counts)"},
+       "frame, entry, synonyms, antonyms, converses, counts, separator, form, suffix)"},
   };
   return cases;
 }

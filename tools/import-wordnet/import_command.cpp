@@ -6,6 +6,7 @@
 #include "error_reporter.h"
 #include "exit_codes.h"
 #include "kb_writer.h"
+#include "word_forms.h"
 #include "numbers.h"
 #include "wordnet_database.h"
 #include "wordnet_mapping.h"
@@ -257,6 +258,7 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   MappingReport report;
   if (status.ok) status = MapDatabase(db, args.mapping, &model, &report);
   if (status.ok) {
+    AddWordForms(db, &model);
     AddHeader(args, db, report, &model);
     status = WriteKbFile(model, args.output, out);
   }

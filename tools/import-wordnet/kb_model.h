@@ -50,6 +50,21 @@ struct KbEntry {
   int definition = 0;  // index into KbModel::definitions
 };
 
+// An irregular form of one part of speech and its base forms.
+struct KbForm {
+  std::string pos;
+  std::string inflected;
+  std::vector<std::string> bases;
+};
+
+// A word of `pos` ending in `suffix` may be the inflection of the word that
+// ends in `replacement` instead.
+struct KbSuffix {
+  std::string pos;
+  std::string suffix;
+  std::string replacement;
+};
+
 struct KbModel {
   std::vector<std::string> header_lines;  // written as comments
   std::vector<std::string> roles;
@@ -60,6 +75,11 @@ struct KbModel {
   std::vector<KbEntry> entries;
   std::vector<std::vector<std::size_t>> synonym_groups;  // entry indices
   std::vector<std::pair<std::size_t, std::size_t>> antonym_pairs;
+  // Word forms for the look-up of typed words: what joins the words of a
+  // multi-word entry (empty: not written), irregular forms, suffix rules.
+  std::string word_separator;
+  std::vector<KbForm> forms;
+  std::vector<KbSuffix> suffixes;
 };
 
 }  // namespace tavrin::tools::wordnet

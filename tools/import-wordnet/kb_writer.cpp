@@ -190,7 +190,9 @@ std::string KbText(const KbModel& model) {
          std::to_string(model.frames.size()) + " entries " +
          std::to_string(model.entries.size()) + " synonyms " +
          std::to_string(model.synonym_groups.size()) + " antonyms " +
-         std::to_string(model.antonym_pairs.size()) + "\n";
+         std::to_string(model.antonym_pairs.size()) + " forms " +
+         std::to_string(model.forms.size()) + " suffixes " +
+         std::to_string(model.suffixes.size()) + "\n";
   for (const std::string& line : model.header_lines) {
     out += line.empty() ? "#\n" : "# " + CommentText(line) + "\n";
   }
@@ -246,6 +248,26 @@ std::string KbText(const KbModel& model) {
       }
       out += ')';
     }
+    out += '\n';
+  }
+
+  // Before the pair lines, so that the file still ends with them (a cut
+  // there leaves an unknown word or a lone entry behind).
+  if (!model.word_separator.empty()) {
+    out += "\n# word forms: what joins the words of a multi-word entry, "
+           "irregular\n# forms and suffix rules, for typed words\n";
+    out += "separator " + FormatName(model.word_separator) + "\n";
+  }
+  for (const KbForm& form : model.forms) {
+    out += "form " + FormatName(form.pos) + " " + FormatName(form.inflected) +
+           " =";
+    for (const std::string& base : form.bases) out += " " + FormatName(base);
+    out += '\n';
+  }
+  for (const KbSuffix& rule : model.suffixes) {
+    out += "suffix " + FormatName(rule.pos) + " " + FormatName(rule.suffix) +
+           " =";
+    if (!rule.replacement.empty()) out += " " + FormatName(rule.replacement);
     out += '\n';
   }
 

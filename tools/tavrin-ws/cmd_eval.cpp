@@ -1,5 +1,6 @@
 // eval DATASET.tsv [--out FILE]
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "statistics.h"
 #include "tool_output.h"
 #include "word_lookup.h"
-#include "word_pair_scores.h"
+#include "pair_stream.h"
+#include "stream_output.h"
+#include "exit_codes.h"
 
 namespace tavrin::tools::ws {
 namespace {
@@ -20,63 +23,84 @@ std::string FormatStatistic(const std::optional<double>& value) {
   return value ? FormatScore(*value) : "n/a";
 }
 
-// Into a file that replaces `path` only once it is complete ("-": standard
-// output), so a full disk never leaves half a file in place of the last one.
-Status WriteScores(const std::string& path, const std::vector<RatedPair>& pairs,
-                   const std::vector<std::optional<double>>& scores,
-                   std::ostream& standard_output) {
-  ToolOutput output(standard_output);
-  TAVRIN_RETURN_IF_ERROR(output.Open(path));
-  std::ostream& out = output.stream();
-  out << "word1\tword2\trating\tscore\n";
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    out << pairs[i].word1 << '\t' << pairs[i].word2 << '\t'
-        << pairs[i].rating_text << '\t';
-    if (scores[i]) out << FormatScore(*scores[i]);
-    out << '\n';
-  }
-  return output.Finish();
-}
-
 }  // namespace
 
 int RunEval(const Context& context) {
   const std::string& dataset = context.options.operands[0];
-  std::vector<RatedPair> pairs;
-  {
-    std::ifstream file;
-    Status status = host::OpenForReading(dataset, &file);
-    if (status.ok) status = ReadRatedPairs(file, dataset, &pairs);
+  std::unique_ptr<std::istream> file;
+  std::istream* in = nullptr;
+  Status opened = OpenInput(context, dataset, &file, &in);
+  if (!opened.ok) return Fail(context, opened.message);
+
+  // The per-pair file takes each result as it comes; it replaces an earlier
+  // file only once complete, and before anything is printed.
+  std::optional<ToolOutput> out_file;
+  if (context.options.out_path) {
+    out_file.emplace(context.out);
+    Status status = out_file->Open(*context.options.out_path);
     if (!status.ok) return Fail(context, status.message);
+    out_file->stream() << "word1\tword2\trating\tscore\n";
   }
 
-  const std::vector<std::optional<double>> scores =
-      host::ScoreWordPairs(
-          context.options.tuning,
-          context.options.senses.value_or(host::SenseChoice{}),
-          context.options.jobs, pairs.size(),
-          [&](std::size_t i) {
-            return host::WordPairView{pairs[i].word1, pairs[i].word2};
-          },
-          ProgressLine(context, pairs.size(), "pairs"));
+  host::RatedPairReader reader(*in, dataset == "-" ? host::kStdinName : dataset, IsWord);
+  host::RatedPair pair;
+  auto read = [&](host::StreamedPair* item) {
+    if (!reader.Next(&pair)) return false;
+    item->first.swap(pair.word1);
+    item->second.swap(pair.word2);
+    // The run's --pos wins over the file's column.
+    item->pos = context.options.pos ? *context.options.pos : pair.pos;
+    item->text.swap(pair.rating_text);
+    item->value = pair.rating;
+    item->skip = false;
+    return true;
+  };
 
+  std::size_t total = 0;
   std::vector<double> ratings;
   std::vector<double> covered_scores;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (!scores[i]) continue;
-    ratings.push_back(pairs[i].rating);
-    covered_scores.push_back(*scores[i]);
-  }
+  bool closed_pipe = false;
+  const auto progress = StreamProgressLine(context, "pairs");
+  auto write = [&](const host::StreamedPair& item,
+                   const std::optional<double>& score) {
+    ++total;
+    if (score) {
+      ratings.push_back(item.value);
+      covered_scores.push_back(*score);
+    }
+    if (progress) progress(total, false);
+    if (!out_file) return true;
+    std::ostream& out = out_file->stream();
+    out << item.first << '\t' << item.second << '\t' << item.text << '\t';
+    if (score) out << FormatScore(*score);
+    out << '\n';
+    return !out_file->is_standard_output() ||
+           StillWriting(out, &closed_pipe);
+  };
+  auto flush = [&] {
+    if (!out_file || !out_file->is_standard_output()) return true;
+    out_file->stream().flush();
+    return StillWriting(out_file->stream(), &closed_pipe);
+  };
 
-  // The per-pair file first: if it cannot be written, the run fails before
-  // anything is printed.
-  if (context.options.out_path) {
-    Status written =
-        WriteScores(*context.options.out_path, pairs, scores, context.out);
+  host::PairStreamOptions stream;
+  stream.jobs = context.options.jobs;
+  stream.input_ready = [in] { return in->rdbuf()->in_avail() > 0; };
+  const host::PairStreamResult result = host::StreamWordPairs(
+      context.options.tuning,
+      context.options.senses.value_or(host::SenseChoice{}), stream, read,
+      write, flush);
+  if (progress && !result.output_closed) progress(total, true);
+  if (result.output_closed) {
+    if (closed_pipe) return kExitOk;
+    return Fail(context, "cannot write standard output");
+  }
+  if (!reader.status().ok) return Fail(context, reader.status().message);
+  if (out_file) {
+    Status written = out_file->Finish();
     if (!written.ok) return Fail(context, written.message);
   }
 
-  const std::size_t total = pairs.size();
   const std::size_t covered = ratings.size();
   if (covered < total) {
     Warn(context, std::to_string(total - covered) + " of " +
@@ -91,9 +115,9 @@ int RunEval(const Context& context) {
                                            static_cast<double>(total)))
               << '\n'
               << "spearman\t"
-              << FormatStatistic(Spearman(covered_scores, ratings)) << '\n'
+              << FormatStatistic(host::Spearman(covered_scores, ratings)) << '\n'
               << "pearson\t"
-              << FormatStatistic(Pearson(covered_scores, ratings)) << '\n';
+              << FormatStatistic(host::Pearson(covered_scores, ratings)) << '\n';
   return Finish(context);
 }
 

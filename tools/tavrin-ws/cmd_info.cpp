@@ -18,6 +18,10 @@ int RunInfo(const Context& context) {
               << "synonym groups\t" << counts.synonym_groups << '\n'
               << "antonym pairs\t" << counts.antonym_pairs << '\n'
               << "converse pairs\t" << counts.converse_pairs << '\n'
+              << "irregular forms\t" << counts.irregular_forms << '\n'
+              << "suffix rules\t" << counts.suffix_rules << '\n'
+              << "word separator\t\"" << tavrin::kb::WordSeparator()
+              << "\"\n"
               << "synset index\t" << host::SynsetIndexPathFor(context.kb_path) << " ("
               << host::SynsetIndexState(context.kb_path) << ")\n";
   // Names that GBK cannot express and the like: the file loaded, but the

@@ -1,4 +1,7 @@
-// neighbors WORD [-k N]
+// neighbors WORD [-k N] [--with-self] [--no-synonyms] [--per-word]
+//           [--min-score X] [--candidates FILE|-] [--pos P]
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,20 +13,74 @@
 #include "word_lookup.h"
 
 namespace tavrin::tools::ws {
+namespace {
+
+// The senses of every word of a candidate list, one word a line (blank
+// lines skipped); `unknown` counts the words not found.
+Status ReadCandidates(const Context& context, const std::string& path,
+                      std::vector<TAVRIN_ULONG>* entries,
+                      std::size_t* words, std::size_t* unknown) {
+  std::ifstream file;
+  std::istream* in = &context.in;
+  if (path != "-") {
+    Status opened = host::OpenForReading(path, &file);
+    if (!opened.ok) return opened;
+    in = &file;
+  }
+  std::string line;
+  while (std::getline(*in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    ++*words;
+    const host::TypedSenses found =
+        host::FindTypedSenses(line, RunPos(context));
+    if (found.senses.empty()) ++*unknown;
+    entries->insert(entries->end(), found.senses.begin(), found.senses.end());
+  }
+  if (in->bad()) return Status::Error(path + ": read error");
+  return Status::Ok();
+}
+
+}  // namespace
 
 int RunNeighbors(const Context& context) {
-  const std::string& word = context.options.operands[0];
-  const std::vector<TAVRIN_ULONG> senses = host::SensesOf(word);
-  if (senses.empty()) {
-    return Fail(context, "unknown word '" + word + "' (not in '" +
-                             context.kb_path + "')");
+  const Options& options = context.options;
+  const std::string& word = options.operands[0];
+  std::vector<TAVRIN_ULONG> senses;
+  int status = 0;
+  if (!SensesOfWord(context, word, &senses, &status)) return status;
+
+  host::NeighbourQuery query;
+  query.rule = options.senses.value_or(host::DefaultNeighborSenses());
+  query.with_self = options.with_self;
+  query.with_synonyms = !options.no_synonyms;
+  query.per_word = options.per_word;
+  query.jobs = options.jobs;
+  query.top_k = options.top_k;
+  // A threshold alone lists everything above it.
+  if (options.min_score) {
+    query.min_score = *options.min_score;
+    if (!options.top_k_given) {
+      query.top_k = std::numeric_limits<std::size_t>::max();
+    }
   }
-  const TAVRIN_ULONG entries = host::EntryCount();
-  const std::vector<host::Neighbour> nearest = host::NearestEntries(
-      senses, context.options.tuning,
-      context.options.senses.value_or(host::DefaultNeighborSenses()),
-      context.options.with_self, context.options.jobs,
-      context.options.top_k, ProgressLine(context, entries, "entries"));
+  if (options.pos) query.pos = host::FilePartOfSpeech(*options.pos);
+  std::vector<TAVRIN_ULONG> candidates;
+  if (options.candidates) {
+    std::size_t words = 0, unknown = 0;
+    Status read = ReadCandidates(context, *options.candidates, &candidates,
+                                 &words, &unknown);
+    if (!read.ok) return Fail(context, read.message);
+    if (unknown > 0) {
+      Warn(context, std::to_string(unknown) + " of " + std::to_string(words) +
+                        " candidate words are unknown and left out");
+    }
+    query.candidates = &candidates;
+  }
+  const std::size_t scored =
+      options.candidates ? candidates.size() : host::EntryCount();
+  const std::vector<host::Neighbour> nearest =
+      host::NearestEntries(senses, options.tuning, query,
+                           ProgressLine(context, scored, "entries"));
   for (const host::Neighbour& n : nearest) {
     context.out << FormatScore(n.best.score) << '\t'
                 << host::SenseName(n.entry) << '\t'

@@ -1,8 +1,11 @@
-// sim WORD1 WORD2 [--all]
+// sim WORD1 WORD2 [--all] [--explain]
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "explain_format.h"
+#include "score_explanation.h"
 #include "score_format.h"
 #include "word_lookup.h"
 #include "word_scorer.h"
@@ -13,15 +16,40 @@ int RunSim(const Context& context) {
   std::vector<TAVRIN_ULONG> senses[2];
   int status = 0;
   if (!SensesOfOperands(context, senses, &status)) return status;
-  host::WordScorer scorer(context.options.tuning,
-                          context.options.senses.value_or(host::SenseChoice{}));
+  const host::SenseChoice rule =
+      context.options.senses.value_or(host::SenseChoice{});
+  host::WordScorer scorer(context.options.tuning, rule);
+  // Ranks as the scorer counts them: among the senses in play, so that a
+  // sense named with @N is the first of its word here.
+  const std::vector<int> sense_ranks[2] = {host::SenseRanks(senses[0]),
+                                           host::SenseRanks(senses[1])};
+  auto rank_in = [&](int side, TAVRIN_ULONG entry) {
+    for (std::size_t i = 0; i < senses[side].size(); ++i) {
+      if (senses[side][i] == entry) return sense_ranks[side][i];
+    }
+    return 1;
+  };
   auto print = [&](double score, TAVRIN_ULONG a, TAVRIN_ULONG b) {
     context.out << FormatScore(score) << '\t' << host::SenseName(a) << '\t'
                 << host::SenseName(b) << '\n';
+    if (!context.options.explain) return;
+    const int ranks[2] = {rank_in(0, a), rank_in(1, b)};
+    // The factor the ranked rule applies, as WordScorer applies it.
+    const double factor =
+        rule.rule == host::SenseRule::kRanked
+            ? std::pow(1.0 - rule.decay, (ranks[0] - 1) + (ranks[1] - 1))
+            : 1.0;
+    WriteExplanation(host::ExplainScore(a, b, context.options.tuning), factor,
+                     ranks, context.out);
   };
   if (context.options.all_senses) {
+    bool first = true;
     for (TAVRIN_ULONG a : senses[0]) {
-      for (TAVRIN_ULONG b : senses[1]) print(scorer.Score(a, b), a, b);
+      for (TAVRIN_ULONG b : senses[1]) {
+        if (context.options.explain && !first) context.out << '\n';
+        first = false;
+        print(scorer.Score(a, b), a, b);
+      }
     }
   } else {
     const host::SensePairScore best = scorer.Best(senses[0], senses[1]);

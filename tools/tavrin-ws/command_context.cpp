@@ -25,13 +25,31 @@ bool SensesOfOperands(const Context& context,
                       int* exit_status) {
   const std::vector<std::string>& words = context.options.operands;
   for (int i = 0; i < 2; ++i) {
-    senses[i] = host::SensesOf(words[i]);
-    if (senses[i].empty()) {
-      *exit_status = Fail(context, "unknown word '" + words[i] + "' (not in '" +
-                                       context.kb_path + "')");
+    if (!SensesOfWord(context, words[i], &senses[i], exit_status)) {
       return false;
     }
   }
+  return true;
+}
+
+std::string_view RunPos(const Context& context) {
+  return context.options.pos ? std::string_view(*context.options.pos)
+                             : std::string_view();
+}
+
+bool SensesOfWord(const Context& context, const std::string& word,
+                  std::vector<TAVRIN_ULONG>* senses, int* exit_status) {
+  host::TypedSenses found =
+      host::FindTypedSenses(word, RunPos(context));
+  if (found.senses.empty()) {
+    std::string message = found.error;
+    if (message.rfind("unknown word", 0) == 0) {
+      message += " (not in '" + context.kb_path + "')";
+    }
+    *exit_status = Fail(context, message);
+    return false;
+  }
+  *senses = std::move(found.senses);
   return true;
 }
 

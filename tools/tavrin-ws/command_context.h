@@ -43,6 +43,11 @@ int Finish(const Context& context);
 bool SensesOfOperands(const Context& context,
                       std::vector<TAVRIN_ULONG> (&senses)[2],
                       int* exit_status);
+// The run's --pos, empty when not given.
+std::string_view RunPos(const Context& context);
+// The same for one word (host::FindTypedSenses under the run's --pos).
+bool SensesOfWord(const Context& context, const std::string& word,
+                  std::vector<TAVRIN_ULONG>* senses, int* exit_status);
 
 }  // namespace tavrin::tools::ws
 

@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "numbers.h"
+#include "tuning_value.h"
 
 namespace tavrin::tools::ws {
 namespace {
@@ -59,6 +60,12 @@ enum Id : int {
   kOut,
   kSenses,
   kWithSelf,
+  kPos,
+  kExplain,
+  kNoSynonyms,
+  kPerWord,
+  kMinScore,
+  kCandidates,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -80,35 +87,31 @@ constexpr OptionSpec kOptions[] = {
     {Id::kWDef, "--w-def", "", true, kScoringCommands},
     {Id::kBonus, "--bonus", "", true, kScoringCommands},
     {Id::kAll, "--all", "", false, Bit(Command::kSim)},
+    {Id::kExplain, "--explain", "", false, Bit(Command::kSim)},
     {Id::kJobs, "--jobs", "-j", true, kBulkCommands},
     {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
     {Id::kSenses, "--senses", "", true, kScoringCommands},
     {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
+    {Id::kNoSynonyms, "--no-synonyms", "", false, Bit(Command::kNeighbors)},
+    {Id::kPerWord, "--per-word", "", false, Bit(Command::kNeighbors)},
+    {Id::kMinScore, "--min-score", "", true, Bit(Command::kNeighbors)},
+    {Id::kCandidates, "--candidates", "", true, Bit(Command::kNeighbors)},
+    {Id::kPos, "--pos", "", true, kScoringCommands | Bit(Command::kRel)},
 };
 
 bool UsedBy(const OptionSpec& spec, Command command) {
   return spec.scope == kEveryCommand || (spec.scope & Bit(command));
 }
 
-// Tuning values travel as float; a value that float cannot hold would turn
-// into infinity on the way.
 std::string ParseTuning(const GivenOption& given, float* target) {
   const std::optional<double> value = ParseFiniteDouble(given.value);
-  const bool is_alpha = given.spec->id == Id::kAlpha;
-  const char* expected =
-      is_alpha ? "a number greater than 0" : "a number of at least 0";
-  if (!value || *value > std::numeric_limits<float>::max() ||
-      (is_alpha ? !(*value > 0) : !(*value >= 0))) {
-    return "invalid value " + Quote(given.value) + " for " +
-           std::string(given.spec->long_name) + ": expected " + expected;
-  }
-  *target = static_cast<float>(*value);
-  // alpha divides the class term; one too small for float is no alpha.
-  if (is_alpha && *target == 0.0f) {
-    return "invalid value " + Quote(given.value) + " for --alpha: too small";
-  }
-  return "";
+  const std::string problem = host::TuningValueProblem(
+      value.value_or(std::numeric_limits<double>::quiet_NaN()),
+      given.spec->id == Id::kAlpha, target);
+  if (problem.empty()) return "";
+  return "invalid value " + Quote(given.value) + " for " +
+         std::string(given.spec->long_name) + ": " + problem;
 }
 
 std::string ParseCount(const GivenOption& given, std::uint64_t max,
@@ -145,6 +148,9 @@ std::string Apply(const GivenOption& given, Options* options) {
     case Id::kAll:
       options->all_senses = true;
       return "";
+    case Id::kExplain:
+      options->explain = true;
+      return "";
     case Id::kJobs: {
       std::uint64_t jobs = 0;
       std::string error = ParseCount(given, kMaxJobs, &jobs);
@@ -156,10 +162,30 @@ std::string Apply(const GivenOption& given, Options* options) {
       std::string error =
           ParseCount(given, std::numeric_limits<std::uint32_t>::max(), &k);
       options->top_k = static_cast<std::size_t>(k);
+      options->top_k_given = true;
       return error;
     }
     case Id::kWithSelf:
       options->with_self = true;
+      return "";
+    case Id::kNoSynonyms:
+      options->no_synonyms = true;
+      return "";
+    case Id::kPerWord:
+      options->per_word = true;
+      return "";
+    case Id::kMinScore: {
+      const std::optional<double> value = ParseFiniteDouble(given.value);
+      if (!value) {
+        return "invalid value " + Quote(given.value) +
+               " for --min-score: expected a number";
+      }
+      options->min_score = *value;
+      return "";
+    }
+    case Id::kCandidates:
+      if (given.value.empty()) return "--candidates needs a file name (or -)";
+      options->candidates = given.value;
       return "";
     case Id::kSenses:
       options->senses.emplace();
@@ -173,6 +199,11 @@ std::string Apply(const GivenOption& given, Options* options) {
         return "invalid value " + Quote(given.value) + " for " + given.name +
                ": expected max, first or ranked";
       }
+      return "";
+    case Id::kPos:
+      // Checked against the knowledge base once it is loaded.
+      if (given.value.empty()) return "--pos needs a part of speech";
+      options->pos = given.value;
       return "";
     case Id::kOut:
       if (given.value.empty()) return "--out needs a file name";

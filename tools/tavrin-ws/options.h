@@ -42,11 +42,18 @@ struct Options {
   std::optional<std::string> kb_path;  // --kb
   Tuning tuning;
   bool all_senses = false;  // sim --all
+  bool explain = false;     // sim --explain
   bool with_self = false;   // neighbors --with-self
+  bool no_synonyms = false;  // neighbors --no-synonyms
+  bool per_word = false;     // neighbors --per-word
+  std::optional<double> min_score;          // neighbors --min-score
+  std::optional<std::string> candidates;    // neighbors --candidates FILE
+  bool top_k_given = false;                 // -k on the line
   std::optional<host::SenseChoice> senses;  // --senses; else the command's own
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out
+  std::optional<std::string> pos;       // --pos: n, v, a, r or the file's
   std::vector<std::string> operands;    // after the command name
 };
 

@@ -7,6 +7,7 @@
 #include "exit_codes.h"
 #include "kb_locator.h"
 #include "options.h"
+#include "tavrin_kb.h"
 #include "usage.h"
 #include "word_lookup.h"
 
@@ -57,6 +58,17 @@ int Run(const std::vector<std::string>& args, const Environment& env,
                     BundledKbCandidates(env.executable_path), &context.kb_path);
   if (status.ok) status = host::LoadKnowledgeBase(context.kb_path);
   if (!status.ok) return Fail(context, status.message);
+  if (options.pos && host::FilePartOfSpeech(*options.pos).empty()) {
+    std::string known;
+    for (const std::string& pos : tavrin::kb::PartsOfSpeech()) {
+      known += (known.empty() ? "" : ", ") + pos;
+    }
+    return ErrorReporter(kProgramName, err)
+        .UsageError("invalid value '" + *options.pos +
+                        "' for --pos: expected n, v, a, r or a part of "
+                        "speech of the knowledge base (" + known + ")",
+                    UsageLine(options.command));
+  }
   return Dispatch(context);
 }
 

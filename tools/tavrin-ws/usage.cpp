@@ -40,6 +40,15 @@ const char kCommonHelp[] =
     "               one)\n"
     "  -h, --help   show this help\n";
 
+// The options and forms every command that reads words shares.
+const char kWordsHelp[] =
+    "  --senses R   max, first or ranked: how the senses of two words make\n"
+    "               one score (docs/cli.md)\n"
+    "  --pos P      only senses of part of speech P (n, v, a, r or the\n"
+    "               file's own) for words that do not name one\n"
+    "Words may be typed as WORD, Word, WORDS, \"two words\", WORD#P (one part\n"
+    "of speech) or WORD@N (its N-th sense, as output names them).\n";
+
 const char kJobsHelp[] =
     "  -j, --jobs N threads, one similarity object each (default: the\n"
     "               machine's hardware threads)\n";
@@ -80,8 +89,11 @@ std::string HelpText(Command command) {
              "their senses, and the senses that gave it, as\n"
              "  SCORE<TAB>WORD1@I<TAB>WORD2@J\n"
              "(@I: the I-th sense of the word in the knowledge base).\n\n"
-             "  --all        one such line for every sense pair instead\n\n" +
-             TuningHelp() + "\n" + kCommonHelp;
+             "  --all        one such line for every sense pair instead\n"
+             "  --explain    after each score line, its terms: concepts,\n"
+             "               common hypernym, bonus, class, frame and\n"
+             "               definition terms, damping, total\n" +
+             kWordsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
     case Command::kPairs:
       return usage +
              "Scores tab-separated word pairs from FILE (or standard input\n"
@@ -91,17 +103,25 @@ std::string HelpText(Command command) {
              "count of such pairs goes to standard error. Blank lines are\n"
              "echoed as they are. A progress line is shown on standard error\n"
              "when it is a terminal.\n\n" +
-             kJobsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
+             kJobsHelp + kWordsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
     case Command::kNeighbors:
       return usage +
              "The entries of the whole dictionary most similar to WORD (best\n"
              "over its senses), best first, as\n"
              "  SCORE<TAB>ENTRY@I<TAB>POS<TAB>WORD@J\n"
              "where WORD@J is the sense of WORD that gave the score. Equal\n"
-             "scores are listed in dictionary order. WORD's own senses are\n"
-             "included.\n\n"
+             "scores are listed by WORD's sense, then the candidate's sense\n"
+             "rank, then in dictionary order.\n\n"
              "  -k, --top N  how many entries (default " +
-             std::to_string(kDefaultTopK) + ")\n" + kJobsHelp + "\n" +
+             std::to_string(kDefaultTopK) +
+             "; every one with\n"
+             "               --min-score alone)\n"
+             "  --with-self  include WORD's own senses\n"
+             "  --no-synonyms  leave out the synonyms of WORD's senses\n"
+             "  --per-word   one line per word (its best sense)\n"
+             "  --candidates FILE  only the words of FILE, one a line (-:\n"
+             "               standard input)\n"
+             "  --min-score X  only neighbours scoring at least X\n" + kJobsHelp + kWordsHelp + "\n" +
              TuningHelp() + "\n" + kCommonHelp;
     case Command::kEval:
       return usage +
@@ -113,7 +133,7 @@ std::string HelpText(Command command) {
              "correlations, or n/a when a correlation is undefined.\n\n"
              "  --out FILE   also write word1, word2, rating and score of\n"
              "               every pair to FILE (empty score: unknown word)\n" +
-             kJobsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
+             kJobsHelp + kWordsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
     case Command::kRel:
       return usage +
              "Whether two words are synonyms, antonyms or converses, from the\n"

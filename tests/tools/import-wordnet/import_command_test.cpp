@@ -109,7 +109,8 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   EXPECT_FALSE(fs::exists(first.string() + ".partial"));
   // The database licence travels with the knowledge base.
   EXPECT_THAT(text, StartsWith("counts roles 15 concepts 27 frames 27 "
-                               "entries 25 synonyms 4 antonyms 2\n"
+                               "entries 25 synonyms 4 antonyms 2 forms 0 "
+                               "suffixes 20\n"
                                "# Knowledge base imported by "
                                "tavrin-import-wordnet"));
   EXPECT_THAT(text, HasSubstr("\n# Fixture database for the importer's tests"));
@@ -239,8 +240,8 @@ TEST_F(ImportCommand, MissingFilesAndUnwritableOutputFail) {
   const fs::path nowhere = dir_ / "no-such-dir" / "out.kb";
   run = Import({TAVRIN_WORDNET_FIXTURE, "-o", nowhere.string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_THAT(run.err, HasSubstr("no-such-dir/out.kb: cannot create a file "
-                                 "in '" +
+  EXPECT_THAT(run.err, HasSubstr(nowhere.string() +
+                                 ": cannot create a file in '" +
                                  (dir_ / "no-such-dir").string() +
                                  "': No such file or directory"));
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -45,14 +46,15 @@ TEST_F(BundledKbTest, InfoNamesTheBundledFileAndCountsIt) {
   const RunResult r = RunTavrinWs({"info"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
-  ASSERT_THAT(lines, SizeIs(10));
+  ASSERT_THAT(lines, SizeIs(13));
   EXPECT_EQ(fs::path(lines[0].substr(lines[0].find('\t') + 1)),
             fs::path(TAVRIN_BUNDLED_KB));
-  for (std::size_t i = 1; i < 9; ++i) {
+  for (std::size_t i = 1; i < 11; ++i) {
     EXPECT_TRUE(std::regex_match(lines[i], std::regex("[a-z ]+\t[0-9]+")))
         << lines[i];
   }
-  EXPECT_THAT(lines[9], StartsWith("synset index\t"));
+  EXPECT_EQ(lines[11], "word separator\t\" \"");
+  EXPECT_THAT(lines[12], StartsWith("synset index\t"));
 }
 
 TEST_F(BundledKbTest, SimAndPairs) {
@@ -256,6 +258,51 @@ TEST_F(BundledKbTest, IndexAndRelOnACopy) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.out);
   }
+}
+
+}  // namespace
+}  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+// The explanation ends in the score it explains, and names the test that
+// damped it; the ranked rule's factor shows as a line of its own.
+TEST_F(BundledKbTest, SimExplainEndsInTheScoreAndSaysWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* must_show;
+  };
+  const Case cases[] = {
+      {{"sim", "--explain", "doctor", "patient"}, "damping\t* 0.35\trole pair"},
+      {{"sim", "--explain", "healthy", "unhealthy"},
+       "damping\t* 0.3\tnegation pair"},
+      {{"sim", "--explain", "cat", "dog"}, "common hypernym\t"},
+      {{"sim", "--explain", "fork", "spoon"}, "damping\tnone"},
+      {{"sim", "--explain", "--senses", "ranked", "summer", "spring"},
+       "sense ranks\t* 0.900000"},
+      // A sense named with @N is the first of the senses in play.
+      {{"sim", "--explain", "--senses", "ranked", "spring@2", "summer"},
+       "first\tspring@2\tn\trank 1\t"},
+      {{"sim", "--explain", "cars", "bus", "--w-def", "0.5"}, "definition\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2] + " " + c.args[3]);
+    const RunResult r = RunTavrinWs(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_GT(lines.size(), 3u);
+    const std::string score = lines[0].substr(0, lines[0].find('\t'));
+    EXPECT_EQ(lines.back(), "total\t" + score);
+    EXPECT_NE(r.out.find(c.must_show), std::string::npos) << r.out;
+  }
+  // With --all every sense pair is explained, blocks apart.
+  const RunResult all = RunTavrinWs({"sim", "--all", "--explain", "spring", "summer"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n') -
+                static_cast<long>(Lines(all.out).size()),
+            0);
+  EXPECT_NE(all.out.find("\n\n0."), std::string::npos) << all.out;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class CliTest : public ::testing::Test {
+class CliTestBase : public ::testing::Test {
  protected:
   void SetUp() override { kb_ = dir_.Write("kb/test.kb", kTestKb); }
 
@@ -34,6 +34,8 @@ class CliTest : public ::testing::Test {
   ScratchDir dir_;
   std::string kb_;
 };
+
+class CliTest : public CliTestBase {};
 
 TEST_F(CliTest, SimPrintsTheBestScoreAndTheSensesThatGaveIt) {
   struct Case {
@@ -373,6 +375,8 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
       ElementsAre("knowledge base\t" + kb_, "concepts\t21", "roles\t6",
                   "entries\t16", "words\t15", "frames\t0", "synonym groups\t2",
                   "antonym pairs\t2", "converse pairs\t1",
+                  "irregular forms\t0", "suffix rules\t0",
+                  "word separator\t\" \"",
                   "synset index\t" + index.string() + " (missing)"));
   EXPECT_THAT(r.err, IsEmpty());
 
@@ -470,6 +474,145 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommandNeedsNoKnowledgeBase) {
       EXPECT_THAT(r.err, IsEmpty());
     }
   }
+}
+
+}  // namespace
+}  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+class NeighborOptionsTest : public CliTestBase {};
+
+// The neighbour list's choices, each against the same small knowledge
+// base: synonyms kept or not, one line per word, a part of speech, a
+// threshold, a candidate list.
+TEST_F(NeighborOptionsTest, EachOptionShapesTheList) {
+  dir_.Write("candidates.txt", "bus\n\nbank\nnosuch\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"neighbors", "doctor", "-k", "3"},
+       {"1.000000\tphysician@1\tn\tdoctor@1", "1.000000\t医生@1\tn\tdoctor@1",
+        "0.262500\tpatient@1\tn\tdoctor@1"},
+       ""},
+      {{"neighbors", "doctor", "-k", "2", "--no-synonyms"},
+       {"0.262500\tpatient@1\tn\tdoctor@1", "0.150000\tbank@2\tn\tdoctor@1"},
+       ""},
+      // bank@2 places before bank@1, so bank@1 is left out.
+      {{"neighbors", "car", "-k", "4", "--per-word", "--no-synonyms"},
+       {"0.214286\tbus@1\tn\tcar@1", "0.214286\ttruck@1\tn\tcar@1",
+        "0.122727\tbank@2\tn\tcar@1", "0.115385\tdoctor@1\tn\tcar@1"},
+       ""},
+      // A threshold alone lists everything above it; with -k, at most k.
+      {{"neighbors", "car", "--min-score", "0.2"},
+       {"1.000000\tautomobile@1\tn\tcar@1", "0.214286\tbus@1\tn\tcar@1",
+        "0.214286\ttruck@1\tn\tcar@1"},
+       ""},
+      {{"neighbors", "car", "--min-score", "0.2", "-k", "2"},
+       {"1.000000\tautomobile@1\tn\tcar@1", "0.214286\tbus@1\tn\tcar@1"},
+       ""},
+      {{"neighbors", "buy", "--pos", "v", "-k", "5"},
+       {"0.214286\tsell@1\tv\tbuy@1"},
+       ""},
+      {{"neighbors", "car", "--candidates", "candidates.txt"},
+       {"0.214286\tbus@1\tn\tcar@1", "0.122727\tbank@2\tn\tcar@1",
+        "0.115385\tbank@1\tn\tcar@1"},
+       "tavrin-ws: warning: 1 of 3 candidate words are unknown and left "
+       "out\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a == "candidates.txt") a = (dir_.path() / a).string();
+    }
+    const RunResult r = Ws(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), c.lines);
+    EXPECT_EQ(r.err, c.err);
+  }
+  const RunResult from_stdin =
+      Ws({"neighbors", "car", "--candidates", "-"}, "truck\n");
+  EXPECT_EQ(from_stdin.out, "0.214286\ttruck@1\tn\tcar@1\n");
+  EXPECT_EQ(Ws({"neighbors", "car", "--min-score", "x"}).status, 2);
+  EXPECT_EQ(Ws({"neighbors", "car", "--pos", "q"}).status, 2);
+  // The word itself must have a sense of the part of speech.
+  EXPECT_EQ(Ws({"neighbors", "hot", "--pos", "v"}).err,
+            "tavrin-ws: error: 'hot': no sense of part of speech v, expected "
+            "one of adj\n");
+}
+
+}  // namespace
+}  // namespace tavrin_test
+
+#include <cerrno>
+#include <sstream>
+#include <streambuf>
+
+#include "run_cli.h"
+
+namespace tavrin_test {
+namespace {
+
+// Standard output whose reader goes away after `limit` bytes: writes then
+// fail with EPIPE, as on a pipe whose reader closed it with SIGPIPE ignored.
+class ClosingPipe : public std::streambuf {
+ public:
+  ClosingPipe(std::size_t limit, int error) : limit_(limit), error_(error) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    if (taken.size() >= limit_) {
+      errno = error_;
+      return traits_type::eof();
+    }
+    taken += static_cast<char>(c);
+    return c;
+  }
+
+ private:
+  std::size_t limit_;
+  int error_;
+};
+
+// A reader that has seen enough ends the run at once and quietly, for
+// pairs and for eval --out -: status 0, nothing on standard error, and the
+// rest of a long input left unread.
+TEST_F(CliTest, AClosedPipeEndsAStreamQuietly) {
+  std::string input;
+  for (int i = 0; i < 1000000; ++i) input += "car\tbus\t1\n";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"pairs", "-"},
+        std::vector<std::string>{"eval", "-", "--out", "-"}}) {
+    SCOPED_TRACE(::testing::PrintToString(command));
+    std::vector<std::string> args = {"--kb", kb_};
+    args.insert(args.end(), command.begin(), command.end());
+    std::istringstream in(input);
+    ClosingPipe pipe(100, EPIPE);
+    std::ostream out(&pipe);
+    std::ostringstream err;
+    const int status =
+        tavrin::tools::ws::RunCli(args, {}, in, out, err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(pipe.taken.size(), 100u);
+    // Stopped within a window of lines, not at the end of the input.
+    EXPECT_LT(static_cast<std::size_t>(in.tellg()), input.size() / 10);
+  }
+  // Any other failed write is a failure.
+  std::istringstream in(input);
+  ClosingPipe full(100, ENOSPC);
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(tavrin::tools::ws::RunCli({"--kb", kb_, "pairs"}, {}, in, out, err),
+            1);
+  EXPECT_EQ(err.str(), "tavrin-ws: error: cannot write standard output\n");
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
   // The fault is on line 3, column 16: a concept nobody declared.
   dir.Write("bad.kb",
             "role agent\nconcept human\nentry x n = human (agent: robot)\n");
-  dir.Write("pairs.tsv", "car\tbus\ncar automobile\n");
+  // Output streams, so a fault on a later line follows the lines before it
+  // (ALineWithOneColumnOnStandardInputIsNamed); this one is on the first.
+  dir.Write("pairs.tsv", "car automobile\ncar\tbus\n");
   dir.Write("good.tsv", "car\tbus\ncar\tautomobile\n");
   dir.Write("rated.tsv", "w1\tw2\tscore\ncar\tbus\t2\ncar\ttruck\tlow\n");
   dir.Write("rated-ok.tsv", "w1\tw2\tscore\ncar\tbus\t2\ncar\ttruck\t3\n");
@@ -73,7 +75,7 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        {"--kb", "@/test.kb", "pairs", "@/pairs.tsv"},
        {"--kb", "@/test.kb", "pairs", "@/good.tsv"},
        1,
-       "tavrin-ws: error: @/pairs.tsv:2: expected two tab-separated words, "
+       "tavrin-ws: error: @/pairs.tsv:1: expected two tab-separated words, "
        "found one field (words separated by a space instead of a tab?)\n"},
       {"a rating that is no number",
        {"--kb", "@/test.kb", "eval", "@/rated.tsv"},
@@ -166,7 +168,8 @@ TEST(CliErrorsTest, ALineWithOneColumnOnStandardInputIsNamed) {
   RunResult r =
       RunTavrinWs(RunSpec({"--kb", kb, "pairs", "-"}, "doctor\tpatient\nx\n"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_THAT(r.out, IsEmpty());
+  // Results stream out as they come: the lines before the fault are out.
+  EXPECT_EQ(r.out, "doctor\tpatient\t0.262500\n");
   EXPECT_EQ(r.err,
             "tavrin-ws: error: <stdin>:2: expected two tab-separated words, "
             "found one field\n");

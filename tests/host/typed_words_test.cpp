@@ -1,0 +1,115 @@
+// Words as users type them, on the bundled sample knowledge base's own word
+// forms: host::FindTypedSenses, which every command reads words through.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tavrin_kb.h"
+#include "word_lookup.h"
+
+namespace tavrin::host {
+namespace {
+
+using ::testing::HasSubstr;
+
+class TypedWordsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const Status loaded = LoadKnowledgeBase(TAVRIN_BUNDLED_KB);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+  }
+  // "word@n" of every sense found, or the error.
+  static std::string Found(const std::string& typed,
+                           const std::string& pos = "") {
+    const TypedSenses found = FindTypedSenses(typed, pos);
+    if (found.senses.empty()) return "error: " + found.error;
+    std::string names;
+    for (TAVRIN_ULONG e : found.senses) {
+      names += (names.empty() ? "" : " ") + SenseName(e);
+    }
+    return names;
+  }
+};
+
+TEST_F(TypedWordsTest, FormsPeopleTypeReachTheEntries) {
+  struct Case {
+    const char* typed;
+    const char* pos;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"car", "", "car@1"},
+      {"Car", "", "car@1"},
+      {"  car ", "", "car@1"},
+      {"cars", "", "car@1"},
+      {"children", "", "child@1"},
+      {"Children", "", "child@1"},
+      {"mice", "", "mouse@1 mouse@2"},
+      {"went", "", "go@1"},
+      {"better", "", "good@1"},
+      {"be-born", "", "be born@1"},
+      {"be_born", "", "be born@1"},
+      {"born", "", "be born@1"},
+      // A base form counts only in its rule's part of speech.
+      {"leaves", "", "leave@1"},
+      {"cat@1", "", "cat@1"},
+      {"cat#n", "", "cat@1"},
+      {"CAT#N", "", "cat@1"},
+      {"spring", "", "spring@1 spring@2"},
+      {"spring@2", "", "spring@2"},
+      {"spring#n@2", "", "spring@2"},
+      {"rain#v", "", "rain@2"},
+      {"rain", "v", "rain@2"},
+      {"rain#n", "v", "rain@1"},  // the word's own part of speech wins
+      {"rains", "v", "rain@2"},
+      {"light#a", "", "light@2"},
+      {"light#adj", "", "light@2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " / " + c.pos);
+    EXPECT_EQ(Found(c.typed, c.pos), c.found);
+  }
+}
+
+TEST_F(TypedWordsTest, WordsThatCannotBeFoundSayWhy) {
+  struct Case {
+    const char* typed;
+    const char* pos;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"zebra", "", "error: unknown word 'zebra'"},
+      {"", "", "error: empty word"},
+      {"cat@3", "", "error: 'cat@3': 'cat' has 1 sense, expected 'cat@1'"},
+      {"spring@3", "",
+       "error: 'spring@3': 'spring' has 2 senses, expected 'spring@1' to "
+       "'spring@2'"},
+      {"spring#v@1", "",
+       "error: 'spring#v@1': no sense of part of speech v, expected one of n"},
+      {"cat@0", "", "error: bad sense number in 'cat@0', expected WORD@N with "
+                    "N from 1"},
+      {"cat@x", "", "error: bad sense number in 'cat@x', expected WORD@N with "
+                    "N from 1"},
+      {"cat#q", "",
+       "error: unknown part of speech 'q' in 'cat#q', expected n, v, a, r or "
+       "one of the knowledge base's (n, v, adj)"},
+      {"cat#v", "", "error: 'cat#v': no sense of part of speech v, expected "
+                    "one of n"},
+      {"cat", "q",
+       "error: unknown part of speech 'q', expected n, v, a, r or one of the "
+       "knowledge base's (n, v, adj)"},
+      {"cat@1", "v",
+       "error: 'cat@1': no sense of part of speech v, expected one of n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " / " + c.pos);
+    EXPECT_EQ(Found(c.typed, c.pos), c.error);
+  }
+  EXPECT_EQ(FilePartOfSpeech("A"), "adj");
+  EXPECT_EQ(FilePartOfSpeech("r"), "");  // the sample has no adverbs
+}
+
+}  // namespace
+}  // namespace tavrin::host

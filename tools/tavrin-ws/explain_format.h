@@ -1,0 +1,19 @@
+// explain_format.h - the lines `sim --explain` prints for one sense pair.
+#ifndef TAVRIN_TOOLS_TAVRIN_WS_EXPLAIN_FORMAT_H_
+#define TAVRIN_TOOLS_TAVRIN_WS_EXPLAIN_FORMAT_H_
+
+#include <ostream>
+
+#include "score_explanation.h"
+
+namespace tavrin::tools::ws {
+
+// Writes one KEY<TAB>VALUE... line per fact and term of `e`, ending with
+// "total", which is `rank_factor` times e.Total() (1 unless the sense rule
+// lowered the pair by its ranks; `ranks` are the two senses' ranks).
+void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
+                      const int (&ranks)[2], std::ostream& out);
+
+}  // namespace tavrin::tools::ws
+
+#endif  // TAVRIN_TOOLS_TAVRIN_WS_EXPLAIN_FORMAT_H_
