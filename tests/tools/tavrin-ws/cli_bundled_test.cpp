@@ -236,7 +236,7 @@ TEST_F(BundledKbTest, IndexAndRelOnACopy) {
   RunResult r = RunTavrinWs({"--kb", kb.string(), "index"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out).at(0).rfind(
-                "wrote " + (dir.path() / "Tavrin_Synset.idx").string(), 0),
+                "wrote " + kb.string() + ".synset.idx", 0),
             0u);
   struct Case {
     const char* a;
