@@ -64,6 +64,7 @@ enum Id : int {
   kPerWord,
   kMinScore,
   kCandidates,
+  kSenseDecay,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -90,6 +91,7 @@ constexpr OptionSpec kOptions[] = {
     {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
     {Id::kSenses, "--senses", "", true, kScoringCommands},
+    {Id::kSenseDecay, "--sense-decay", "", true, kScoringCommands},
     {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
     {Id::kNoSynonyms, "--no-synonyms", "", false, Bit(Command::kNeighbors)},
     {Id::kPerWord, "--per-word", "", false, Bit(Command::kNeighbors)},
@@ -195,6 +197,15 @@ std::string Apply(const GivenOption& given, Options* options) {
       if (given.value.empty()) return "--candidates needs a file name (or -)";
       options->candidates = given.value;
       return "";
+    case Id::kSenseDecay: {
+      const std::optional<double> value = ParseFiniteDouble(given.value);
+      if (!value || !(*value >= 0) || !(*value < 1)) {
+        return "invalid value " + Quote(given.value) +
+               " for --sense-decay: expected a number from 0 to below 1";
+      }
+      options->sense_decay = *value;
+      return "";
+    }
     case Id::kSenses:
       options->senses.emplace();
       if (given.value == "max") {

@@ -49,6 +49,7 @@ struct Options {
   std::optional<std::string> candidates;    // neighbors --candidates FILE
   bool top_k_given = false;                 // -k on the line
   std::optional<host::SenseChoice> senses;  // --senses; else the command's own
+  std::optional<double> sense_decay;        // --sense-decay, for ranked
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out
