@@ -65,6 +65,7 @@ enum Id : int {
   kMinScore,
   kCandidates,
   kSenseDecay,
+  kVersion,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -79,6 +80,7 @@ constexpr unsigned kBulkCommands =
 
 constexpr OptionSpec kOptions[] = {
     {Id::kHelp, "--help", "-h", false, kEveryCommand},
+    {Id::kVersion, "--version", "", false, kEveryCommand},
     {Id::kKb, "--kb", "", true, kEveryCommand},
     {Id::kAlpha, "--alpha", "", true, kScoringCommands},
     {Id::kWClass, "--w-class", "", true, kScoringCommands},
@@ -109,8 +111,11 @@ bool UsedBy(const OptionSpec& spec, Command command) {
 std::string ParseTuning(const GivenOption& given, float* target) {
   const std::optional<double> value = ParseFiniteDouble(given.value);
   const bool is_alpha = given.spec->id == Id::kAlpha;
+  // Tuning values are floats: the largest one is the upper limit.
   const char* expected =
-      is_alpha ? "a number greater than 0" : "a number of at least 0";
+      is_alpha ? "a number greater than 0 and at most 3.40282e+38 (the "
+                 "largest float)"
+               : "a number from 0 to 3.40282e+38 (the largest float)";
   if (!value || *value > std::numeric_limits<float>::max() ||
       (is_alpha ? !(*value > 0) : !(*value >= 0))) {
     return "invalid value " + Quote(given.value) + " for " +
@@ -140,6 +145,9 @@ std::string Apply(const GivenOption& given, Options* options) {
   switch (given.spec->id) {
     case Id::kHelp:
       options->help = true;
+      return "";
+    case Id::kVersion:
+      options->version = true;
       return "";
     case Id::kKb:
       if (given.value.empty()) return "--kb needs a file name";
@@ -246,6 +254,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   const Status split = SplitCommandLine(args, kOptions, &line);
   if (!split.ok) {
     result.error = split.message;
+    // The usage line of the command the line names, if it names one before
+    // the fault (the splitter has the operands up to there).
+    if (!line.operands.empty()) {
+      if (const CommandInfo* info = FindCommand(line.operands.front())) {
+        options.command = info->command;
+      }
+    }
     return result;
   }
   const std::vector<GivenOption>& given = line.options;
@@ -264,7 +279,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
 
   for (const GivenOption& option : given) {
     if (option.spec->id == Id::kHelp) options.help = true;
+    if (option.spec->id == Id::kVersion) options.version = true;
   }
+  // Like help, the version wins over the rest of the line.
+  if (options.version && !options.help) return result;
   // Help wins over everything else on the line, so that `sim --help` works
   // however the rest of the line looks.
   if (options.command == Command::kHelp) {

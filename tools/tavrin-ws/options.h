@@ -36,6 +36,7 @@ struct Options {
   Command command = Command::kNone;
   // --help / -h, or the `help` command: print help for `help_topic` and stop.
   bool help = false;
+  bool version = false;  // --version: print the version and stop
   Command help_topic = Command::kNone;
 
   std::optional<std::string> kb_path;  // --kb

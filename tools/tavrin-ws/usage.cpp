@@ -38,7 +38,8 @@ const char kCommonHelp[] =
     "Common options:\n"
     "  --kb FILE    knowledge base to use (else $TAVRIN_KB, else the bundled\n"
     "               one)\n"
-    "  -h, --help   show this help\n";
+    "  -h, --help   show this help\n"
+    "  --version    show the program's version\n";
 
 // The options and forms every command that reads words shares.
 const char kWordsHelp[] =

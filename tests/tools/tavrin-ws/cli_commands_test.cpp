@@ -567,3 +567,17 @@ TEST_F(CliTest, AClosedPipeEndsAStreamQuietly) {
 
 }  // namespace
 }  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+TEST_F(CliTest, VersionIsPrintedWithoutLoadingAnything) {
+  RunSpec spec({"--kb", "/nonexistent.kb", "sim", "--version"});
+  const RunResult r = RunTavrinWs(spec);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, ::testing::MatchesRegex("tavrin-ws [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_THAT(r.err, IsEmpty());
+}
+
+}  // namespace
+}  // namespace tavrin_test
