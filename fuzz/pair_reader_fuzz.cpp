@@ -1,5 +1,5 @@
-// The command-line program's readers of word-pair files (`pairs`) and rated
-// datasets (`eval`) on arbitrary bytes.
+// The word layer's readers of word-pair files (`pairs`) and rated datasets
+// (`eval`, tavrin.evaluate) on arbitrary bytes.
 //
 // Beyond "no crash", it checks against the input itself: one line read per
 // input line, each kept as written (without its line end); the words are the
@@ -19,9 +19,9 @@
 
 namespace {
 
-using tavrin::cli::PairLine;
-using tavrin::cli::RatedPair;
-using tavrin::cli::Status;
+using tavrin::Status;
+using tavrin::host::PairLine;
+using tavrin::host::RatedPair;
 
 // The input's lines, split independently of the reader.
 std::vector<std::string> Lines(std::string_view text) {
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<PairLine> read;
-    const Status status = tavrin::cli::ReadPairLines(in, "in.tsv", &read);
+    const Status status = tavrin::host::ReadPairLines(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");
@@ -87,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         Require(line.text == lines[i], "line kept as written");
         Require(line.blank == IsBlank(lines[i]), "blank lines marked");
         if (line.blank) continue;
+        // Only a first line can be a header; it carries no pair.
+        Require(!line.header || i == 0, "a header only on line 1");
+        if (line.header) {
+          Require(line.word1.empty() && line.word2.empty(),
+                  "a header has no words");
+          continue;
+        }
         Require(!line.word1.empty() && !line.word2.empty(), "words present");
         Require(line.word1 == Field(lines[i], 0) &&
                     line.word2 == Field(lines[i], 1),
@@ -97,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     std::istringstream in(text);
     std::vector<RatedPair> read;
-    const Status status = tavrin::cli::ReadRatedPairs(in, "in.tsv", &read);
+    const Status status = tavrin::host::ReadRatedPairs(in, "in.tsv", &read);
     if (!status.ok) {
       RequireNamesALine(status, lines.size());
       Require(read.empty(), "nothing returned on an error");

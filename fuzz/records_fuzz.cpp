@@ -59,7 +59,7 @@ bool LoadSampleOnce() {
       kb::ParseKnowledgeBase(text, "sample.kb", &error);
   Require(parsed != nullptr, "the bundled knowledge base loads");
   g_first_slot = static_cast<std::uint32_t>(parsed->records.size());
-  parsed->records.resize(parsed->records.size() + 2);
+  parsed->records.AppendZeroed(2);
   g_kb = parsed.get();
   kb::Install(std::move(parsed));
   return true;
@@ -171,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::uint32_t& slot_x = g_kb->entry_record[x];
   std::uint32_t& slot_y = g_kb->entry_record[y];
   const std::uint32_t saved_x = slot_x, saved_y = slot_y;
-  S_DEF& record_a = g_kb->records[g_first_slot];
-  S_DEF& record_b = g_kb->records[g_first_slot + 1];
+  S_DEF& record_a = g_kb->records.Mutable(g_first_slot);
+  S_DEF& record_b = g_kb->records.Mutable(g_first_slot + 1);
 
   // Raw records as two entries' definitions, and against a real entry.
   record_a = a;

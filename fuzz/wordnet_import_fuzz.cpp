@@ -5,7 +5,10 @@
 // loads, with the counts of the model it was written from; the same files
 // give the same bytes again; a refusal of the reader names a file.
 //
-// Input: one byte of mapping options, then the eight files data.noun,
+// Input: one byte of mapping options (bit by bit: no frames, class roles,
+// two bits of leaf concepts, no gloss words, no verb classes or extra
+// hypernyms, no antonym poles or glosses on concepts, a budget of 40 codes),
+// then the eight files data.noun,
 // index.noun, data.verb, index.verb, data.adj, index.adj, data.adv and
 // index.adv, separated by lines "%%" (files left out are empty).
 #include <unistd.h>
@@ -69,14 +72,14 @@ bool Import(const std::string& dir, const wn::MappingOptions& options,
             wn::KbModel* model) {
   wn::Database db;
   wn::MappingReport report;
-  const wn::Status read = wn::ReadDatabase(dir, &db);
+  const tavrin::Status read = wn::ReadDatabase(dir, &db);
   if (!read.ok) {
     Require(read.message.rfind(dir + "/", 0) == 0, "a refusal names a file");
     return false;
   }
   // The mapping judges the database as a whole (a code budget too small, a
   // hypernym cycle): no one file to name.
-  const wn::Status mapped = wn::MapDatabase(db, options, model, &report);
+  const tavrin::Status mapped = wn::MapDatabase(db, options, model, &report);
   if (!mapped.ok) {
     Require(!mapped.message.empty(), "a refusal says why");
     return false;
@@ -91,11 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size < 1 || size > 1 << 15) return 0;
   const std::string dir = ScratchDirectory();
+  const std::uint8_t bits = data[0];
   wn::MappingOptions options;
-  options.frames = (data[0] & 1) == 0;
-  options.class_roles = (data[0] & 2) == 0;
-  options.leaf_concepts = (data[0] & 4) != 0;
-  if (data[0] & 8) options.max_codes = 16 + data[0] / 16;
+  options.frames = (bits & 1) == 0;
+  options.class_roles = (bits & 2) != 0;
+  options.leaf_concepts = static_cast<wn::LeafConcepts>((bits >> 2) & 3);
+  if (bits & 16) options.gloss_words = 0;
+  options.verb_classes = options.extra_hypernyms = (bits & 32) == 0;
+  options.antonym_poles = options.gloss_on_concepts = (bits & 64) == 0;
+  // A budget too small for some databases: the mapping's own refusals.
+  if (bits & 128) options.max_codes = 40;
 
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   for (const char* name : kFiles) {
@@ -110,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!Import(dir, options, &model)) return 0;
   const std::string out = dir + "/out.kb";
   std::ostringstream unused;
-  const wn::Status written = wn::WriteKbFile(model, out, unused);
+  const tavrin::Status written = wn::WriteKbFile(model, out, unused);
   if (!written.ok) {
     Require(written.message.rfind(out + ": ", 0) == 0, "a refusal names out");
     return 0;

@@ -71,6 +71,24 @@ Status LoadBoundSynsetIndex(const std::string& kb_path,
                             const std::string& cache_dir, CTAVRIN_WS_API* api,
                             SynsetIndexLoad* report);
 
+// The index `LoadBoundSynsetIndex` would use (beside the file, or in the
+// cache), or the one it would rebuild, and how it stands ("present",
+// "missing", "stale: ..."): for `info` and the like.
+struct SynsetIndexInfo {
+  std::string path;
+  std::string state;
+};
+SynsetIndexInfo BoundSynsetIndexInfo(const std::string& kb_path,
+                                     const std::string& cache_dir = "");
+
+// Loads the index as LoadBoundSynsetIndex does, but never builds one: a
+// missing or stale index is refused with a message that says so and how to
+// build it ("... build it with 'tavrin-ws index'"), for hosts that build
+// the index only when asked.
+Status LoadCheckedSynsetIndex(const std::string& kb_path,
+                              const std::string& cache_dir,
+                              CTAVRIN_WS_API* api);
+
 }  // namespace tavrin::host
 
 #endif  // TAVRIN_HOST_BOUND_SYNSET_INDEX_H_

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Tavrin_Def.h"
 #include "sense_choice.h"
 #include "tavrin_tuning.h"
 
@@ -34,6 +35,15 @@ std::vector<std::optional<double>> ScoreWordPairs(
     std::size_t count,
     const std::function<WordPairView(std::size_t)>& pair_at,
     const std::function<void(std::size_t done)>& progress = {});
+
+// Scores `count` pairs of entries, scores[i] = the score of first[i] and
+// second[i], on `jobs` threads (0: one per hardware thread), one similarity
+// object per worker; every entry number must be below EntryCount(). The
+// result is the same for every thread count.
+void ScoreEntryPairs(const Tuning& tuning, unsigned jobs, std::size_t count,
+                     const TAVRIN_ULONG* first, const TAVRIN_ULONG* second,
+                     double* scores,
+                     const std::function<void(std::size_t done)>& progress = {});
 
 }  // namespace tavrin::host
 

@@ -239,6 +239,13 @@ SynsetIndexCheck CheckSynsetIndex(const std::string& index_path) {
     check.state = "missing";
     return check;
   }
+  // A FIFO or a device would be waited on, not read.
+  if (!fs::is_regular_file(index_path, error) ||
+      (fs::exists(index_path + kRecordSuffix, error) &&
+       !fs::is_regular_file(index_path + kRecordSuffix, error))) {
+    check.state = "stale: not a regular file";
+    return check;
+  }
   Record record;
   if (!ReadRecord(index_path + kRecordSuffix, &record)) {
     check.state = "stale: no record of what it was built from (" +
@@ -330,6 +337,36 @@ Status LoadBoundSynsetIndex(const std::string& kb_path,
     }
   }
   report->path = path;
+  return LoadBytes(check.bytes, api);
+}
+
+SynsetIndexInfo BoundSynsetIndexInfo(const std::string& kb_path,
+                                     const std::string& cache_dir) {
+  const SynsetIndexPlaces places = SynsetIndexPlacesFor(kb_path, cache_dir);
+  const SynsetIndexCheck beside = CheckSynsetIndex(places.beside);
+  if (beside.usable || places.cache.empty()) {
+    return {places.beside, beside.state};
+  }
+  const SynsetIndexCheck cached = CheckSynsetIndex(places.cache);
+  if (cached.usable || (beside.state == "missing" && cached.state != "missing")) {
+    return {places.cache, cached.state};
+  }
+  return {places.beside, beside.state};
+}
+
+Status LoadCheckedSynsetIndex(const std::string& kb_path,
+                              const std::string& cache_dir,
+                              CTAVRIN_WS_API* api) {
+  const SynsetIndexInfo info = BoundSynsetIndexInfo(kb_path, cache_dir);
+  if (info.state == "missing") {
+    return Status::Error("no synset index at '" + info.path +
+                         "'; build it with 'tavrin-ws index'");
+  }
+  SynsetIndexCheck check = CheckSynsetIndex(info.path);
+  if (!check.usable) {
+    return Status::Error("synset index '" + info.path + "' is " + check.state +
+                         "; rebuild it with 'tavrin-ws index'");
+  }
   return LoadBytes(check.bytes, api);
 }
 

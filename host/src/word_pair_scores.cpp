@@ -30,4 +30,18 @@ std::vector<std::optional<double>> ScoreWordPairs(
   return scores;
 }
 
+void ScoreEntryPairs(const Tuning& tuning, unsigned jobs, std::size_t count,
+                     const TAVRIN_ULONG* first, const TAVRIN_ULONG* second,
+                     double* scores,
+                     const std::function<void(std::size_t done)>& progress) {
+  std::vector<WordScorer> scorers(WorkerCount(count, jobs),
+                                  WordScorer(tuning));
+  ParallelFor(
+      count, jobs,
+      [&](unsigned worker, std::size_t i) {
+        scores[i] = scorers[worker].Score(first[i], second[i]);
+      },
+      progress);
+}
+
 }  // namespace tavrin::host

@@ -32,9 +32,12 @@ constexpr unsigned short kUnknownCode = 0xFFFE;
 // 'agent', found 'cure'".
 using Status = ::tavrin::Status;
 
-// Loads a knowledge-base file (docs/kb-format.md). On success it replaces
+// Loads a knowledge-base file (docs/kb-format.md): text, or an image that
+// WriteImage wrote (told apart by its first bytes). On success it replaces
 // whatever was loaded; on any error nothing of the file is installed and the
-// previous knowledge base (if any) stays.
+// previous knowledge base (if any) stays. An image is mapped and its records
+// used in place, so it must not be changed while loaded (WriteImage and
+// `tavrin-ws compile` replace a file rather than rewrite it).
 TAVRIN_API_EXPORT Status LoadFile(const std::string& path);
 // The same for text in memory; `source_name` stands for the file name in
 // messages.
@@ -142,6 +145,12 @@ TAVRIN_API_EXPORT Counts GetCounts();
 // nothing is loaded or `path` is empty.
 TAVRIN_API_EXPORT Status WriteSynsetIndex(const std::string& path,
                                           std::vector<std::string>* warnings);
+
+// Writes the loaded knowledge base to `path` as an image: versioned,
+// checksummed, loaded by LoadFile in a few milliseconds and shared between
+// processes that load it. Written beside `path` and renamed onto it. Fails
+// when nothing is loaded.
+TAVRIN_API_EXPORT Status WriteImage(const std::string& path);
 
 }  // namespace tavrin::kb
 

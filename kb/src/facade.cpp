@@ -200,8 +200,16 @@ unsigned short* CTAVRIN_API_TAX::Get_HypernymPath(unsigned short sememe,
   if (kb != nullptr && kb->IsConcept(sememe)) {
     const Taxon& taxon = kb->taxa[sememe];
     length = taxon.path_length;
-    std::memcpy(path, kb->paths.data() + taxon.path_offset,
-                sizeof(unsigned short) * length);
+    // Four codes a step: paths are short, and a copy call of a size known
+    // only now costs as much as the copy.
+    const std::uint16_t* from = kb->paths.data() + taxon.path_offset;
+    int i = 0;
+    for (; i + 4 <= length; i += 4) {
+      std::uint64_t four;
+      std::memcpy(&four, from + i, sizeof four);
+      std::memcpy(path + i, &four, sizeof four);
+    }
+    for (; i < length; ++i) path[i] = from[i];
   }
   path[length] = PATH_END;
   return path;

@@ -4,9 +4,12 @@
 #include <new>
 #include <string>
 
+#include "file_map.h"
+#include "image.h"
 #include "knowledge_base.h"
 #include "regular_file.h"
 #include "tavrin_kb.h"
+#include "tavrin_output_file.h"
 
 namespace tavrin::kb {
 namespace {
@@ -15,9 +18,28 @@ const std::vector<std::vector<TAVRIN_ULONG>> kNoGroups;
 const std::vector<EntryPair> kNoPairs;
 const std::vector<std::string> kNoWarnings;
 
+Status LoadImageFile(const std::string& path) {
+  std::string error;
+  std::unique_ptr<KnowledgeBase> kb;
+  try {
+    MappedFile file;
+    if (!MapFile(path, &file, &error)) return Status::Error(error);
+    kb = ReadImage(file.data, file.size, file.owner, path, &error);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(path + ": out of memory while loading");
+  }
+  if (kb == nullptr) return Status::Error(error);
+  Install(std::move(kb));
+  return Status::Ok();
+}
+
 }  // namespace
 
 Status LoadFile(const std::string& path) {
+  if (RegularFileStartsWith(path, std::string_view(kImageMagic,
+                                                    sizeof kImageMagic))) {
+    return LoadImageFile(path);
+  }
   std::string text, error;
   try {
     if (!ReadRegularFile(path, &text, &error)) return Status::Error(error);
@@ -94,6 +116,20 @@ const std::vector<EntryPair>& AntonymPairs() {
 const std::vector<EntryPair>& ConversePairs() {
   const KnowledgeBase* kb = Current();
   return kb == nullptr ? kNoPairs : kb->converses;
+}
+
+Status WriteImage(const std::string& path) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr) {
+    return Status::Error(path + ": no knowledge base loaded");
+  }
+  std::string bytes;
+  try {
+    bytes = ImageOf(*kb);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(path + ": out of memory while writing the image");
+  }
+  return WriteOutputFile(path, bytes);
 }
 
 Counts GetCounts() {

@@ -26,6 +26,7 @@ struct TextSpan {
 
 struct Name {
   TextSpan utf8;
+  TextSpan gbk;  // in gbk_text; empty when GBK cannot express the name
   bool is_role = false;
   std::uint16_t hypernym = kUnknownCode;  // concepts only; kUnknownCode: root
   std::int32_t frame = -1;                // own frame (index into records)
@@ -132,6 +133,13 @@ struct KnowledgeBase {
 extern const KnowledgeBase* g_current;
 inline const KnowledgeBase* Current() { return g_current; }
 void Install(std::unique_ptr<KnowledgeBase> kb);
+
+// The derived tables of a knowledge base whose names are filled in: the
+// per-code Taxon data and hypernym paths, and the GBK name map. BuildTaxa
+// returns the number of concepts reached from a root (all of them, unless
+// the hypernyms hold a cycle).
+std::size_t BuildTaxa(KnowledgeBase* kb);
+void BuildGbkMap(KnowledgeBase* kb);
 
 // Builds a knowledge base from text; on failure returns null and sets
 // `*error` to the message.

@@ -39,6 +39,9 @@ void RecordPool::MoveInto(RecordStore* store) {
   S_DEF* data = static_cast<S_DEF*>(
       std::calloc(heads_.empty() ? 1 : heads_.size(), sizeof(S_DEF)));
   if (data == nullptr) throw std::bad_alloc();
+  std::shared_ptr<const void> owner(data, [](const void* p) {
+    std::free(const_cast<void*>(p));
+  });
   for (std::size_t r = 0; r < heads_.size(); ++r) {
     const Head& head = heads_[r];
     data[r].NodeNum = head.node_num;
@@ -46,8 +49,15 @@ void RecordPool::MoveInto(RecordStore* store) {
     std::memcpy(data[r].Node, &nodes_[head.first_node],
                 sizeof(S_DEF_NODE) * head.node_num);
   }
-  store->data_.reset(data);
-  store->size_ = heads_.size();
+  store->Use(data, heads_.size(), std::move(owner));
+}
+
+void RecordStore::AppendZeroed(std::size_t extra) {
+  S_DEF* data =
+      static_cast<S_DEF*>(std::calloc(size_ + extra, sizeof(S_DEF)));
+  if (data == nullptr) throw std::bad_alloc();
+  if (size_ != 0) std::memcpy(data, data_, size_ * sizeof(S_DEF));
+  Use(data, size_ + extra, std::shared_ptr<const void>(data, std::free));
 }
 
 void RecordPool::Grow() {

@@ -8,26 +8,40 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Tavrin_Def.h"
 
 namespace tavrin::kb {
 
-// The records handed out, each a whole S_DEF, in one block allocated at
-// its final size.
+// The records handed out, each a whole S_DEF, back to back in one block:
+// allocated at its final size by the pool, or part of a mapped image.
 class RecordStore {
  public:
-  const S_DEF& operator[](std::size_t i) const { return data_.get()[i]; }
+  const S_DEF& operator[](std::size_t i) const { return data_[i]; }
+  const S_DEF* data() const { return data_; }
   std::size_t size() const { return size_; }
 
+  // `count` records at `data`, kept alive by `owner`.
+  void Use(const S_DEF* data, std::size_t count,
+           std::shared_ptr<const void> owner) {
+    data_ = data;
+    size_ = count;
+    owner_ = std::move(owner);
+  }
+
+  // For a harness that plants records of its own in a loaded knowledge base
+  // (the records fuzz target): a copy of the records with `extra` zeroed
+  // ones appended, whose records Mutable() may then change. Nothing in the
+  // library calls these.
+  void AppendZeroed(std::size_t extra);
+  S_DEF& Mutable(std::size_t i) { return const_cast<S_DEF&>(data_[i]); }
+
  private:
-  friend class RecordPool;
-  struct Free {
-    void operator()(S_DEF* p) const { std::free(p); }
-  };
-  std::unique_ptr<S_DEF, Free> data_;
+  const S_DEF* data_ = nullptr;
   std::size_t size_ = 0;
+  std::shared_ptr<const void> owner_;
 };
 
 // Collects the distinct records while a file is resolved, keeping only the

@@ -11,13 +11,12 @@
 #include "parser.h"
 #include "record_pool.h"
 
-namespace tavrin::kb::parsing {
-namespace {
+namespace tavrin::kb {
 
 // The per-code facade data: hypernyms, nearest frames and the pre-order
 // ranges of a walk over the taxonomy forest (see Taxon). The loader has
 // ruled out cycles, so every concept is reached from its root exactly once.
-void BuildTaxa(KnowledgeBase* kb) {
+std::size_t BuildTaxa(KnowledgeBase* kb) {
   const std::size_t count = kb->names.size();
   kb->taxa.assign(count, Taxon{});
   std::vector<std::uint32_t> first_child(count + 1, 0);
@@ -84,9 +83,23 @@ void BuildTaxa(KnowledgeBase* kb) {
       ++taxon.path_length;
     }
   }
+  return number;
 }
 
-}  // namespace
+void BuildGbkMap(KnowledgeBase* kb) {
+  kb->by_gbk.Reserve(kb->names.size());
+  const std::string_view gbk_text = kb->gbk_text;
+  for (std::size_t code = 0; code < kb->names.size(); ++code) {
+    const TextSpan span = kb->names[code].gbk;
+    if (span.size == 0) continue;
+    kb->by_gbk.Insert(gbk_text.substr(span.offset, span.size),
+                      static_cast<std::uint32_t>(code));
+  }
+}
+
+}  // namespace tavrin::kb
+
+namespace tavrin::kb::parsing {
 
 // ----------------------------------------------------------------------
 // Resolution
@@ -262,13 +275,10 @@ void Parser::BuildNames(KnowledgeBase* kb) {
                              "looked up by name");
     }
   }
-  kb->by_gbk.Reserve(by_code_.size());
   for (std::size_t code = 0; code < by_code_.size(); ++code) {
-    if (!has_gbk[code]) continue;
-    kb->by_gbk.Insert(std::string_view(kb->gbk_text)
-                          .substr(gbk_spans[code].offset, gbk_spans[code].size),
-                      static_cast<std::uint32_t>(code));
+    if (has_gbk[code]) kb->names[code].gbk = gbk_spans[code];
   }
+  BuildGbkMap(kb);
 }
 
 void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {

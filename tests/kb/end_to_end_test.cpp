@@ -12,11 +12,7 @@
 namespace tavrin::kb {
 namespace {
 
-TAVRIN_ULONG Entry(const char* word) {
-  const auto entries = FindEntries(word);
-  EXPECT_EQ(entries.size(), 1u) << word;
-  return entries.empty() ? 0 : entries[0];
-}
+using testing::Entry;
 
 TEST(EndToEndTest, JudgeRelationAnswersWhatTheFileDeclares) {
   const ::tavrin::testing::ScratchDir scratch;

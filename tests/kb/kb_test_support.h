@@ -19,6 +19,13 @@ inline void MustLoad(std::string_view text) {
   ASSERT_TRUE(status.ok) << status.message;
 }
 
+// The entry number of a word with one entry; fails the test otherwise.
+inline TAVRIN_ULONG Entry(const char* word) {
+  const auto entries = FindEntries(word);
+  EXPECT_EQ(entries.size(), 1u) << word;
+  return entries.empty() ? 0 : entries[0];
+}
+
 // Loads the small knowledge base of tests/kb/data and writes its synset
 // index as Tavrin_Synset.idx into the current directory, with the index
 // writer's warnings.

@@ -22,6 +22,8 @@
 namespace tavrin::kb {
 namespace {
 
+using testing::Entry;
+
 namespace fs = std::filesystem;
 
 // Runs `call`; true when it returns within five seconds. Otherwise a writer
@@ -47,12 +49,6 @@ bool ReturnsWithoutAWriter(const std::string& fifo, Call call) {
   }
   worker.join();
   return in_time;
-}
-
-TAVRIN_ULONG Entry(const char* word) {
-  const auto entries = FindEntries(word);
-  EXPECT_EQ(entries.size(), 1u) << word;
-  return entries.empty() ? 0 : entries[0];
 }
 
 TEST(NonRegularInputTest, LoaderRefusesFifoDeviceAndDirectory) {

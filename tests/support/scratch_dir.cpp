@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -72,8 +74,17 @@ CurrentDirectory::CurrentDirectory(const fs::path& dir)
   fs::current_path(dir);
 }
 
-CurrentDirectory::~CurrentDirectory() noexcept(false) {
-  fs::current_path(previous_);
+CurrentDirectory::~CurrentDirectory() {
+  // A destructor must not throw (fixtures holding one would not compile
+  // against GoogleTest's noexcept base under clang); a test that cannot get
+  // back must not go on in the wrong directory either.
+  std::error_code failed;
+  fs::current_path(previous_, failed);
+  if (failed) {
+    std::fprintf(stderr, "cannot return to %s: %s\n",
+                 previous_.string().c_str(), failed.message().c_str());
+    std::abort();
+  }
 }
 
 std::string ReadFile(const fs::path& path) {

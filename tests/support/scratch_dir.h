@@ -34,12 +34,12 @@ class ScratchDir {
 };
 
 // Makes `dir` the current directory while the object lives, then returns to
-// the one before. Throws when either change fails, so a test cannot go on in
-// the wrong directory.
+// the one before. Throws when the first change fails and aborts when the
+// second does, so a test cannot go on in the wrong directory.
 class CurrentDirectory {
  public:
   explicit CurrentDirectory(const std::filesystem::path& dir);
-  ~CurrentDirectory() noexcept(false);
+  ~CurrentDirectory();
   CurrentDirectory(const CurrentDirectory&) = delete;
   CurrentDirectory& operator=(const CurrentDirectory&) = delete;
 

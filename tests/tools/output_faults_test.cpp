@@ -26,6 +26,7 @@
 #include "generator_cli.h"
 #include "import_command.h"
 #include "run_cli.h"
+#include "scratch_dir.h"
 #include "tavrin_kb.h"
 #include "test_kb.h"
 
@@ -83,16 +84,8 @@ Outcome Ws(const std::vector<std::string>& args) {
 
 class OutputFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tavrin-output-faults-" +
-            std::string(::testing::UnitTest::GetInstance()
-                            ->current_test_info()
-                            ->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
+  tavrin::testing::ScratchDir scratch_;
 
   std::string Path(const std::string& name) const {
     return (dir_ / name).string();
@@ -173,7 +166,8 @@ TEST_F(OutputFaults, IndexRefusesToReplaceADirectory) {
 TEST_F(OutputFaults, ConcurrentIndexWritersNeverLoseTheIndex) {
   ASSERT_TRUE(tavrin::kb::LoadText(tavrin_test::kTestKb, "t.kb").ok);
   const std::string index = Path("Tavrin_Synset.idx");
-  ASSERT_TRUE(tavrin::kb::WriteSynsetIndex(index, nullptr).ok);
+  const tavrin::kb::Status first = tavrin::kb::WriteSynsetIndex(index, nullptr);
+  ASSERT_TRUE(first.ok) << first.message;
   const std::string expected = ReadFile(index);
   ASSERT_EQ(expected.size(), 12u * tavrin_test::kTestKbEntries);
 

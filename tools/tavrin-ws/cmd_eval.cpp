@@ -42,8 +42,8 @@ int RunEval(const Context& context) {
     out_file->stream() << "word1\tword2\trating\tscore\n";
   }
 
-  RatedPairReader reader(*in, dataset == "-" ? kStdinName : dataset, IsWord);
-  RatedPair pair;
+  host::RatedPairReader reader(*in, dataset == "-" ? host::kStdinName : dataset, IsWord);
+  host::RatedPair pair;
   auto read = [&](host::StreamedPair* item) {
     if (!reader.Next(&pair)) return false;
     item->first.swap(pair.word1);
@@ -115,9 +115,9 @@ int RunEval(const Context& context) {
                                            static_cast<double>(total)))
               << '\n'
               << "spearman\t"
-              << FormatStatistic(Spearman(covered_scores, ratings)) << '\n'
+              << FormatStatistic(host::Spearman(covered_scores, ratings)) << '\n'
               << "pearson\t"
-              << FormatStatistic(Pearson(covered_scores, ratings)) << '\n';
+              << FormatStatistic(host::Pearson(covered_scores, ratings)) << '\n';
   return Finish(context);
 }
 

@@ -8,26 +8,11 @@
 
 namespace tavrin::tools::ws {
 
-namespace {
-
-// The index `rel` would use, or the one it would rebuild, and its state.
-std::string IndexState(const std::string& kb_path) {
-  const host::SynsetIndexPlaces places = host::SynsetIndexPlacesFor(kb_path);
-  const host::SynsetIndexCheck beside = host::CheckSynsetIndex(places.beside);
-  if (beside.usable || places.cache.empty()) {
-    return places.beside + " (" + beside.state + ")";
-  }
-  const host::SynsetIndexCheck cached = host::CheckSynsetIndex(places.cache);
-  if (cached.usable || (beside.state == "missing" && cached.state != "missing")) {
-    return places.cache + " (" + cached.state + ")";
-  }
-  return places.beside + " (" + beside.state + ")";
-}
-
-}  // namespace
 
 int RunInfo(const Context& context) {
   const tavrin::kb::Counts counts = tavrin::kb::GetCounts();
+  const host::SynsetIndexInfo index =
+      host::BoundSynsetIndexInfo(context.kb_path);
   context.out << "knowledge base\t" << context.kb_path << '\n'
               << "concepts\t" << counts.concepts << '\n'
               << "roles\t" << counts.roles << '\n'
@@ -41,7 +26,7 @@ int RunInfo(const Context& context) {
               << "suffix rules\t" << counts.suffix_rules << '\n'
               << "word separator\t\"" << tavrin::kb::WordSeparator()
               << "\"\n"
-              << "synset index\t" << IndexState(context.kb_path) << '\n';
+              << "synset index\t" << index.path << " (" << index.state << ")\n";
   // Names that GBK cannot express and the like: the file loaded, but the
   // similarity library cannot look those names up. Shown here rather than on
   // every scoring run.

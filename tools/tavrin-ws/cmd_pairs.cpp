@@ -26,8 +26,8 @@ int RunPairs(const Context& context) {
   Status opened = OpenInput(context, path, &file, &in);
   if (!opened.ok) return Fail(context, opened.message);
 
-  PairLineReader reader(*in, path == "-" ? kStdinName : path, IsWord);
-  PairLine line;
+  host::PairLineReader reader(*in, path == "-" ? host::kStdinName : path, IsWord);
+  host::PairLine line;
   const std::string pos(RunPos(context));
   auto read = [&](host::StreamedPair* item) {
     if (!reader.Next(&line)) return false;

@@ -14,6 +14,7 @@ int RunEval(const Context& context);
 int RunRel(const Context& context);
 int RunIndex(const Context& context);
 int RunInfo(const Context& context);
+int RunCompile(const Context& context);
 
 }  // namespace tavrin::tools::ws
 

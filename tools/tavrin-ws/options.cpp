@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "numbers.h"
+#include "tuning_value.h"
 
 namespace tavrin::tools::ws {
 namespace {
@@ -18,7 +19,7 @@ struct CommandInfo {
   std::string_view operand_text;  // for "expects ..." messages
 };
 
-constexpr std::array<CommandInfo, 8> kCommands = {{
+constexpr std::array<CommandInfo, 9> kCommands = {{
     {Command::kHelp, "help", 0, 1, "at most one command name"},
     {Command::kSim, "sim", 2, 2, "two words"},
     {Command::kPairs, "pairs", 0, 1, "at most one file (or -)"},
@@ -27,6 +28,7 @@ constexpr std::array<CommandInfo, 8> kCommands = {{
     {Command::kRel, "rel", 2, 2, "two words"},
     {Command::kIndex, "index", 0, 0, "no operands"},
     {Command::kInfo, "info", 0, 0, "no operands"},
+    {Command::kCompile, "compile", 1, 1, "one image file to write"},
 }};
 
 const CommandInfo* FindCommand(std::string_view name) {
@@ -106,27 +108,14 @@ bool UsedBy(const OptionSpec& spec, Command command) {
   return spec.scope == kEveryCommand || (spec.scope & Bit(command));
 }
 
-// Tuning values travel as float; a value that float cannot hold would turn
-// into infinity on the way.
 std::string ParseTuning(const GivenOption& given, float* target) {
   const std::optional<double> value = ParseFiniteDouble(given.value);
-  const bool is_alpha = given.spec->id == Id::kAlpha;
-  // Tuning values are floats: the largest one is the upper limit.
-  const char* expected =
-      is_alpha ? "a number greater than 0 and at most 3.40282e+38 (the "
-                 "largest float)"
-               : "a number from 0 to 3.40282e+38 (the largest float)";
-  if (!value || *value > std::numeric_limits<float>::max() ||
-      (is_alpha ? !(*value > 0) : !(*value >= 0))) {
-    return "invalid value " + Quote(given.value) + " for " +
-           std::string(given.spec->long_name) + ": expected " + expected;
-  }
-  *target = static_cast<float>(*value);
-  // alpha divides the class term; one too small for float is no alpha.
-  if (is_alpha && *target == 0.0f) {
-    return "invalid value " + Quote(given.value) + " for --alpha: too small";
-  }
-  return "";
+  const std::string problem = host::TuningValueProblem(
+      value.value_or(std::numeric_limits<double>::quiet_NaN()),
+      given.spec->id == Id::kAlpha, target);
+  if (problem.empty()) return "";
+  return "invalid value " + Quote(given.value) + " for " +
+         std::string(given.spec->long_name) + ": " + problem;
 }
 
 std::string ParseCount(const GivenOption& given, std::uint64_t max,

@@ -23,6 +23,7 @@ enum class Command {
   kRel,
   kIndex,
   kInfo,
+  kCompile,
 };
 
 // The command's name as typed, "" for kNone.

@@ -30,6 +30,8 @@ int Dispatch(const Context& context) {
       return RunIndex(context);
     case Command::kInfo:
       return RunInfo(context);
+    case Command::kCompile:
+      return RunCompile(context);
     case Command::kNone:
     case Command::kHelp:
       break;

@@ -72,6 +72,8 @@ std::string UsageLine(Command command) {
       return "usage: tavrin-ws index [--kb FILE]";
     case Command::kInfo:
       return "usage: tavrin-ws info [--kb FILE]";
+    case Command::kCompile:
+      return "usage: tavrin-ws compile [--kb FILE] IMAGE";
     case Command::kNone:
     case Command::kHelp:
       break;
@@ -156,6 +158,15 @@ std::string HelpText(Command command) {
              "roles, entries, words, frames, synonym groups, antonym and\n"
              "converse pairs, and whether its synset index is present.\n\n" +
              kCommonHelp;
+    case Command::kCompile:
+      return usage +
+             "Writes the knowledge base as a binary image to IMAGE (for\n"
+             "example KB.tkb). Every command takes an image for --kb as it\n"
+             "takes the text, and starts from it in milliseconds; processes\n"
+             "using one image share its memory. An image from another\n"
+             "version of the program, or a damaged one, is refused: compile\n"
+             "it again.\n\n" +
+             kCommonHelp;
     case Command::kNone:
     case Command::kHelp:
       break;
@@ -171,6 +182,7 @@ std::string HelpText(Command command) {
          "  index               write the synset index for the knowledge "
          "base\n"
          "  info                what the knowledge base holds\n"
+         "  compile IMAGE       write the knowledge base as a binary image\n"
          "  help [COMMAND]      this text, or a command's help\n\n" +
          kCommonHelp +
          "\nRun `tavrin-ws COMMAND --help` for a command's options.\n"

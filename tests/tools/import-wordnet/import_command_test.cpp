@@ -240,8 +240,8 @@ TEST_F(ImportCommand, MissingFilesAndUnwritableOutputFail) {
   const fs::path nowhere = dir_ / "no-such-dir" / "out.kb";
   run = Import({TAVRIN_WORDNET_FIXTURE, "-o", nowhere.string()});
   EXPECT_EQ(run.status, kExitFailure);
-  EXPECT_THAT(run.err, HasSubstr("no-such-dir/out.kb: cannot create a file "
-                                 "in '" +
+  EXPECT_THAT(run.err, HasSubstr(nowhere.string() +
+                                 ": cannot create a file in '" +
                                  (dir_ / "no-such-dir").string() +
                                  "': No such file or directory"));
 }

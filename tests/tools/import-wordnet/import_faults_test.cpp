@@ -14,6 +14,7 @@
 
 #include "import_command.h"
 
+#include "database_copy_test.h"
 #include "scratch_dir.h"
 
 namespace tavrin::tools::wordnet {
@@ -22,15 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-class ImportFaults : public ::testing::Test {
+class ImportFaults : public DatabaseCopyTest {
  protected:
-  void SetUp() override {
-    dir_ = scratch_.path();
-    db_ = dir_ / "db";
-    fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
-  }
-  tavrin::testing::ScratchDir scratch_;
-
   int Import(std::string* err) {
     std::ostringstream out, err_text;
     const int status = RunImportWordnet(
@@ -38,9 +32,6 @@ class ImportFaults : public ::testing::Test {
     *err = err_text.str();
     return status;
   }
-
-  fs::path dir_;
-  fs::path db_;
 };
 
 #if defined(__linux__)

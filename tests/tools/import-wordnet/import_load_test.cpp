@@ -13,6 +13,7 @@
 #include "import_command.h"
 #include "tavrin_kb.h"
 
+#include "database_copy_test.h"
 #include "scratch_dir.h"
 
 namespace tavrin::tools::wordnet {
@@ -36,15 +37,8 @@ void ReplaceAll(std::string* text, const std::string& from,
   }
 }
 
-class ImportLoad : public ::testing::Test {
+class ImportLoad : public DatabaseCopyTest {
  protected:
-  void SetUp() override {
-    dir_ = scratch_.path();
-    db_ = dir_ / "db";
-    fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
-  }
-  tavrin::testing::ScratchDir scratch_;
-
   // The fixture with the noun `from` spelled `word` (as many bytes, so
   // that the byte offsets of the data file stay right) in data and index
   // file.
@@ -65,9 +59,6 @@ class ImportLoad : public ::testing::Test {
     *err = err_text.str();
     return status;
   }
-
-  fs::path dir_;
-  fs::path db_;
 };
 
 // Words the format can hold, quoted or bare: imported and found again.
@@ -175,6 +166,19 @@ TEST_F(ImportLoad, OutputCutAtAnyLineStartIsReportedAsCut) {
     EXPECT_THAT(status.message, HasSubstr("the file is probably cut short"));
   }
   EXPECT_GT(cuts, 50);
+}
+
+// "-o -": the knowledge base on standard output, the summary on standard
+// error, and nothing written in the current directory.
+TEST_F(ImportLoad, DashWritesTheKnowledgeBaseToStandardOutput) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunImportWordnet({db_.string(), "-o", "-"}, out, err), 0)
+      << err.str();
+  EXPECT_THAT(err.str(), ::testing::StartsWith("wrote -: "));
+  const kb::Status loaded = kb::LoadText(out.str(), "stdout.kb");
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_GT(kb::GetCounts().entries, 0u);
+  EXPECT_FALSE(fs::exists("-"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace tavrin::tools::wordnet {
 namespace {
 
@@ -269,16 +271,10 @@ TEST(ParseExceptionFile, NamesFileLineAndExpectationForDamage) {
 class ExceptionLists : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() /
-        ("tavrin-exception-lists-test-" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = scratch_.path();
     std::filesystem::copy(TAVRIN_WORDNET_FIXTURE, dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  tavrin::testing::ScratchDir scratch_;
   void Write(const char* name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
@@ -303,7 +299,8 @@ TEST_F(ExceptionLists, DamageIsNamedWithTheFileAndLine) {
   Database db;
   const Status status = ReadDatabase(dir_.string(), &db);
   EXPECT_FALSE(status.ok);
-  EXPECT_EQ(status.message, (dir_ / "adj.exc").string() +
+  // The reader joins the directory and the file name with '/'.
+  EXPECT_EQ(status.message, dir_.string() + "/adj.exc" +
                                 ":2: 'chillier' has no base form, expected an "
                                 "inflected form followed by its base forms");
 }
@@ -315,7 +312,7 @@ TEST_F(ExceptionLists, OneThatIsThereButCannotBeReadIsAnError) {
   Database db;
   const Status status = ReadDatabase(dir_.string(), &db);
   EXPECT_FALSE(status.ok);
-  EXPECT_THAT(status.message, StartsWith((dir_ / "verb.exc").string() + ": "));
+  EXPECT_THAT(status.message, StartsWith(dir_.string() + "/verb.exc: "));
 }
 
 TEST(ReadDatabase, MissingDirectoryNamesTheFirstFile) {

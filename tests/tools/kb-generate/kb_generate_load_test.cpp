@@ -11,6 +11,8 @@
 #include "kb_generator.h"
 #include "tavrin_kb.h"
 
+#include "scratch_dir.h"
+
 namespace tavrin::tools {
 namespace {
 
@@ -51,10 +53,10 @@ TEST(KbGenerateLoadTest, DefaultMixLoadsWithTheRequestedCounts) {
   // Pair members are defined by the root alone, so the index builder has
   // nothing to warn about.
   std::vector<std::string> warnings;
-  const std::string index = ::testing::TempDir() + "generated.idx";
+  const tavrin::testing::ScratchDir dir;
+  const std::string index = (dir.path() / "generated.idx").string();
   ASSERT_TRUE(kb::WriteSynsetIndex(index, &warnings).ok);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
-  std::remove(index.c_str());
 }
 
 // The counts line the generator puts first declares every section, so the

@@ -398,6 +398,57 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
   EXPECT_THAT(quiet.err, IsEmpty());
 }
 
+TEST_F(CliTest, CompiledImageAnswersEveryCommandLikeTheText) {
+  const std::string image = (dir_.path() / "test.tkb").string();
+  const RunResult compiled = Ws({"compile", image});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  EXPECT_EQ(compiled.out, "wrote " + image + " (16 entries)\n");
+  std::string pairs;
+  for (const char* a : {"doctor", "car", "bank", "well", "zebra"}) {
+    for (const char* b : {"physician", "bus", "unwell", "buy", "car"}) {
+      pairs += std::string(a) + "\t" + b + "\n";
+    }
+  }
+  const std::string pair_file = dir_.Write("pairs.tsv", pairs);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"sim", "--all", "bank", "car"},
+        std::vector<std::string>{"pairs", pair_file, "-j", "3"},
+        std::vector<std::string>{"neighbors", "doctor", "-k", "5"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const RunResult text = Ws(args);
+    std::vector<std::string> on_image = args;
+    on_image.insert(on_image.begin(), {"--kb", image});
+    const RunResult from_image = RunTavrinWs(RunSpec(on_image));
+    EXPECT_EQ(from_image.status, 0) << from_image.err;
+    EXPECT_EQ(from_image.out, text.out);
+    EXPECT_EQ(from_image.err, text.err);
+  }
+  // A damaged image is refused with the file's name, status 1.
+  std::string bytes = ReadFile(image);
+  bytes[bytes.size() / 2] ^= 0x40;
+  const std::string damaged = dir_.Write("damaged.tkb", bytes);
+  const RunResult refused =
+      RunTavrinWs(RunSpec({"--kb", damaged, "sim", "car", "bus"}));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, StartsWith("tavrin-ws: error: " + damaged +
+                                      ": damaged knowledge-base image"));
+  EXPECT_THAT(refused.out, IsEmpty());
+}
+
+TEST_F(CliTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
+  RunSpec spec({"sim", "car", "automobile"});
+  spec.env["TAVRIN_KB"] = kb_;
+  RunResult r = RunTavrinWs(spec);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
+
+  spec.env["TAVRIN_KB"] = (dir_.path() / "absent.kb").string();
+  spec.args = {"--kb", kb_, "sim", "car", "automobile"};
+  r = RunTavrinWs(spec);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
+}
+
 TEST_F(CliTest, HelpForTheProgramAndEachCommandNeedsNoKnowledgeBase) {
   const std::vector<std::vector<std::string>> lines = {
       {"--help"}, {"help"}, {"-h"}};

@@ -116,8 +116,7 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        {"--kb", "@/test.kb", "sim", "car", "bus", "--alpha", "2"},
        2,
        "tavrin-ws: error: invalid value 'abc' for --alpha: expected a number "
-       "greater than 0 and at most 3.40282e+38 (the largest float)\nusage: "
-       "tavrin-ws sim [options] WORD1 WORD2\n"},
+       "greater than 0\nusage: tavrin-ws sim [options] WORD1 WORD2\n"},
       {"an unknown option after the command",
        {"--kb", "@/test.kb", "sim", "car", "bus", "--frobnicate"},
        {"--kb", "@/test.kb", "sim", "car", "bus"},

@@ -219,15 +219,13 @@ TEST(ParseArgumentsTest, RejectsBadNumbersNamingTheOption) {
       {{"--alpha", "0"}, "for --alpha: expected a number greater than 0"},
       {{"--alpha", "-1"}, "for --alpha: expected a number greater than 0"},
       {{"--alpha", "1e-50"}, "invalid value '1e-50' for --alpha: too small"},
-      {{"--w-def", "-0.1"},
-       "for --w-def: expected a number from 0 to 3.40282e+38 (the largest "
-       "float)"},
+      {{"--w-def", "-0.1"}, "for --w-def: expected a number of at least 0"},
       {{"--w-class", "nan"}, "invalid value 'nan' for --w-class"},
       {{"--w-frame", "inf"}, "invalid value 'inf' for --w-frame"},
       // The limit the message names is the one that holds: the largest float.
       {{"--bonus", "1e39"},
-       "invalid value '1e39' for --bonus: expected a number from 0 to "
-       "3.40282e+38"},
+       "invalid value '1e39' for --bonus: expected a number of at most "
+       "3.40282e+38 (the largest float)"},
       {{"--alpha", "1e100"}, "at most 3.40282e+38 (the largest float)"},
       {{"--bonus", "0.5x"}, "invalid value '0.5x' for --bonus"},
       {{"--bonus", ""}, "invalid value '' for --bonus"},

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <numeric>
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 
 std::vector<double> AverageRanks(const std::vector<double>& values) {
   const std::size_t n = values.size();
@@ -55,4 +55,25 @@ std::optional<double> Spearman(const std::vector<double>& x,
   return Pearson(AverageRanks(x), AverageRanks(y));
 }
 
-}  // namespace tavrin::tools::ws
+Evaluation Evaluate(const std::vector<double>& ratings,
+                    const std::vector<std::optional<double>>& scores) {
+  Evaluation result;
+  result.pairs = scores.size();
+  std::vector<double> covered_ratings;
+  std::vector<double> covered_scores;
+  for (std::size_t i = 0; i < scores.size() && i < ratings.size(); ++i) {
+    if (!scores[i]) continue;
+    covered_ratings.push_back(ratings[i]);
+    covered_scores.push_back(*scores[i]);
+  }
+  result.covered = covered_scores.size();
+  if (result.pairs > 0) {
+    result.coverage = static_cast<double>(result.covered) /
+                      static_cast<double>(result.pairs);
+  }
+  result.spearman = Spearman(covered_scores, covered_ratings);
+  result.pearson = Pearson(covered_scores, covered_ratings);
+  return result;
+}
+
+}  // namespace tavrin::host

@@ -5,7 +5,7 @@
 
 #include "numbers.h"
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 namespace {
 
 struct Field {
@@ -207,4 +207,4 @@ Status ReadRatedPairs(std::istream& in, std::string_view source,
   return reader.status();
 }
 
-}  // namespace tavrin::tools::ws
+}  // namespace tavrin::host

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 namespace {
 
 TEST(ReadPairLinesTest, KeepsEveryLineAndTakesTheFirstTwoFields) {
@@ -104,4 +104,4 @@ TEST(ReadRatedPairsTest, NamesFileLineAndColumnOfTheFault) {
 }
 
 }  // namespace
-}  // namespace tavrin::tools::ws
+}  // namespace tavrin::host

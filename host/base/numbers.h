@@ -1,13 +1,14 @@
 // numbers.h - strict number parsing for command lines and data files,
-// independent of the locale (std::from_chars underneath).
-#ifndef TAVRIN_TOOLS_CORE_NUMBERS_H_
-#define TAVRIN_TOOLS_CORE_NUMBERS_H_
+// independent of the locale (std::from_chars underneath). Shared by the
+// word layer, which reads rated datasets, and every tool.
+#ifndef TAVRIN_HOST_BASE_NUMBERS_H_
+#define TAVRIN_HOST_BASE_NUMBERS_H_
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace tavrin::tools {
+namespace tavrin {
 
 // A finite decimal number taking up the whole text ("0.5", "+2", "-2",
 // "1e-3"); nullopt for anything else: empty text, leading or trailing
@@ -20,6 +21,6 @@ std::optional<double> ParseFiniteDouble(std::string_view text);
 std::optional<std::uint64_t> ParseWholeNumber(std::string_view text,
                                               std::uint64_t max);
 
-}  // namespace tavrin::tools
+}  // namespace tavrin
 
-#endif  // TAVRIN_TOOLS_CORE_NUMBERS_H_
+#endif  // TAVRIN_HOST_BASE_NUMBERS_H_

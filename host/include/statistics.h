@@ -1,11 +1,12 @@
 // statistics.h - correlation of scores with human ratings.
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_STATISTICS_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_STATISTICS_H_
+#ifndef TAVRIN_HOST_STATISTICS_H_
+#define TAVRIN_HOST_STATISTICS_H_
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 
 // Ranks from 1 (smallest value) to n; tied values share the average of the
 // ranks they occupy, so (5, 7, 7, 9) ranks as (1, 2.5, 2.5, 4).
@@ -22,6 +23,23 @@ std::optional<double> Pearson(const std::vector<double>& x,
 std::optional<double> Spearman(const std::vector<double>& x,
                                const std::vector<double>& y);
 
-}  // namespace tavrin::tools::ws
+// What an evaluation against human ratings reports.
+struct Evaluation {
+  std::size_t pairs = 0;    // rated pairs
+  std::size_t covered = 0;  // pairs with a score (both words known)
+  // covered / pairs; nullopt when there are no pairs.
+  std::optional<double> coverage;
+  // Of the covered pairs' scores against their ratings; nullopt when
+  // undefined (see Pearson).
+  std::optional<double> spearman;
+  std::optional<double> pearson;
+};
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_STATISTICS_H_
+// Pair i has rating ratings[i] and score scores[i], empty for a pair that
+// was left out (an unknown word); the two are equally long.
+Evaluation Evaluate(const std::vector<double>& ratings,
+                    const std::vector<std::optional<double>>& scores);
+
+}  // namespace tavrin::host
+
+#endif  // TAVRIN_HOST_STATISTICS_H_

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 namespace {
 
 using ::testing::DoubleNear;
@@ -58,5 +58,28 @@ TEST(CorrelationTest, UndefinedCasesGiveNothing) {
   EXPECT_FALSE(Spearman({1, 2}, {1, 2, 3}));
 }
 
+TEST(EvaluateTest, CorrelatesOnlyTheCoveredPairs) {
+  // The uncovered pair's rating (100) would wreck the correlation if it
+  // were paired with anything.
+  const Evaluation e = Evaluate({1, 100, 2, 3, 4, 5},
+                                {1.0, std::nullopt, 2.0, 3.0, 4.0, 5.0});
+  EXPECT_EQ(e.pairs, 6u);
+  EXPECT_EQ(e.covered, 5u);
+  EXPECT_DOUBLE_EQ(*e.coverage, 5.0 / 6.0);
+  EXPECT_DOUBLE_EQ(*e.spearman, 1.0);
+  EXPECT_DOUBLE_EQ(*e.pearson, 1.0);
+}
+
+TEST(EvaluateTest, NoPairsOrTooFewCoveredLeaveTheFiguresUndefined) {
+  const Evaluation none = Evaluate({}, {});
+  EXPECT_EQ(none.pairs, 0u);
+  EXPECT_FALSE(none.coverage);
+  EXPECT_FALSE(none.spearman);
+  const Evaluation one = Evaluate({1, 2}, {0.5, std::nullopt});
+  EXPECT_DOUBLE_EQ(*one.coverage, 0.5);
+  EXPECT_FALSE(one.spearman);
+  EXPECT_FALSE(one.pearson);
+}
+
 }  // namespace
-}  // namespace tavrin::tools::ws
+}  // namespace tavrin::host

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace tavrin::tools {
+namespace tavrin {
 
 std::optional<double> ParseFiniteDouble(std::string_view text) {
   // from_chars rejects a leading '+', which people do type.
@@ -34,4 +34,4 @@ std::optional<std::uint64_t> ParseWholeNumber(std::string_view text,
   return value;
 }
 
-}  // namespace tavrin::tools
+}  // namespace tavrin

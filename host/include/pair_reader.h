@@ -4,8 +4,8 @@
 //
 // Every error names the source, the line and, where it helps, the column:
 // "pairs.tsv:7: expected two tab-separated words, found one field".
-#ifndef TAVRIN_TOOLS_TAVRIN_WS_PAIR_READER_H_
-#define TAVRIN_TOOLS_TAVRIN_WS_PAIR_READER_H_
+#ifndef TAVRIN_HOST_PAIR_READER_H_
+#define TAVRIN_HOST_PAIR_READER_H_
 
 #include <cstddef>
 #include <functional>
@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "status.h"
+#include "tavrin_status.h"
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 
 // Name under which standard input appears in messages.
 constexpr std::string_view kStdinName = "<stdin>";
@@ -98,6 +98,6 @@ Status ReadPairLines(std::istream& in, std::string_view source,
 Status ReadRatedPairs(std::istream& in, std::string_view source,
                       std::vector<RatedPair>* pairs);
 
-}  // namespace tavrin::tools::ws
+}  // namespace tavrin::host
 
-#endif  // TAVRIN_TOOLS_TAVRIN_WS_PAIR_READER_H_
+#endif  // TAVRIN_HOST_PAIR_READER_H_

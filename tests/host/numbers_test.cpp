@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tavrin::tools {
+namespace tavrin {
 namespace {
 
 TEST(NumbersTest, ParseFiniteDoubleTakesWholeDecimalNumbersOnly) {
@@ -61,4 +61,4 @@ TEST(NumbersTest, ADecimalCommaLocaleChangesNothing) {
 }
 
 }  // namespace
-}  // namespace tavrin::tools
+}  // namespace tavrin

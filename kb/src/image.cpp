@@ -1,0 +1,383 @@
+#include "image.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "parser.h"
+
+namespace tavrin::kb {
+namespace {
+
+// Header: magic, version, byte order, file size, checksum (of every byte
+// after it), records offset and count; then the tables; then, 64-aligned,
+// the records.
+constexpr std::size_t kVersionAt = 8;
+constexpr std::size_t kByteOrderAt = 12;
+constexpr std::size_t kFileSizeAt = 16;
+constexpr std::size_t kChecksumAt = 24;
+constexpr std::size_t kRecordsAt = 32;
+constexpr std::size_t kRecordCountAt = 40;
+constexpr std::size_t kHeaderSize = 48;
+constexpr std::uint32_t kByteOrder = 0x01020304u;
+constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
+
+static_assert(sizeof(S_DEF) == 516, "records are written as they are");
+
+template <typename T>
+void Put(std::string* out, T value) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  out->append(bytes, sizeof(T));
+}
+
+void PutBytes(std::string* out, std::string_view bytes) {
+  Put<std::uint32_t>(out, static_cast<std::uint32_t>(bytes.size()));
+  out->append(bytes);
+}
+
+template <typename T>
+void PutAt(std::string* out, std::size_t at, T value) {
+  std::memcpy(out->data() + at, &value, sizeof(T));
+}
+
+template <typename T>
+T GetAt(const char* data, std::size_t at) {
+  T value;
+  std::memcpy(&value, data + at, sizeof(T));
+  return value;
+}
+
+// Reads the tables: every read is checked against the end, and the first
+// failure is kept.
+class Cursor {
+ public:
+  Cursor(const char* data, std::size_t begin, std::size_t end)
+      : data_(data), at_(begin), end_(end) {}
+
+  template <typename T>
+  T Get() {
+    if (!Have(sizeof(T))) return T{};
+    const T value = GetAt<T>(data_, at_);
+    at_ += sizeof(T);
+    return value;
+  }
+  std::string_view GetBytes() {
+    const std::uint32_t size = Get<std::uint32_t>();
+    if (!Have(size)) return {};
+    const std::string_view bytes(data_ + at_, size);
+    at_ += size;
+    return bytes;
+  }
+  // A count of items of at least `item_size` bytes each that must still
+  // fit, so that a damaged count cannot make the reader allocate wildly.
+  std::uint32_t GetCount(std::size_t item_size) {
+    const std::uint32_t count = Get<std::uint32_t>();
+    if (ok_ && static_cast<std::uint64_t>(count) * item_size > end_ - at_) {
+      Fail("a count beyond the end of the tables");
+      return 0;
+    }
+    return count;
+  }
+  void Fail(const char* what) {
+    if (ok_) what_ = what;
+    ok_ = false;
+  }
+  bool ok() const { return ok_; }
+  const char* what() const { return what_; }
+  std::size_t at() const { return at_; }
+
+ private:
+  bool Have(std::size_t bytes) {
+    if (ok_ && bytes > end_ - at_) Fail("tables cut short");
+    return ok_;
+  }
+
+  const char* data_;
+  std::size_t at_;
+  std::size_t end_;
+  bool ok_ = true;
+  const char* what_ = "";
+};
+
+bool SpanWithin(TextSpan span, std::size_t size) {
+  return static_cast<std::uint64_t>(span.offset) + span.size <= size;
+}
+
+std::uint64_t Rotate(std::uint64_t x, int r) {
+  return (x << r) | (x >> (64 - r));
+}
+
+}  // namespace
+
+bool LooksLikeImage(std::string_view start) {
+  return start.size() >= sizeof kImageMagic &&
+         std::memcmp(start.data(), kImageMagic, sizeof kImageMagic) == 0;
+}
+
+// Four independent lanes, so that the check of a large image runs at memory
+// speed rather than at the latency of one multiply chain.
+std::uint64_t ImageChecksum(const char* data, std::size_t size) {
+  constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+  constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+  std::uint64_t lane[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      const std::uint64_t word = GetAt<std::uint64_t>(data, i + 8 * k);
+      lane[k] = Rotate(lane[k] + word * kPrime2, 31) * kPrime1;
+    }
+  }
+  std::uint64_t h = size;
+  for (int k = 0; k < 4; ++k) h = Rotate(h ^ lane[k], 27) * kPrime1 + kPrime2;
+  for (; i < size; ++i) {
+    h = Rotate(h ^ static_cast<unsigned char>(data[i]) * kPrime1, 11) *
+        kPrime2;
+  }
+  h ^= h >> 33;
+  h *= kPrime2;
+  h ^= h >> 29;
+  return h;
+}
+
+std::string ImageOf(const KnowledgeBase& kb) {
+  std::string out(kHeaderSize, '\0');
+  // The text file's name: the pair lines that index warnings cite are its.
+  PutBytes(&out, kb.source_name);
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.roles));
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.frames));
+  PutBytes(&out, kb.text);
+  PutBytes(&out, kb.gbk_text);
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.names.size()));
+  for (const Name& name : kb.names) {
+    Put(&out, name.utf8.offset);
+    Put(&out, name.utf8.size);
+    Put(&out, name.gbk.offset);
+    Put(&out, name.gbk.size);
+    Put<std::uint8_t>(&out, name.is_role ? 1 : 0);
+    Put(&out, name.hypernym);
+    Put(&out, name.frame);
+    Put(&out, name.nearest_frame);
+  }
+  // Words in order of first use, as the loader numbers them.
+  std::unordered_map<std::uint32_t, std::uint32_t> word_id;
+  std::vector<std::uint32_t> word_of_entry(kb.entries.size());
+  std::string words;
+  for (std::size_t e = 0; e < kb.entries.size(); ++e) {
+    const auto [it, fresh] = word_id.emplace(
+        kb.entries[e].word.offset, static_cast<std::uint32_t>(word_id.size()));
+    if (fresh) PutBytes(&words, kb.WordOfEntry(static_cast<TAVRIN_ULONG>(e)));
+    word_of_entry[e] = it->second;
+  }
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(word_id.size()));
+  out += words;
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.entries.size()));
+  for (std::size_t e = 0; e < kb.entries.size(); ++e) {
+    Put(&out, word_of_entry[e]);
+    Put(&out, kb.entries[e].pos.offset);
+    Put(&out, kb.entries[e].pos.size);
+    Put(&out, kb.entry_record[e]);
+  }
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.synonym_groups.size()));
+  for (const auto& group : kb.synonym_groups) {
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(group.size()));
+    for (TAVRIN_ULONG e : group) Put<std::uint32_t>(&out, e);
+  }
+  for (const auto* pairs : {&kb.antonyms, &kb.converses}) {
+    const auto& lines =
+        pairs == &kb.antonyms ? kb.antonym_lines : kb.converse_lines;
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(pairs->size()));
+    for (std::size_t i = 0; i < pairs->size(); ++i) {
+      Put<std::uint32_t>(&out, (*pairs)[i].first);
+      Put<std::uint32_t>(&out, (*pairs)[i].second);
+      Put<std::uint32_t>(&out, lines[i]);
+    }
+  }
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.warnings.size()));
+  for (const std::string& warning : kb.warnings) PutBytes(&out, warning);
+
+  out.resize((out.size() + 63) / 64 * 64, '\0');
+  const std::size_t records_at = out.size();
+  out.append(reinterpret_cast<const char*>(kb.records.data()),
+             sizeof(S_DEF) * kb.records.size());
+
+  std::memcpy(out.data(), kImageMagic, sizeof kImageMagic);
+  PutAt<std::uint32_t>(&out, kVersionAt, kImageVersion);
+  PutAt<std::uint32_t>(&out, kByteOrderAt, kByteOrder);
+  PutAt<std::uint64_t>(&out, kFileSizeAt, out.size());
+  PutAt<std::uint64_t>(&out, kRecordsAt, records_at);
+  PutAt<std::uint64_t>(&out, kRecordCountAt, kb.records.size());
+  PutAt<std::uint64_t>(&out, kChecksumAt,
+                       ImageChecksum(out.data() + kRecordsAt,
+                                     out.size() - kRecordsAt));
+  return out;
+}
+
+std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
+                                         std::shared_ptr<const void> owner,
+                                         std::string_view source_name,
+                                         std::string* error) {
+  const std::string name(source_name);
+  auto damaged = [&](const std::string& what) {
+    *error = name + ": damaged knowledge-base image (" + what +
+             "), expected an image written by tavrin-ws compile; compile "
+             "it again";
+    return nullptr;
+  };
+  if (!LooksLikeImage({data, size})) {
+    *error = name + ": not a knowledge-base image, expected a file written "
+                    "by tavrin-ws compile";
+    return nullptr;
+  }
+  if (size < kHeaderSize) {
+    *error = name + ": knowledge-base image of " + std::to_string(size) +
+             " bytes, expected a header of " + std::to_string(kHeaderSize) +
+             " (truncated); compile it again";
+    return nullptr;
+  }
+  const auto version = GetAt<std::uint32_t>(data, kVersionAt);
+  if (version != kImageVersion) {
+    *error = name + ": knowledge-base image of format version " +
+             std::to_string(version) + ", expected version " +
+             std::to_string(kImageVersion) + "; compile it again";
+    return nullptr;
+  }
+  if (GetAt<std::uint32_t>(data, kByteOrderAt) != kByteOrder) {
+    *error = name + ": knowledge-base image written on a machine of the "
+                    "other byte order, expected this machine's; compile it "
+                    "again here";
+    return nullptr;
+  }
+  const auto file_size = GetAt<std::uint64_t>(data, kFileSizeAt);
+  if (file_size != size) {
+    *error = name + ": knowledge-base image of " + std::to_string(size) +
+             " bytes, expected " + std::to_string(file_size) +
+             (size < file_size ? " (truncated)" : "") + "; compile it again";
+    return nullptr;
+  }
+  if (ImageChecksum(data + kRecordsAt, size - kRecordsAt) !=
+      GetAt<std::uint64_t>(data, kChecksumAt)) {
+    return damaged("checksum mismatch");
+  }
+  const auto records_at = GetAt<std::uint64_t>(data, kRecordsAt);
+  const auto record_count = GetAt<std::uint64_t>(data, kRecordCountAt);
+  if (records_at < kHeaderSize || records_at > size ||
+      record_count > (size - records_at) / sizeof(S_DEF) ||
+      records_at + record_count * sizeof(S_DEF) != size) {
+    return damaged("records out of place");
+  }
+
+  auto kb = std::make_unique<KnowledgeBase>();
+  Cursor in(data, kHeaderSize, records_at);
+  kb->source_name = std::string(in.GetBytes());
+  kb->roles = in.Get<std::uint32_t>();
+  kb->frames = in.Get<std::uint32_t>();
+  kb->text = std::string(in.GetBytes());
+  kb->gbk_text = std::string(in.GetBytes());
+  const std::uint32_t name_count = in.GetCount(27);
+  if (name_count > parsing::kMaxNames) in.Fail("too many names");
+  kb->names.resize(in.ok() ? name_count : 0);
+  std::size_t roles = 0;
+  for (Name& n : kb->names) {
+    n.utf8.offset = in.Get<std::uint32_t>();
+    n.utf8.size = in.Get<std::uint32_t>();
+    n.gbk.offset = in.Get<std::uint32_t>();
+    n.gbk.size = in.Get<std::uint32_t>();
+    const auto is_role = in.Get<std::uint8_t>();
+    n.is_role = is_role != 0;
+    n.hypernym = in.Get<std::uint16_t>();
+    n.frame = in.Get<std::int32_t>();
+    n.nearest_frame = in.Get<std::int32_t>();
+    if (is_role > 1 || !SpanWithin(n.utf8, kb->text.size()) ||
+        !SpanWithin(n.gbk, kb->gbk_text.size()) || n.frame < -1 ||
+        n.nearest_frame < -1 ||
+        static_cast<std::uint64_t>(std::int64_t{n.frame} + 1) > record_count ||
+        static_cast<std::uint64_t>(std::int64_t{n.nearest_frame} + 1) >
+            record_count) {
+      in.Fail("a name out of range");
+    }
+    roles += n.is_role;
+  }
+  for (const Name& n : kb->names) {
+    if (n.hypernym == kUnknownCode) continue;
+    if (n.is_role || n.hypernym >= kb->names.size() ||
+        kb->names[n.hypernym].is_role) {
+      in.Fail("a hypernym out of range");
+    }
+  }
+  if (roles != kb->roles) in.Fail("role count");
+
+  const std::uint32_t word_count = in.GetCount(4);
+  std::vector<std::string_view> words(word_count);
+  for (std::string_view& word : words) word = in.GetBytes();
+  const std::uint32_t entry_count = in.GetCount(16);
+  std::vector<std::uint32_t> word_of_entry(entry_count);
+  kb->entries.resize(entry_count);
+  kb->entry_record.resize(entry_count);
+  for (std::uint32_t e = 0; e < entry_count && in.ok(); ++e) {
+    word_of_entry[e] = in.Get<std::uint32_t>();
+    kb->entries[e].pos.offset = in.Get<std::uint32_t>();
+    kb->entries[e].pos.size = in.Get<std::uint32_t>();
+    kb->entry_record[e] = in.Get<std::uint32_t>();
+    if (word_of_entry[e] >= word_count ||
+        !SpanWithin(kb->entries[e].pos, kb->text.size()) ||
+        kb->entry_record[e] >= record_count) {
+      in.Fail("an entry out of range");
+    }
+  }
+  const std::uint32_t group_count = in.GetCount(4);
+  kb->synonym_groups.resize(group_count);
+  for (auto& group : kb->synonym_groups) {
+    const std::uint32_t members = in.GetCount(4);
+    group.resize(members);
+    for (TAVRIN_ULONG& e : group) {
+      e = in.Get<std::uint32_t>();
+      if (e >= entry_count) in.Fail("a synonym out of range");
+    }
+  }
+  for (auto* pairs : {&kb->antonyms, &kb->converses}) {
+    auto& lines = pairs == &kb->antonyms ? kb->antonym_lines
+                                         : kb->converse_lines;
+    const std::uint32_t count = in.GetCount(12);
+    pairs->resize(count);
+    lines.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      (*pairs)[i].first = in.Get<std::uint32_t>();
+      (*pairs)[i].second = in.Get<std::uint32_t>();
+      lines[i] = in.Get<std::uint32_t>();
+      if ((*pairs)[i].first >= entry_count || (*pairs)[i].second >= entry_count) {
+        in.Fail("a pair out of range");
+      }
+    }
+  }
+  const std::uint32_t warning_count = in.GetCount(4);
+  for (std::uint32_t i = 0; i < warning_count && in.ok(); ++i) {
+    kb->warnings.emplace_back(in.GetBytes());
+  }
+  if (!in.ok()) return damaged(in.what());
+  for (std::size_t at = in.at(); at < records_at; ++at) {
+    if (data[at] != '\0') return damaged("bytes after the tables");
+  }
+
+  const S_DEF* records = reinterpret_cast<const S_DEF*>(data + records_at);
+  for (std::uint64_t r = 0; r < record_count; ++r) {
+    if (records[r].NodeNum < 1 || records[r].NodeNum > DEF_MAX_NODES) {
+      return damaged("a record out of range");
+    }
+  }
+  if (kb->frames > record_count) return damaged("frame count");
+  if (BuildTaxa(kb.get()) != kb->names.size() - kb->roles) {
+    return damaged("a hypernym cycle");
+  }
+  BuildGbkMap(kb.get());
+  const std::vector<WordIndex::WordRef> refs =
+      kb->word_index.Build(words, word_of_entry);
+  for (std::uint32_t e = 0; e < entry_count; ++e) {
+    kb->entries[e].word = refs[word_of_entry[e]];
+  }
+  kb->records.Use(records, static_cast<std::size_t>(record_count),
+                  std::move(owner));
+  return kb;
+}
+
+}  // namespace tavrin::kb

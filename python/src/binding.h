@@ -1,0 +1,36 @@
+// binding.h - what the binding files share: the functions that add each
+// part to the module, running code on the knowledge base without the GIL,
+// and the module's result types.
+#ifndef TAVRIN_PYTHON_BINDING_H_
+#define TAVRIN_PYTHON_BINDING_H_
+
+#include <pybind11/pybind11.h>
+
+#include <utility>
+
+#include "knowledge_base.h"
+
+namespace tavrin::python {
+
+void BindKnowledgeBase(pybind11::module_& module);
+void BindScorer(pybind11::module_& module);
+void BindEvaluate(pybind11::module_& module);
+// The named tuples SensePair, Neighbor and Evaluation.
+void DefineResultTypes(pybind11::module_& module);
+
+// The result type `name` of the module (a named tuple).
+pybind11::object ResultType(const char* name);
+
+// Runs `body` with the GIL released and `kb` held for reading (see
+// knowledge_base.h for the order of the two); `body` must not touch Python
+// objects. Its result is returned once the GIL is back.
+template <typename Body>
+auto WithKb(const KnowledgeBase& kb, Body&& body) {
+  pybind11::gil_scoped_release release;
+  KnowledgeBase::Reading reading(kb);
+  return std::forward<Body>(body)();
+}
+
+}  // namespace tavrin::python
+
+#endif  // TAVRIN_PYTHON_BINDING_H_

@@ -1,0 +1,108 @@
+# Type stubs of the extension module; the docstrings are on the objects.
+import os
+from typing import Iterable, NamedTuple, Optional, Sequence, Tuple, Union
+
+import numpy as np
+import numpy.typing as npt
+
+_Path = Union[str, "os.PathLike[str]"]
+
+class KnowledgeBaseError(Exception): ...
+class UnknownWordError(LookupError): ...
+class DatasetError(ValueError): ...
+
+class SensePair(NamedTuple):
+    score: float
+    first: int
+    second: int
+
+class Neighbor(NamedTuple):
+    score: float
+    entry: int
+    sense: str
+    pos: str
+    query_entry: int
+    query_sense: str
+
+class Evaluation(NamedTuple):
+    pairs: int
+    covered: int
+    coverage: Optional[float]
+    spearman: Optional[float]
+    pearson: Optional[float]
+    scores: npt.NDArray[np.float64]
+
+class KnowledgeBase:
+    @staticmethod
+    def load(path: Optional[_Path] = None) -> KnowledgeBase: ...
+    @property
+    def path(self) -> str: ...
+    @property
+    def valid(self) -> bool: ...
+    @property
+    def warnings(self) -> list[str]: ...
+    def info(self) -> dict[str, Union[str, int]]: ...
+    def __len__(self) -> int: ...
+    def entries(self, word: str) -> list[int]: ...
+    def word(self, entry: int) -> str: ...
+    def pos(self, entry: int) -> str: ...
+    def sense_name(self, entry: int) -> str: ...
+    def definition(self, entry: int) -> str: ...
+    def relation(
+        self, first: str, second: str
+    ) -> dict[str, Optional[Tuple[int, int]]]: ...
+    def build_index(self) -> str: ...
+
+class Scorer:
+    def __init__(
+        self,
+        kb: KnowledgeBase,
+        alpha: float = 1.5,
+        w_class: float = 0.5,
+        w_frame: float = 0.125,
+        w_def: float = 0.25,
+        bonus: float = 0.125,
+        senses: Optional[str] = None,
+    ) -> None: ...
+    @property
+    def kb(self) -> KnowledgeBase: ...
+    @property
+    def alpha(self) -> float: ...
+    @property
+    def w_class(self) -> float: ...
+    @property
+    def w_frame(self) -> float: ...
+    @property
+    def w_def(self) -> float: ...
+    @property
+    def bonus(self) -> float: ...
+    @property
+    def senses(self) -> Optional[str]: ...
+    def sim(self, first: str, second: str) -> float: ...
+    def best(self, first: str, second: str) -> SensePair: ...
+    def sense_scores(self, first: str, second: str) -> list[SensePair]: ...
+    def score(self, first: int, second: int) -> float: ...
+    def pairs(
+        self, pairs: Iterable[Sequence[str]], threads: int = 0
+    ) -> npt.NDArray[np.float64]: ...
+    def pairs_array(
+        self,
+        first: npt.ArrayLike,
+        second: npt.ArrayLike,
+        threads: int = 0,
+    ) -> npt.NDArray[np.float64]: ...
+    def neighbors(
+        self,
+        query: Union[str, int],
+        k: int = 10,
+        pos: Optional[str] = None,
+        candidates: Optional[Iterable[Union[str, int]]] = None,
+        with_self: bool = False,
+        threads: int = 0,
+    ) -> list[Neighbor]: ...
+
+def evaluate(
+    scorer: Scorer,
+    data: Union[_Path, Iterable[Tuple[str, str, float]]],
+    threads: int = 0,
+) -> Evaluation: ...
