@@ -1,5 +1,6 @@
 #include "image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -195,6 +196,28 @@ std::string ImageOf(const KnowledgeBase& kb) {
   }
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.warnings.size()));
   for (const std::string& warning : kb.warnings) PutBytes(&out, warning);
+  // Word forms: the separator, the form lines in a fixed order (the map's
+  // own is not), the suffix rules in file order.
+  PutBytes(&out, kb.separator);
+  std::vector<const std::string*> inflected;
+  for (const auto& [form, readings] : kb.forms) inflected.push_back(&form);
+  std::sort(inflected.begin(), inflected.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.form_lines));
+  for (const std::string* form : inflected) {
+    for (const IrregularForm& reading : kb.forms.at(*form)) {
+      PutBytes(&out, *form);
+      PutBytes(&out, reading.pos);
+      Put<std::uint32_t>(&out, static_cast<std::uint32_t>(reading.bases.size()));
+      for (const std::string& base : reading.bases) PutBytes(&out, base);
+    }
+  }
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.suffix_rules.size()));
+  for (const SuffixRule& rule : kb.suffix_rules) {
+    PutBytes(&out, rule.pos);
+    PutBytes(&out, rule.suffix);
+    PutBytes(&out, rule.replacement);
+  }
 
   out.resize((out.size() + 63) / 64 * 64, '\0');
   const std::size_t records_at = out.size();
@@ -354,6 +377,29 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   for (std::uint32_t i = 0; i < warning_count && in.ok(); ++i) {
     kb->warnings.emplace_back(in.GetBytes());
   }
+  kb->separator = std::string(in.GetBytes());
+  if (in.ok() && kb->separator.empty()) in.Fail("an empty word separator");
+  const std::uint32_t form_count = in.GetCount(12);
+  for (std::uint32_t i = 0; i < form_count && in.ok(); ++i) {
+    const std::string_view form = in.GetBytes();
+    IrregularForm reading;
+    reading.pos = std::string(in.GetBytes());
+    const std::uint32_t bases = in.GetCount(4);
+    for (std::uint32_t b = 0; b < bases && in.ok(); ++b) {
+      reading.bases.emplace_back(in.GetBytes());
+    }
+    if (in.ok()) kb->forms[std::string(form)].push_back(std::move(reading));
+  }
+  kb->form_lines = form_count;
+  const std::uint32_t rule_count = in.GetCount(12);
+  for (std::uint32_t i = 0; i < rule_count && in.ok(); ++i) {
+    SuffixRule rule;
+    rule.pos = std::string(in.GetBytes());
+    rule.suffix = std::string(in.GetBytes());
+    rule.replacement = std::string(in.GetBytes());
+    if (rule.suffix.empty()) in.Fail("an empty suffix");
+    kb->suffix_rules.push_back(std::move(rule));
+  }
   if (!in.ok()) return damaged(in.what());
   for (std::size_t at = in.at(); at < records_at; ++at) {
     if (data[at] != '\0') return damaged("bytes after the tables");
@@ -375,6 +421,7 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   for (std::uint32_t e = 0; e < entry_count; ++e) {
     kb->entries[e].word = refs[word_of_entry[e]];
   }
+  BuildWordFormTables(kb.get());
   kb->records.Use(records, static_cast<std::size_t>(record_count),
                   std::move(owner));
   return kb;
