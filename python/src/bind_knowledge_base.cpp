@@ -13,6 +13,7 @@
 #include "bundled_kb.h"
 #include "knowledge_base.h"
 #include "py_input.h"
+#include "bound_synset_index.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"
@@ -62,8 +63,8 @@ py::dict Info(const KnowledgeBase& kb) {
     std::string index_state;
   };
   const Figures figures = WithKb(kb, [&] {
-    return Figures{tavrin::kb::GetCounts(), host::SynsetIndexPathFor(kb.path()),
-                   host::SynsetIndexState(kb.path())};
+    const host::SynsetIndexInfo index = host::BoundSynsetIndexInfo(kb.path());
+    return Figures{tavrin::kb::GetCounts(), index.path, index.state};
   });
   const tavrin::kb::Counts& c = figures.counts;
   py::dict info;
@@ -162,7 +163,7 @@ knowledge base then stays loaded and usable.)")
            "What is loaded, as a dict: path, concepts, roles, entries, "
            "words, frames, synonym_groups, antonym_pairs, converse_pairs, "
            "synset_index (its path) and synset_index_state ('present', "
-           "'missing' or 'stale (N bytes, expected M)').")
+           "'missing' or 'stale: ' and the reason).")
       .def("__len__",
            [](const KnowledgeBase& kb) {
              return WithKb(kb, [&] { return kb.EntryCount(); });
@@ -207,13 +208,15 @@ knowledge base then stays loaded and usable.)")
 
 Returns {'synonym': ..., 'antonym': ..., 'converse': ...}, each the first
 pair of entries (first word's senses outer, in file order) that stands in
-that relation, or None. Reads the synset index Tavrin_Synset.idx beside the
-knowledge-base file (written by build_index() or `tavrin-ws index`);
-KnowledgeBaseError when it is missing or does not fit this knowledge base,
-UnknownWordError for an unknown word.)")
+that relation, or None. Reads the knowledge base's synset index FILE.synset.idx
+beside the file or in the user's cache (written by build_index() or
+`tavrin-ws index`); KnowledgeBaseError when it is missing or stale (its record
+does not match this knowledge base or its own bytes), UnknownWordError for an
+unknown word.)")
       .def("build_index", &BuildIndex,
-           R"(Writes the synset index Tavrin_Synset.idx beside the
-knowledge-base file (its directory must be writable) and returns its path.
+           R"(Writes the synset index FILE.synset.idx and its record beside the
+knowledge-base file, or in the user's cache ($XDG_CACHE_HOME/tavrin, else
+~/.cache/tavrin) when that directory cannot be written, and returns its path.
 Declared antonym or converse pairs that the similarity library cannot answer
 (definitions of more than one concept) are reported as UserWarning.)")
       .def("__repr__", &Repr);

@@ -7,6 +7,7 @@
 
 #include "entry_checks.h"
 #include "errors.h"
+#include "bound_synset_index.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"
@@ -101,7 +102,7 @@ void KnowledgeBase::ShareIndex(CTAVRIN_WS_API* api) const {
     Status loaded;
     {
       std::lock_guard<std::mutex> directory(DirectoryChangeMutex());
-      loaded = host::LoadSynsetIndexBeside(path_, indexed.get());
+      loaded = host::LoadCheckedSynsetIndex(path_, "", indexed.get());
     }
     if (!loaded.ok) throw KnowledgeBaseError(loaded.message);
     indexed_ = std::move(indexed);
@@ -111,10 +112,10 @@ void KnowledgeBase::ShareIndex(CTAVRIN_WS_API* api) const {
 }
 
 std::string KnowledgeBase::WriteIndex(std::vector<std::string>* warnings) const {
-  const std::string index = host::SynsetIndexPathFor(path_);
   std::lock_guard<std::mutex> lock(index_mutex_);
-  const tavrin::kb::Status written =
-      tavrin::kb::WriteSynsetIndex(index, warnings);
+  std::string index;
+  const Status written =
+      host::WriteBoundSynsetIndex(path_, "", &index, warnings);
   if (!written.ok) throw KnowledgeBaseError(written.message);
   // The next relation reads the new file.
   indexed_.reset();
