@@ -18,6 +18,10 @@ bool StillWriting(std::ostream& out, bool* closed_pipe) {
 Status OpenInput(const Context& context, const std::string& path,
                  std::unique_ptr<std::istream>* file, std::istream** in) {
   if (path == "-") {
+    // Standard input is tied to standard output: every read would first
+    // flush the output, on the reading thread, while the stream's writer
+    // thread writes to it, which mixes up the output.
+    context.in.tie(nullptr);
     *in = &context.in;
     return Status::Ok();
   }

@@ -42,6 +42,35 @@ TEST(CliMainTest, FindsTheBundledKnowledgeBaseByItself) {
   EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
 }
 
+// Standard input is tied to standard output; read on one thread while the
+// stream's writer writes on another, the flushes of every read mixed up
+// the output (most runs of a few thousand lines came out garbled).
+TEST(CliMainTest, PairsFromStandardInputComeOutWhole) {
+  if (!std::filesystem::exists(TAVRIN_BUNDLED_KB)) {
+    GTEST_SKIP() << "no bundled knowledge base at " << TAVRIN_BUNDLED_KB;
+  }
+  const std::vector<std::string> words = {"car",  "bus",   "dog", "cat",
+                                          "bank", "river", "hot", "狗"};
+  std::string input;
+  for (int round = 0; round < 100; ++round) {
+    for (const std::string& a : words) {
+      for (const std::string& b : words) input += a + "\t" + b + "\n";
+    }
+  }
+  ScratchDir dir;
+  const std::string file = dir.Write("pairs.tsv", input);
+  const RunResult from_file =
+      RunTavrinWsProcess({"pairs", file, "-j", "4", "--kb", TAVRIN_BUNDLED_KB});
+  ASSERT_EQ(from_file.status, 0) << from_file.err;
+  ASSERT_EQ(Lines(from_file.out).size(), 6400u);
+  for (int run = 0; run < 5; ++run) {
+    const RunResult piped = RunTavrinWsProcess(
+        RunSpec({"pairs", "-j", "4", "--kb", TAVRIN_BUNDLED_KB}, input));
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    ASSERT_EQ(piped.out, from_file.out) << "run " << run;
+  }
+}
+
 TEST(CliMainTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
   ScratchDir dir;
   const std::string kb_ = dir.Write("test.kb", kTestKb);
