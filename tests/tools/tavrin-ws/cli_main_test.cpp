@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,32 +43,27 @@ TEST(CliMainTest, FindsTheBundledKnowledgeBaseByItself) {
   EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
 }
 
-// Standard input is tied to standard output; read on one thread while the
-// stream's writer writes on another, the flushes of every read mixed up
-// the output (most runs of a few thousand lines came out garbled).
-TEST(CliMainTest, PairsFromStandardInputComeOutWhole) {
-  if (!std::filesystem::exists(TAVRIN_BUNDLED_KB)) {
-    GTEST_SKIP() << "no bundled knowledge base at " << TAVRIN_BUNDLED_KB;
-  }
-  const std::vector<std::string> words = {"car",  "bus",   "dog", "cat",
-                                          "bank", "river", "hot", "狗"};
-  std::string input;
-  for (int round = 0; round < 100; ++round) {
-    for (const std::string& a : words) {
-      for (const std::string& b : words) input += a + "\t" + b + "\n";
-    }
-  }
+// Standard input is tied to standard output in a process: reading it from
+// the pair stream's reading thread flushed standard output while the
+// writing thread wrote to it, and lines came out torn or twice. In-process
+// streams are not tied, so only the executable shows it.
+TEST(CliMainTest, PairsFromAPipeComeOutWholeOnManyThreads) {
   ScratchDir dir;
-  const std::string file = dir.Write("pairs.tsv", input);
-  const RunResult from_file =
-      RunTavrinWsProcess({"pairs", file, "-j", "4", "--kb", TAVRIN_BUNDLED_KB});
-  ASSERT_EQ(from_file.status, 0) << from_file.err;
-  ASSERT_EQ(Lines(from_file.out).size(), 6400u);
-  for (int run = 0; run < 5; ++run) {
-    const RunResult piped = RunTavrinWsProcess(
-        RunSpec({"pairs", "-j", "4", "--kb", TAVRIN_BUNDLED_KB}, input));
-    ASSERT_EQ(piped.status, 0) << piped.err;
-    ASSERT_EQ(piped.out, from_file.out) << "run " << run;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const char* words[] = {"car", "bus", "doctor", "physician", "bank", "狗"};
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += std::string(words[i % 6]) + "\t" + words[(i * 7 + 1) % 6] + "\n";
+  }
+  RunSpec one({"--kb", kb, "pairs", "-j", "1"}, input);
+  const RunResult expected = RunTavrinWsProcess(one);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  ASSERT_EQ(std::count(expected.out.begin(), expected.out.end(), '\n'), 3000);
+  for (int round = 0; round < 5; ++round) {
+    RunSpec many({"--kb", kb, "pairs", "-j", "4"}, input);
+    const RunResult r = RunTavrinWsProcess(many);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out, expected.out) << "round " << round;
   }
 }
 

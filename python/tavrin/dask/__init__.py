@@ -1,0 +1,127 @@
+"""Bulk scoring on Dask distributed: word pairs by the million, and
+neighbour tables of a whole dictionary.
+
+Every function takes the knowledge base as a file path (None: the one
+``tavrin-ws`` would use: ``TAVRIN_KB``, else the bundled sample). The client
+computes its size and SHA-256; each worker process opens the file at the
+same path (shared storage, or a copy), checks it against them, loads it once
+and keeps it for every later task of any job on that file. Tasks carry only
+the path, the options and which block to do; they return entry numbers and
+scores, or write TSV part files and return counts.
+
+The scoring options are those of ``tavrin-ws``: the tuning values ``alpha``,
+``w_class``, ``w_frame``, ``w_def``, ``bonus`` (same defaults) and
+``senses`` (``"max"``, ``"first"`` or ``"ranked"``; the defaults of ``pairs``
+and ``neighbors`` respectively). Results are those of ``tavrin-ws pairs``
+and ``tavrin-ws neighbors`` on the same knowledge base and options, bit for
+bit: the workers run the same word layer through the ``tavrin`` module.
+
+Computations run on ``client`` when given, else on Dask's current scheduler
+(a ``distributed.Client`` made earlier in the session becomes it).
+"""
+
+from __future__ import annotations
+
+from ._jobs import (BY_CHOICES, NeighborJob, PairFileError, PairFileJob,
+                    neighbor_frame, neighbor_text, pair_score_text,
+                    resolve_kb, score_collection, write_neighbor_table,
+                    write_pair_scores)
+from ._kb_ref import KnowledgeBaseRef
+from ._options import ScoringOptions
+from ._worker_cache import KnowledgeBaseMismatch
+
+__all__ = [
+    "score_pairs", "score_pair_file", "neighbor_table", "neighbor_table_text",
+    "pair_file_text", "KnowledgeBaseRef", "KnowledgeBaseMismatch",
+    "PairFileError", "BY_CHOICES",
+]
+
+
+def score_pairs(pairs, kb_path=None, *, first=None, second=None,
+                senses="max", **tuning):
+    """Scores word pairs lazily.
+
+    ``pairs`` is a Dask DataFrame (words in the columns ``first`` and
+    ``second``, by default its first two columns) or a Dask bag of
+    ``(word1, word2, ...)`` tuples. Returns the DataFrame with a float64
+    column ``score`` (NaN where a word is unknown), or a bag of
+    ``(word1, word2, score)`` with ``None`` for an unknown word. Each pair is
+    the best over the senses of its two words under ``senses``, exactly as
+    ``tavrin-ws pairs`` scores it.
+    """
+    ref = resolve_kb(kb_path)
+    options = ScoringOptions.make(senses, tuning)
+    return score_collection(pairs, ref, options, first, second)
+
+
+def score_pair_file(path, kb_path=None, *, output, blocksize=None,
+                    senses="max", client=None, **tuning):
+    """Scores a file in the format of ``tavrin-ws pairs`` and writes the
+    output directory ``output`` (which must not exist): part files
+    ``part-00000.tsv``, ... whose concatenation in name order is what
+    ``tavrin-ws pairs`` prints for the file. The file is split after line
+    ends into blocks of about ``blocksize`` bytes (4 MiB), one task each;
+    workers read their block from ``path`` themselves.
+
+    A malformed line fails the job with ``PairFileError`` naming
+    ``FILE:LINE``, and no output directory is left. Returns the counts
+    ``lines``, ``pairs``, ``unknown`` and the ``directory`` and ``parts``.
+    """
+    job = PairFileJob(path, kb_path, blocksize, senses, tuning, client)
+    return write_pair_scores(job, output)
+
+
+def pair_file_text(path, kb_path=None, *, blocksize=None, senses="max",
+                   client=None, **tuning):
+    """The same as ``score_pair_file``, returning ``(bytes, counts)`` instead
+    of writing a directory: for output that fits in the client's memory."""
+    job = PairFileJob(path, kb_path, blocksize, senses, tuning, client)
+    return pair_score_text(job)
+
+
+def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
+                   block_size=None, with_self=False, pos=None,
+                   senses="ranked", output=None, client=None, **tuning):
+    """The ``k`` nearest entries of every query, over the whole dictionary.
+
+    ``by="entry"``: a query per entry (sense). Its list is what
+    ``tavrin-ws neighbors`` prints for a word whose only sense is that entry:
+    every entry scored against it under ``senses`` (the query counting as
+    its word's commonest sense, so ``ranked`` lowers only the candidates by
+    their rank), the entry itself left out unless ``with_self``, ties in the
+    program's order.
+    ``by="word"``: a query per distinct word, in the order of their first
+    entries; its list is exactly what ``tavrin-ws neighbors WORD`` prints
+    (the word's own senses left out unless ``with_self``).
+
+    ``pos``: only neighbours of that part of speech (as
+    ``tavrin.Scorer.neighbors``).
+
+    ``queries``: a ``range`` of query numbers (entry numbers, or places in
+    the word order) to do only those. The queries are split into blocks of
+    ``block_size`` (default: about four million scores a block), one task
+    each.
+
+    Without ``output``, returns a lazy Dask DataFrame of entry numbers and
+    scores, one row per neighbour in query order and then nearest first:
+    ``query`` (the entry; by word, the word's first entry), ``rank`` (from
+    1), ``entry``, ``score`` (float64), ``query_sense``. With ``output``,
+    writes that directory (which must not exist) of TSV parts, one per
+    block in query order, lines ``QUERY SCORE ENTRY@I POS WORD@J`` (QUERY
+    is the word or the sense ``word@n``; the other four columns are those of
+    ``tavrin-ws neighbors``), computes it, and returns a summary.
+    """
+    job = NeighborJob(kb_path, k, by, queries, block_size, with_self, pos,
+                      senses, tuning, client)
+    if output is None:
+        return neighbor_frame(job)
+    return write_neighbor_table(job, output)
+
+
+def neighbor_table_text(kb_path=None, k=10, *, by="entry", queries=None,
+                        block_size=None, with_self=False, pos=None,
+                        senses="ranked", client=None, **tuning):
+    """The TSV table as ``(bytes, summary)``, for tables that fit in memory."""
+    job = NeighborJob(kb_path, k, by, queries, block_size, with_self, pos,
+                      senses, tuning, client)
+    return neighbor_text(job)

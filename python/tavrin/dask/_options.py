@@ -1,0 +1,65 @@
+"""The scoring options of a job: the five tuning values and the sense rule,
+with the command-line program's defaults and checks."""
+
+from __future__ import annotations
+
+import math
+import struct
+from dataclasses import dataclass, field
+
+SENSE_RULES = ("max", "first", "ranked")
+
+# The defaults of tavrin-ws (host/tuning/tavrin_tuning.h).
+DEFAULT_TUNING = {
+    "alpha": 1.5,
+    "w_class": 0.5,
+    "w_frame": 0.125,
+    "w_def": 0.25,
+    "bonus": 0.125,
+}
+
+_FLOAT_MAX = struct.unpack("<f", b"\xff\xff\x7f\x7f")[0]
+
+
+def _check_tuning(name: str, value) -> float:
+    option = "--" + name.replace("_", "-")
+    try:
+        number = float(value)
+    except (TypeError, ValueError):
+        number = math.nan
+    is_alpha = name == "alpha"
+    expected = "a number greater than 0" if is_alpha else "a number of at least 0"
+    if (not math.isfinite(number) or number > _FLOAT_MAX
+            or (number <= 0 if is_alpha else number < 0)):
+        raise ValueError(f"invalid value '{value}' for {option}: expected {expected}")
+    # The library takes the tuning as float; alpha divides the class term.
+    if is_alpha and struct.unpack("<f", struct.pack("<f", number))[0] == 0.0:
+        raise ValueError(f"invalid value '{value}' for --alpha: too small")
+    return number
+
+
+@dataclass(frozen=True)
+class ScoringOptions:
+    alpha: float = DEFAULT_TUNING["alpha"]
+    w_class: float = DEFAULT_TUNING["w_class"]
+    w_frame: float = DEFAULT_TUNING["w_frame"]
+    w_def: float = DEFAULT_TUNING["w_def"]
+    bonus: float = DEFAULT_TUNING["bonus"]
+    senses: str = "max"
+
+    def __post_init__(self):
+        for name in DEFAULT_TUNING:
+            object.__setattr__(self, name, _check_tuning(name, getattr(self, name)))
+        if self.senses not in SENSE_RULES:
+            raise ValueError(
+                f"invalid value '{self.senses}' for --senses: expected max, first or ranked")
+
+    def tuning(self) -> dict:
+        return {name: getattr(self, name) for name in DEFAULT_TUNING}
+
+    @classmethod
+    def make(cls, senses: str, tuning: dict) -> "ScoringOptions":
+        unknown = set(tuning) - set(DEFAULT_TUNING)
+        if unknown:
+            raise TypeError(f"unknown tuning value(s): {', '.join(sorted(unknown))}")
+        return cls(senses=senses, **tuning)

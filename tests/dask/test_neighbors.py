@@ -1,0 +1,177 @@
+"""Neighbour tables on a LocalCluster against tavrin-ws neighbors."""
+
+from __future__ import annotations
+
+import os
+from concurrent.futures import ThreadPoolExecutor
+
+import numpy as np
+import pytest
+
+import tavrin
+import tavrin.dask as td
+from tavrin.dask import _tasks
+
+from conftest import run_cli
+
+pytestmark = pytest.mark.timeout(300)
+
+
+@pytest.fixture(scope="module")
+def sample(sample_kb):
+    kb = tavrin.KnowledgeBase.load(str(sample_kb))
+    words = [kb.word(e) for e in range(len(kb))]
+    order = list(dict.fromkeys(words))
+    return kb, words, order
+
+
+def program_lines(tavrin_ws, kb_path, words, *options):
+    """{word: stdout of tavrin-ws neighbors WORD OPTIONS}"""
+    def one(word):
+        done = run_cli(tavrin_ws, "neighbors", "--kb", kb_path, "-j", "1",
+                       *options, "--", word)
+        assert done.returncode == 0, done.stderr
+        return word, done.stdout
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        return dict(pool.map(one, words))
+
+
+def prefixed(query: str, text: bytes) -> bytes:
+    return b"".join(query.encode() + b"\t" + line + b"\n"
+                    for line in text.splitlines())
+
+
+@pytest.mark.parametrize("k, with_self, senses, tuning", [
+    (5, False, None, {}),
+    (3, True, "max", {"alpha": 3.0, "w_frame": 0.5}),
+    (4, False, "first", {}),
+])
+def test_table_by_word_is_the_program_for_every_word(
+        client, tmp_path, sample, sample_kb, tavrin_ws, k, with_self, senses, tuning):
+    _, _, order = sample
+    options = ["-k", str(k)]
+    options += ["--with-self"] if with_self else []
+    options += ["--senses", senses] if senses else []
+    options += [f"--{n.replace('_', '-')}={v}" for n, v in tuning.items()]
+    expected = program_lines(tavrin_ws, sample_kb, order, *options)
+    want = b"".join(prefixed(w, expected[w]) for w in order)
+
+    kwargs = dict(k=k, by="word", with_self=with_self, block_size=37,
+                  client=client, **tuning)
+    if senses:
+        kwargs["senses"] = senses
+    summary = td.neighbor_table(sample_kb, output=tmp_path / "table", **kwargs)
+    written = b"".join(open(p, "rb").read() for p in summary["parts"])
+    assert sorted(os.listdir(tmp_path / "table")) == [
+        os.path.basename(p) for p in summary["parts"]]
+    assert len(summary["parts"]) == -(-len(order) // 37)
+    assert written == want
+    text, _ = td.neighbor_table_text(sample_kb, **kwargs)
+    assert text == want
+
+
+def test_table_by_entry_is_the_program_for_one_sense_words(
+        client, sample, sample_kb, tavrin_ws):
+    _, words, _ = sample
+    text, summary = td.neighbor_table_text(sample_kb, 6, by="entry",
+                                           block_size=50, client=client)
+    assert summary["queries"] == len(words)
+    lines = text.splitlines(keepends=True)
+    rows = {}
+    for line in lines:
+        rows.setdefault(line.split(b"\t", 1)[0], []).append(line)
+    single = [w for w in dict.fromkeys(words) if words.count(w) == 1]
+    expected = program_lines(tavrin_ws, sample_kb, single, "-k", "6")
+    for word in single:
+        assert b"".join(rows[f"{word}@1".encode()]) == prefixed(f"{word}@1", expected[word])
+
+
+def test_table_by_entry_ranks_the_query_as_a_commonest_sense(client, sample, sample_kb):
+    """For a later sense of a word, every entry's score is the plain score
+    lowered by the candidate's rank only, and the entry alone is left out;
+    checked against scores taken one by one."""
+    kb, words, _ = sample
+    scorer = tavrin.Scorer(kb, senses="ranked")
+    pos = [kb.pos(e) for e in range(len(kb))]
+    rank = []
+    for e in range(len(kb)):
+        rank.append(1 + sum(1 for f in range(e)
+                            if words[f] == words[e] and pos[f] == pos[e]))
+    later = [e for e in range(len(kb)) if rank[e] > 1] + [
+        e for e in range(len(kb)) if words.count(words[e]) > 1][:3]
+    assert later, "the sample has words with two senses of one part of speech"
+    frame = td.neighbor_table(sample_kb, 8, by="entry", client=client).compute()
+    for e in later:
+        got = frame[frame["query"] == e]
+        candidates = [c for c in range(len(kb)) if c != e]
+        plain = scorer.pairs_array(np.full(len(candidates), e, np.uint32),
+                                   np.array(candidates, np.uint32))
+        scored = [(float(s) * 0.9 ** (rank[c] - 1), rank[c], c)
+                  for s, c in zip(plain, candidates)]
+        scored.sort(key=lambda t: (-t[0], t[1], t[2]))
+        assert list(got["entry"]) == [c for _, _, c in scored[:8]]
+        assert list(got["query_sense"]) == [e] * 8
+        # The same doubles: the library's score times 0.9 to the rank step.
+        assert got["score"].tolist() == [s for s, _, _ in scored[:8]]
+
+
+def test_frame_holds_the_raw_doubles_of_the_module(client, sample, sample_kb):
+    kb, _, order = sample
+    scorer = tavrin.Scorer(kb, alpha=2.0)
+    frame = td.neighbor_table(sample_kb, 4, by="word", alpha=2.0, pos="v",
+                              client=client).compute()
+    assert list(frame.dtypes) == [np.dtype(t) for t in _tasks.NEIGHBOR_COLUMNS.values()]
+    for i, word in enumerate(order[::9]):
+        first = kb.entries(word)[0]
+        got = frame[frame["query"] == first]
+        want = scorer.neighbors(word, k=4, pos="v", threads=1)
+        assert got["score"].tolist() == [n.score for n in want]
+        assert got["entry"].tolist() == [n.entry for n in want]
+        assert got["query_sense"].tolist() == [n.query_entry for n in want]
+        assert got["rank"].tolist() == list(range(1, len(want) + 1))
+        assert all(kb.pos(e) == "v" for e in got["entry"])
+
+
+def test_worker_names_entries_as_the_module_does(sample_kb, sample):
+    kb, _, _ = sample
+    from tavrin.dask._entry_facts import EntryFacts
+    facts = EntryFacts.of(kb)
+    assert [facts.sense_name(e) for e in range(len(kb))] == [
+        kb.sense_name(e) for e in range(len(kb))]
+
+
+def test_every_worker_loads_the_knowledge_base_once(client, generated_kb):
+    from tavrin.dask import _worker_cache
+    pids = client.run(os.getpid)
+    before = client.run(_worker_cache.load_count)
+    ran = set()
+    for by in ("entry", "word"):
+        summary = td.neighbor_table_text(generated_kb, 2, by=by,
+                                         queries=range(0, 60), block_size=2,
+                                         client=client)[1]
+        ran |= set(summary["worker_pids"])
+    after = client.run(_worker_cache.load_count)
+    assert len(ran) >= 2
+    for address, pid in pids.items():
+        # Once for the whole session of jobs on this file, on every worker
+        # that took a task (the counting task may have gone to any).
+        assert after[address] - before[address] in (0, 1)
+        if pid in ran:
+            assert after[address] - before[address] == 1
+
+
+def test_queries_and_options_are_checked_before_anything_runs(client, sample_kb, tmp_path):
+    for bad, kwargs in [
+        (ValueError, {"by": "sense"}),
+        (ValueError, {"k": 0}),
+        (ValueError, {"queries": range(0, 10**6)}),
+        (TypeError, {"queries": [1, 2]}),
+        (ValueError, {"senses": "best"}),
+        (ValueError, {"alpha": 0}),
+        (ValueError, {"w_def": -1}),
+        (TypeError, {"gamma": 1}),
+    ]:
+        with pytest.raises(bad):
+            td.neighbor_table(sample_kb, output=tmp_path / "t", client=client,
+                              **kwargs)
+        assert not os.listdir(tmp_path)
