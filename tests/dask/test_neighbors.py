@@ -124,7 +124,7 @@ def test_frame_holds_the_raw_doubles_of_the_module(client, sample, sample_kb):
     for i, word in enumerate(order[::9]):
         first = kb.entries(word)[0]
         got = frame[frame["query"] == first]
-        want = scorer.neighbors(word, k=4, pos="v", threads=1)
+        want = scorer.neighbors(word, k=4, candidate_pos="v", threads=1)
         assert got["score"].tolist() == [n.score for n in want]
         assert got["entry"].tolist() == [n.entry for n in want]
         assert got["query_sense"].tolist() == [n.query_entry for n in want]

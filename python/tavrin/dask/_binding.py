@@ -41,8 +41,10 @@ def _rows(found):
 
 def word_neighbours(scorer, word, k, with_self, pos):
     """[(entry, score, query_sense)]: `tavrin-ws neighbors WORD`."""
-    return _rows(scorer.neighbors(word, k=k, pos=pos, with_self=with_self,
-                                  threads=1))
+    # pos keeps the neighbours of that part of speech, over all the word's
+    # senses.
+    return _rows(scorer.neighbors(word, k=k, candidate_pos=pos,
+                                  with_self=with_self, threads=1))
 
 
 def entry_neighbours(scorer, entry, k, with_self, pos):
