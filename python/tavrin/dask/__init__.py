@@ -85,17 +85,17 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
     """The ``k`` nearest entries of every query, over the whole dictionary.
 
     ``by="entry"``: a query per entry (sense). Its list is what
-    ``tavrin-ws neighbors`` prints for a word whose only sense is that entry:
-    every entry scored against it under ``senses`` (the query counting as
-    its word's commonest sense, so ``ranked`` lowers only the candidates by
-    their rank), the entry itself left out unless ``with_self``, ties in the
-    program's order.
+    ``tavrin-ws neighbors word@n`` prints: every other entry scored against
+    it under ``senses``, the query counting as rank 1 (so ``ranked`` lowers
+    only the candidates, by their rank), the entry itself left out unless
+    ``with_self``, ties in the program's order.
     ``by="word"``: a query per distinct word, in the order of their first
     entries; its list is exactly what ``tavrin-ws neighbors WORD`` prints
     (the word's own senses left out unless ``with_self``).
 
-    ``pos``: only neighbours of that part of speech (as
-    ``tavrin.Scorer.neighbors``).
+    ``pos`` (``n``, ``v``, ``a``, ``r`` or as the file spells it), as the
+    program's ``--pos``: the query's senses of that part of speech against
+    the entries of it; a query without such a sense has no rows.
 
     ``queries``: a ``range`` of query numbers (entry numbers, or places in
     the word order) to do only those. The queries are split into blocks of

@@ -40,13 +40,23 @@ def _rows(found):
 
 
 def word_neighbours(scorer, word, k, with_self, pos):
-    """[(entry, score, query_sense)]: `tavrin-ws neighbors WORD`."""
-    return _rows(scorer.neighbors(word, k=k, pos=pos, with_self=with_self,
+    """[(entry, score, query_sense)]: `tavrin-ws neighbors WORD [--pos POS]`
+    (POS as the file spells it): with POS, the word's senses of POS against
+    the entries of POS; none when the word has no sense of POS."""
+    query = word
+    if pos is not None:
+        query = f"{word}#{pos}"
+        if not scorer.kb.entries(query):
+            return []
+    return _rows(scorer.neighbors(query, k=k, pos=pos, with_self=with_self,
                                   threads=1))
 
 
-def entry_neighbours(scorer, entry, k, with_self, pos):
-    """[(entry, score, query_sense)] of a query whose only sense is
-    `entry`."""
+def entry_neighbours(scorer, entry, k, with_self, pos, entry_pos):
+    """[(entry, score, query_sense)] of a query whose only sense is `entry`:
+    `tavrin-ws neighbors WORD@N`; with POS (as the file spells it), against
+    the entries of POS, and none for an entry of another part of speech."""
+    if pos is not None and entry_pos != pos:
+        return []
     return _rows(scorer.neighbors(int(entry), k=k, pos=pos,
                                   with_self=with_self, threads=1))

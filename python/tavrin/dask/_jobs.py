@@ -165,8 +165,8 @@ class PairFileJob:
     def tasks(self, directory):
         names = [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
         part = dask.delayed(_tasks.pair_part, pure=True)
-        return names, [part(self.ref, self.options, block, directory, name)
-                       for block, name in zip(self.blocks, names)]
+        return names, [part(self.ref, self.options, block, i == 0, directory, name)
+                       for i, (block, name) in enumerate(zip(self.blocks, names))]
 
     def check(self, stats):
         """Raises the first malformed line's error, named by its line in the

@@ -38,11 +38,14 @@ def query_count(ref, by: str) -> int:
 def _neighbor_rows(ref, options, by, start, stop, k, with_self, pos):
     with knowledge_base(ref) as (kb, facts):
         scorer = _binding.make_scorer(kb, options)
+        if pos is not None:
+            pos = facts.file_pos(pos)
         columns = {name: [] for name in NEIGHBOR_COLUMNS}
         for q in range(start, stop):
             if by == "entry":
                 query = q
-                found = _binding.entry_neighbours(scorer, q, k, with_self, pos)
+                found = _binding.entry_neighbours(scorer, q, k, with_self, pos,
+                                                  facts.pos[q])
             else:
                 query = facts.first_entry[q]
                 found = _binding.word_neighbours(
@@ -93,16 +96,24 @@ def neighbor_part(ref, options, by, start, stop, k, with_self, pos, directory,
     return stats
 
 
-def pair_part(ref, options, block: bytes, directory, name):
+def pair_part(ref, options, block: bytes, first_block: bool, directory, name):
     """Scores one block of a pair file. Returns the counts, the text when
     `directory` is None, and the first malformed line instead of raising, so
     that the client can name its line in the whole file."""
-    try:
-        parsed = parse_block(block)
-    except PairLineError as error:
-        return {"lines": None, "error": (error.line, error.column, error.message)}
     with knowledge_base(ref) as (kb, _):
         scorer = _binding.make_scorer(kb, options)
+        is_word = None
+        if first_block:
+            def is_word(field: bytes) -> bool:
+                try:
+                    word = field.decode("utf-8")
+                except UnicodeDecodeError:
+                    return False
+                return _binding.score_word_pairs(scorer, [(word, word)])[0] is not None
+        try:
+            parsed = parse_block(block, is_word)
+        except PairLineError as error:
+            return {"lines": None, "error": (error.line, error.column, error.message)}
         scores = [None] * len(parsed.pairs)
         wanted = [i for i in range(len(parsed.pairs)) if i not in parsed.undecodable]
         found = _binding.score_word_pairs(
