@@ -108,7 +108,7 @@ def test_malformed_line_is_named_by_its_line_in_the_whole_file(
         td.score_pair_file(source, sample_kb, output=tmp_path / "out",
                            blocksize=200, client=client)
     assert str(raised.value).endswith(message)
-    assert f"bad.tsv:212" in str(raised.value)
+    assert "bad.tsv:212" in str(raised.value)
     assert expected.stderr.decode().strip() == f"tavrin-ws: error: {raised.value}"
     assert os.listdir(tmp_path) == ["bad.tsv"]
 

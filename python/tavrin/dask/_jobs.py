@@ -3,12 +3,12 @@ and committing the output."""
 
 from __future__ import annotations
 
-import math
 import os
 
 import dask
 import dask.bag as db
 import dask.dataframe as dd
+import pandas as pd
 from dask.bytes import read_bytes
 
 from . import _tasks
@@ -213,14 +213,10 @@ def score_collection(pairs, ref, options, first, second):
                 raise ValueError("a DataFrame of word pairs needs two columns")
             first = columns[0] if first is None else first
             second = columns[1] if second is None else second
-        meta = pairs._meta.assign(score=pd_float())
+        meta = pairs._meta.assign(score=pd.Series([], dtype="float64"))
         return pairs.map_partitions(_tasks.score_frame, ref, options, first, second,
                                     meta=meta)
     if isinstance(pairs, db.Bag):
         return pairs.map_partitions(_tasks.score_tuples, ref, options)
     raise TypeError("pairs must be a Dask DataFrame or a Dask bag of word pairs")
 
-
-def pd_float():
-    import pandas as pd
-    return pd.Series([], dtype="float64")
