@@ -146,6 +146,9 @@ class PairFileError(ValueError):
 class PairFileJob:
     def __init__(self, path, kb_path, blocksize, senses, tuning, client):
         self.source = os.fspath(path)
+        if self.source == "-":
+            raise ValueError("cannot read pairs from standard input: the workers read "
+                             "the file themselves (tavrin-ws pairs reads a stream)")
         self.ref = resolve_kb(kb_path)
         self.options = ScoringOptions.make(senses, tuning)
         self.client = client
