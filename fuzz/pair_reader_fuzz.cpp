@@ -87,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         Require(line.text == lines[i], "line kept as written");
         Require(line.blank == IsBlank(lines[i]), "blank lines marked");
         if (line.blank) continue;
+        // Only a first line can be a header; it carries no pair.
+        Require(!line.header || i == 0, "a header only on line 1");
+        if (line.header) {
+          Require(line.word1.empty() && line.word2.empty(),
+                  "a header has no words");
+          continue;
+        }
         Require(!line.word1.empty() && !line.word2.empty(), "words present");
         Require(line.word1 == Field(lines[i], 0) &&
                     line.word2 == Field(lines[i], 1),

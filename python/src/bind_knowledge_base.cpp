@@ -88,14 +88,17 @@ std::string OfEntry(const KnowledgeBase& kb, long long entry, Field field) {
 }
 
 py::dict Relation(const KnowledgeBase& kb, const std::string& first,
-                  const std::string& second) {
+                  const std::string& second,
+                  const std::optional<std::string>& pos) {
+  const std::string typed_pos = pos ? *pos : std::string();
   using Found = std::optional<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>>;
   struct Relations {
     Found synonym, antonym, converse;
   };
   const Relations found = WithKb(kb, [&] {
-    const std::vector<TAVRIN_ULONG> a = kb.SensesOf(first);
-    const std::vector<TAVRIN_ULONG> b = kb.SensesOf(second);
+    kb.FilePos(typed_pos);
+    const std::vector<TAVRIN_ULONG> a = kb.SensesOf(first, typed_pos);
+    const std::vector<TAVRIN_ULONG> b = kb.SensesOf(second, typed_pos);
     CTAVRIN_WS_API api{};
     kb.ShareIndex(&api);
     return Relations{host::FirstRelatedSenses(api, a, b, REL_SYNSET),
@@ -169,13 +172,21 @@ knowledge base then stays loaded and usable.)")
            },
            "The number of entries.")
       .def("entries",
-           [](const KnowledgeBase& kb, const std::string& word) {
-             return WithKb(kb, [&] { return host::SensesOf(word); });
+           [](const KnowledgeBase& kb, const std::string& word,
+              const std::optional<std::string>& pos) {
+             return WithKb(kb, [&] {
+               const std::string typed_pos = pos ? *pos : std::string();
+               kb.FilePos(typed_pos);
+               return host::FindTypedSenses(word, typed_pos).senses;
+             });
            },
-           py::arg("word"),
-           "The entry numbers of a word (exactly as written, UTF-8, "
-           "case-sensitive), in file order: its senses, the commonest first. "
-           "Empty for an unknown word.")
+           py::arg("word"), py::arg("pos") = py::none(),
+           R"(The entry numbers of a word, in file order: its senses, the
+commonest first. The word is read as the program reads words: as typed,
+else case folded, with the file's word separator, or by its base forms;
+'word#n' keeps one part of speech, 'word@2' is one sense. pos: the part of
+speech unless the word names its own (ValueError for one the file does not
+have). Empty for an unknown word.)")
       .def("word",
            [](const KnowledgeBase& kb, long long entry) {
              return OfEntry(kb, entry, tavrin::kb::WordOf);
@@ -203,6 +214,7 @@ knowledge base then stays loaded and usable.)")
            "The entry's definition in the file notation. IndexError out of "
            "range.")
       .def("relation", &Relation, py::arg("first"), py::arg("second"),
+           py::arg("pos") = py::none(),
            R"(Whether two words are synonyms, antonyms or converses.
 
 Returns {'synonym': ..., 'antonym': ..., 'converse': ...}, each the first

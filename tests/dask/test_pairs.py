@@ -100,7 +100,8 @@ def test_malformed_line_is_named_by_its_line_in_the_whole_file(
     source = tmp_path / "bad.tsv"
     source.write_bytes(b"\n".join(lines) + b"\n")
     expected = run_cli(tavrin_ws, "pairs", source, "--kb", sample_kb)
-    # The program has written the lines before it; a job writes nothing.
+    # The program streams: the lines before the bad one are out already;
+    # a job writes nothing.
     assert expected.returncode == 1
     assert expected.stdout.count(b"\n") <= 211
 

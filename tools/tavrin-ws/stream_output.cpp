@@ -18,6 +18,10 @@ bool StillWriting(std::ostream& out, bool* closed_pipe) {
 Status OpenInput(const Context& context, const std::string& path,
                  std::unique_ptr<std::istream>* file, std::istream** in) {
   if (path == "-") {
+    // Standard input is tied to standard output, so every read would flush
+    // it: from the reading thread, while the writing thread writes to it.
+    // Output is flushed by the writer alone.
+    context.in.tie(nullptr);
     *in = &context.in;
     return Status::Ok();
   }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,6 +41,30 @@ TEST(CliMainTest, FindsTheBundledKnowledgeBaseByItself) {
   const RunResult r = RunTavrinWsProcess({"sim", "car", "automobile"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "1.000000\tcar@1\tautomobile@1\n");
+}
+
+// Standard input is tied to standard output in a process: reading it from
+// the pair stream's reading thread flushed standard output while the
+// writing thread wrote to it, and lines came out torn or twice. In-process
+// streams are not tied, so only the executable shows it.
+TEST(CliMainTest, PairsFromAPipeComeOutWholeOnManyThreads) {
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const char* words[] = {"car", "bus", "doctor", "physician", "bank", "狗"};
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += std::string(words[i % 6]) + "\t" + words[(i * 7 + 1) % 6] + "\n";
+  }
+  RunSpec one({"--kb", kb, "pairs", "-j", "1"}, input);
+  const RunResult expected = RunTavrinWsProcess(one);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  ASSERT_EQ(std::count(expected.out.begin(), expected.out.end(), '\n'), 3000);
+  for (int round = 0; round < 5; ++round) {
+    RunSpec many({"--kb", kb, "pairs", "-j", "4"}, input);
+    const RunResult r = RunTavrinWsProcess(many);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out, expected.out) << "round " << round;
+  }
 }
 
 TEST(CliMainTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
