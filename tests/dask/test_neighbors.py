@@ -41,23 +41,37 @@ def prefixed(query: str, text: bytes) -> bytes:
                     for line in text.splitlines())
 
 
-@pytest.mark.parametrize("k, with_self, senses, tuning", [
-    (5, False, None, {}),
-    (3, True, "max", {"alpha": 3.0, "w_frame": 0.5}),
-    (4, False, "first", {}),
+# The list options as the program spells them and as the functions take them.
+LISTS = {
+    "plain": ([], {}),
+    "no synonyms": (["--no-synonyms"], {"with_synonyms": False}),
+    "per word": (["--per-word"], {"per_word": True}),
+    "min score": (["--min-score", "0.5"], {"min_score": 0.5}),
+}
+
+
+@pytest.mark.parametrize("k, with_self, senses, tuning, listing", [
+    (5, False, None, {}, "plain"),
+    (3, True, "max", {"alpha": 3.0, "w_frame": 0.5}, "plain"),
+    (4, False, "first", {}, "plain"),
+    (4, False, None, {}, "no synonyms"),
+    (4, True, None, {}, "per word"),
+    (None, False, None, {}, "min score"),
 ])
 def test_table_by_word_is_the_program_for_every_word(
-        client, tmp_path, sample, sample_kb, tavrin_ws, k, with_self, senses, tuning):
+        client, tmp_path, sample, sample_kb, tavrin_ws, k, with_self, senses, tuning,
+        listing):
     _, _, order = sample
-    options = ["-k", str(k)]
+    options = ["-k", str(k)] if k else []
     options += ["--with-self"] if with_self else []
     options += ["--senses", senses] if senses else []
     options += [f"--{n.replace('_', '-')}={v}" for n, v in tuning.items()]
+    options += LISTS[listing][0]
     expected = program_lines(tavrin_ws, sample_kb, order, *options)
     want = b"".join(prefixed(w, expected[w]) for w in order)
 
     kwargs = dict(k=k, by="word", with_self=with_self, block_size=37,
-                  client=client, **tuning)
+                  client=client, **tuning, **LISTS[listing][1])
     if senses:
         kwargs["senses"] = senses
     summary = td.neighbor_table(sample_kb, output=tmp_path / "table", **kwargs)

@@ -68,18 +68,14 @@ def default_block_size(entries: int) -> int:
 class NeighborJob:
     """The blocks of a neighbour table, as tasks."""
 
-    def __init__(self, kb_path, k, by, queries, block_size, with_self, pos,
-                 senses, tuning, client):
+    def __init__(self, kb_path, by, queries, block_size, listing, senses, tuning,
+                 client):
         if by not in BY_CHOICES:
             raise ValueError(f"invalid value '{by}' for by: expected entry or word")
-        if not isinstance(k, int) or k < 1:
-            raise ValueError(f"invalid value '{k}' for k: expected a whole number from 1")
+        self.listing = listing
         self.ref = resolve_kb(kb_path)
         self.options = ScoringOptions.make(senses, tuning)
-        if pos is not None and (not isinstance(pos, str) or not pos):
-            raise ValueError(f"invalid value '{pos}' for pos: expected a part of speech")
-        self.by, self.k, self.with_self, self.client = by, k, bool(with_self), client
-        self.pos = pos
+        self.by, self.client = by, client
         count_task = dask.delayed(_tasks.query_count, pure=True)(self.ref, by)
         entry_task = dask.delayed(_tasks.query_count, pure=True)(self.ref, "entry")
         count, entries = _compute([count_task, entry_task], client)
@@ -92,15 +88,14 @@ class NeighborJob:
 
     def frames(self):
         block = dask.delayed(_tasks.neighbor_block, pure=True)
-        return [block(self.ref, self.options, self.by, s, e, self.k, self.with_self,
-                      self.pos)
+        return [block(self.ref, self.options, self.by, s, e, self.listing)
                 for s, e in self.blocks]
 
     def parts(self, directory):
         names = [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
         part = dask.delayed(_tasks.neighbor_part, pure=True)
-        tasks = [part(self.ref, self.options, self.by, s, e, self.k, self.with_self,
-                      self.pos, directory, name)
+        tasks = [part(self.ref, self.options, self.by, s, e, self.listing,
+                      directory, name)
                  for (s, e), name in zip(self.blocks, names)]
         return names, tasks
 

@@ -35,21 +35,20 @@ def query_count(ref, by: str) -> int:
         return facts.entry_count if by == "entry" else len(facts.word_order)
 
 
-def _neighbor_rows(ref, options, by, start, stop, k, with_self, pos):
+def _neighbor_rows(ref, options, by, start, stop, listing):
     with knowledge_base(ref) as (kb, facts):
         scorer = _binding.make_scorer(kb, options)
-        if pos is not None:
-            pos = facts.file_pos(pos)
+        file_pos = None if listing.pos is None else facts.file_pos(listing.pos)
         columns = {name: [] for name in NEIGHBOR_COLUMNS}
         for q in range(start, stop):
             if by == "entry":
                 query = q
-                found = _binding.entry_neighbours(scorer, q, k, with_self, pos,
-                                                  facts.pos[q])
+                found = _binding.entry_neighbours(scorer, q, listing,
+                                                  facts.pos[q], file_pos)
             else:
                 query = facts.first_entry[q]
-                found = _binding.word_neighbours(
-                    scorer, facts.word_order[q], k, with_self, pos)
+                found = _binding.word_neighbours(scorer, facts.word_order[q],
+                                                 listing)
             for rank, (entry, score, query_sense) in enumerate(found, start=1):
                 columns["query"].append(query)
                 columns["rank"].append(rank)
@@ -61,10 +60,10 @@ def _neighbor_rows(ref, options, by, start, stop, k, with_self, pos):
         return frame, facts
 
 
-def neighbor_block(ref, options, by, start, stop, k, with_self, pos):
+def neighbor_block(ref, options, by, start, stop, listing):
     """The table's rows for queries [start, stop), as entry numbers and
     scores."""
-    return _neighbor_rows(ref, options, by, start, stop, k, with_self, pos)[0]
+    return _neighbor_rows(ref, options, by, start, stop, listing)[0]
 
 
 def format_neighbor_rows(frame: pd.DataFrame, facts, by: str) -> bytes:
@@ -79,13 +78,11 @@ def format_neighbor_rows(frame: pd.DataFrame, facts, by: str) -> bytes:
     return "".join(out).encode("utf-8")
 
 
-def neighbor_part(ref, options, by, start, stop, k, with_self, pos, directory,
-                  name):
+def neighbor_part(ref, options, by, start, stop, listing, directory, name):
     """Writes the rows of queries [start, stop) as the part `name` of
     `directory`, or returns them as text when `directory` is None."""
     began = time.perf_counter()
-    frame, facts = _neighbor_rows(ref, options, by, start, stop, k, with_self,
-                                  pos)
+    frame, facts = _neighbor_rows(ref, options, by, start, stop, listing)
     data = format_neighbor_rows(frame, facts, by)
     stats = {"queries": stop - start, "rows": len(frame), "pid": os.getpid(),
              "seconds": time.perf_counter() - began}
