@@ -220,9 +220,26 @@ TEST(CliMainTest, AReadOnlyDirectoryKeepsTheIndexInTheUserCache) {
   fs::permissions(cache, fs::perms::all);
   const std::optional<unsigned> other_user =
       geteuid() == 0 ? std::optional<unsigned>(65534) : std::nullopt;
+  // The other user may not reach the build tree (a checkout in a private
+  // directory): it runs a copy of the program and its libraries from here.
+  const fs::path bin = dir.path() / "bin";
+  if (other_user) {
+    fs::create_directories(bin);
+    for (const char* file :
+         {TAVRIN_WS_EXE, TAVRIN_WS_API_LIBRARY, TAVRIN_KB_LIBRARY}) {
+      fs::copy_file(file, bin / fs::path(file).filename());
+    }
+    fs::permissions(bin, fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+  }
   auto run = [&](std::vector<std::string> args, bool with_cache) {
     RunSpec spec(std::move(args));
     spec.uid = other_user;
+    if (other_user) {
+      spec.program = (bin / fs::path(TAVRIN_WS_EXE).filename()).string();
+      spec.env["LD_LIBRARY_PATH"] = bin.string();
+      spec.cwd = dir.path();  // rel comes back to it from the index's read
+    }
     spec.env["XDG_CACHE_HOME"] = with_cache ? cache.string() : "";
     spec.env["HOME"] = with_cache ? cache.string() : "";
     return RunTavrinWsProcess(spec);

@@ -64,7 +64,8 @@ RunResult RunTavrinWsProcess(const RunSpec& spec) {
       spec.stdout_path ? *spec.stdout_path : (io.path() / "stdout").string();
   const std::string err_path = (io.path() / "stderr").string();
 
-  std::vector<std::string> argv_strings = {TAVRIN_WS_EXE};
+  std::vector<std::string> argv_strings = {
+      spec.program ? *spec.program : std::string(TAVRIN_WS_EXE)};
   argv_strings.insert(argv_strings.end(), spec.args.begin(), spec.args.end());
   std::vector<std::string> env_strings = ChildEnvironment(spec.env);
   std::vector<char*> argv = Pointers(argv_strings);

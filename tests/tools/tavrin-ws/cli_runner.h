@@ -44,6 +44,9 @@ struct RunSpec {
   // must be root to switch), so that a directory the test made read-only is
   // read-only for the program too.
   std::optional<unsigned> uid;
+  // The program to run instead of the built tavrin-ws (child processes
+  // only): a copy another user can reach.
+  std::optional<std::string> program;
 };
 
 // In-process: RunCli with the spec's TAVRIN_KB (other variables are not
