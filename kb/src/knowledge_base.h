@@ -142,6 +142,11 @@ void Install(std::unique_ptr<KnowledgeBase> kb);
 std::size_t BuildTaxa(KnowledgeBase* kb);
 void BuildGbkMap(KnowledgeBase* kb);
 
+// The look-up tables of the word forms that follow from the entries: the
+// parts of speech and the case-folded words (the loader and the image reader
+// both build them).
+void BuildWordFormTables(KnowledgeBase* kb);
+
 // Builds a knowledge base from text; on failure returns null and sets
 // `*error` to the message.
 std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string_view text,

@@ -90,6 +90,11 @@ RunResult RunTavrinWsProcess(const RunSpec& spec) {
     if (in < 0 || out < 0 || err < 0) _exit(126);
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (master >= 0) close(master);
+    if (spec.uid &&
+        (setgid(static_cast<gid_t>(*spec.uid)) != 0 ||
+         setuid(static_cast<uid_t>(*spec.uid)) != 0)) {
+      _exit(126);
+    }
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

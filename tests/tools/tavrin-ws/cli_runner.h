@@ -40,6 +40,10 @@ struct RunSpec {
   // Standard error is a terminal: a pseudo-terminal for a child process,
   // the flag RunCli takes in-process.
   bool err_on_terminal = false;
+  // The child runs as this user and group (child processes only; the test
+  // must be root to switch), so that a directory the test made read-only is
+  // read-only for the program too.
+  std::optional<unsigned> uid;
 };
 
 // In-process: RunCli with the spec's TAVRIN_KB (other variables are not

@@ -222,7 +222,11 @@ TEST(ParseArgumentsTest, RejectsBadNumbersNamingTheOption) {
       {{"--w-def", "-0.1"}, "for --w-def: expected a number of at least 0"},
       {{"--w-class", "nan"}, "invalid value 'nan' for --w-class"},
       {{"--w-frame", "inf"}, "invalid value 'inf' for --w-frame"},
-      {{"--bonus", "1e39"}, "invalid value '1e39' for --bonus"},  // > float
+      // The limit the message names is the one that holds: the largest float.
+      {{"--bonus", "1e39"},
+       "invalid value '1e39' for --bonus: expected a number of at most "
+       "3.40282e+38 (the largest float)"},
+      {{"--alpha", "1e100"}, "at most 3.40282e+38 (the largest float)"},
       {{"--bonus", "0.5x"}, "invalid value '0.5x' for --bonus"},
       {{"--bonus", ""}, "invalid value '' for --bonus"},
       {{"-j", "0"},
@@ -264,6 +268,23 @@ TEST(UsageTest, EveryCommandHasItsOwnHelp) {
   EXPECT_THAT(HelpText(Command::kSim), HasSubstr("--w-def X"));
   EXPECT_THAT(HelpText(Command::kSim),
               HasSubstr("definition term (default 0.25)"));
+}
+
+}  // namespace
+}  // namespace tavrin::tools::ws
+
+namespace tavrin::tools::ws {
+namespace {
+
+TEST(ParseArgumentsTest, VersionWinsOverTheRestOfTheLine) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"},
+        std::vector<std::string>{"sim", "--version"},
+        std::vector<std::string>{"sim", "--version", "--alpha", "x"}}) {
+    const ParseResult r = ParseArguments(args);
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.version);
+  }
 }
 
 }  // namespace
