@@ -30,6 +30,10 @@ class Table {
     data_ = owned_.data();
     size_ = owned_.size();
   }
+  // For a harness that changes a loaded knowledge base in place (the
+  // records fuzz target); only for a table holding its own elements.
+  // Nothing in the library calls it.
+  T& Mutable(std::size_t i) { return owned_[i]; }
   // Reads `count` elements at `data`, which the caller keeps alive.
   void View(const T* data, std::size_t count) {
     std::vector<T>().swap(owned_);
