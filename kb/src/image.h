@@ -19,9 +19,7 @@
 namespace tavrin::kb {
 
 constexpr char kImageMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'K', 'B'};
-// 2: the word forms (separator, irregular forms, suffix rules) after the
-// warnings.
-constexpr std::uint32_t kImageVersion = 2;
+constexpr std::uint32_t kImageVersion = 1;
 
 // Whether `start` (the first bytes of a file) begins like an image.
 bool LooksLikeImage(std::string_view start);

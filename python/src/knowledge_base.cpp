@@ -86,13 +86,31 @@ void KnowledgeBase::CheckEntries(
 }
 
 std::vector<TAVRIN_ULONG> KnowledgeBase::SensesOf(
-    const std::string& word) const {
-  std::vector<TAVRIN_ULONG> senses = host::SensesOf(word);
-  if (senses.empty()) {
-    throw UnknownWordError("unknown word '" + word + "' (not in '" + path_ +
-                           "')");
+    const std::string& word, const std::string& pos) const {
+  host::TypedSenses found = host::FindTypedSenses(word, pos);
+  if (found.senses.empty()) {
+    std::string message = std::move(found.error);
+    if (message.rfind("unknown word", 0) == 0) {
+      message += " (not in '" + path_ + "')";
+    }
+    throw UnknownWordError(message);
   }
-  return senses;
+  return std::move(found.senses);
+}
+
+std::string KnowledgeBase::FilePos(const std::string& pos) const {
+  if (pos.empty()) return pos;
+  std::string spelled = host::FilePartOfSpeech(pos);
+  if (spelled.empty()) {
+    std::string known;
+    for (const std::string& name : tavrin::kb::PartsOfSpeech()) {
+      known += (known.empty() ? "" : ", ") + name;
+    }
+    throw std::invalid_argument("invalid pos '" + pos +
+                                "': expected n, v, a, r or a part of speech "
+                                "of the knowledge base (" + known + ")");
+  }
+  return spelled;
 }
 
 void KnowledgeBase::ShareIndex(CTAVRIN_WS_API* api) const {

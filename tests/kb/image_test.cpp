@@ -18,7 +18,7 @@ namespace {
 using testing::MustLoad;
 
 // Roles, concepts with and without frames, an unknown-to-GBK name (a load
-// warning), senses, links, every kind of relation line, and word forms.
+// warning), senses, links, and every kind of relation line.
 constexpr char kText[] =
     "role agent patient CoEvent adjunct\n"
     "concept thing\nconcept human : thing\nconcept event\n"
@@ -30,10 +30,12 @@ constexpr char kText[] =
     "entry bank n = thing\nentry bank v = event (CoEvent: cure)\n"
     "entry well adj = state\nentry unwell adj = state (adjunct: neg|否)\n"
     "entry 医生 n = human\nentry odd n = 한\n"
+    "entry ice_cream n = thing\nentry Ice_Cream n = human\n"
+    "entry child n = human\nentry axis n = thing\nentry ax n = thing\n"
     "synonyms doctor healer\nantonyms well unwell\n"
     "converses bank@1 bank@2\n"
-    "separator _\nform n doctors = doctor\nform v banked = bank\n"
-    "form n banks = bank\nsuffix n s =\nsuffix adj er =\n";
+    "separator _\nform n children = child\nform n axes = axis ax\n"
+    "suffix n s =\nsuffix n ies = y\n";
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,15 +59,18 @@ std::string Everything(const std::string& index_path) {
     all += std::to_string(n) + " ";
   }
   for (const std::string& w : LoadWarnings()) all += w + "\n";
-  all += std::to_string(c.irregular_forms) + " " +
-         std::to_string(c.suffix_rules) + " " + std::string(WordSeparator());
+  // Word forms, as the word layer asks for them.
+  all += std::string(WordSeparator()) + "|";
   for (const std::string& pos : PartsOfSpeech()) all += pos + ",";
-  for (const char* typed : {"Doctor", "doctors", "Banks", "banked", "healers",
-                            "WELL", "weller", "医生", "zebra"}) {
-    const FoundEntries found = LookUpWord(typed);
-    all += std::string(typed) + "=" +
-           std::to_string(static_cast<int>(found.match)) + ":";
-    for (TAVRIN_ULONG e : found.entries) all += std::to_string(e) + ",";
+  all += std::to_string(c.irregular_forms) + "/" +
+         std::to_string(c.suffix_rules) + "|";
+  for (const char* typed : {"children", "axes", "ice cream", "ICE_CREAM",
+                            "Ice cream", "doctors", "banks", "flies", "x"}) {
+    for (const char* pos : {"", "n", "v"}) {
+      const FoundEntries found = LookUpWord(typed, pos);
+      all += std::to_string(static_cast<int>(found.match)) + ":";
+      for (TAVRIN_ULONG e : found.entries) all += std::to_string(e) + ",";
+    }
   }
   const TAVRIN_ULONG entries = dis.GetUnitNum();
   for (TAVRIN_ULONG e = 0; e <= entries; ++e) {
@@ -126,7 +131,7 @@ class ImageTest : public ::testing::Test {
     MustLoad(kText);
     const Status status = LoadFile(Path("other.tkb"));
     if (!status.ok) {
-      EXPECT_EQ(GetCounts().entries, 8u);
+      EXPECT_EQ(GetCounts().entries, 13u);
       EXPECT_EQ(FindEntries("bank").size(), 2u);
     }
     return status;
@@ -188,18 +193,12 @@ TEST_F(ImageTest, AnyChangedByteIsRefused) {
 
 TEST_F(ImageTest, OtherVersionsAndByteOrdersAreNamed) {
   std::string version = image_;
-  // Little-endian version field: an image of the version before word forms,
-  // and one of a later version.
-  for (const char other : {1, 3}) {
-    version[8] = other;
-    const Status refused = LoadImageBytes(version);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.message.find("format version " +
-                                   std::to_string(int{other}) +
-                                   ", expected version 2"),
-              std::string::npos)
-        << refused.message;
-  }
+  version[8] = 2;  // little-endian version field
+  const Status newer = LoadImageBytes(version);
+  EXPECT_FALSE(newer.ok);
+  EXPECT_NE(newer.message.find("format version 2, expected version 1"),
+            std::string::npos)
+      << newer.message;
   std::string swapped = image_;
   std::swap(swapped[12], swapped[15]);
   std::swap(swapped[13], swapped[14]);

@@ -173,17 +173,15 @@ TEST_F(OutputFaults, ConcurrentIndexWritersNeverLoseTheIndex) {
 
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::atomic<int> failures{0};
+    std::vector<std::string> messages(4);
     std::vector<std::thread> writers;
     for (int w = 0; w < 4; ++w) {
-      writers.emplace_back([&] {
-        const tavrin::kb::Status s =
-            tavrin::kb::WriteSynsetIndex(index, nullptr);
-        if (!s.ok) ++failures;
+      writers.emplace_back([&, w] {
+        messages[w] = tavrin::kb::WriteSynsetIndex(index, nullptr).message;
       });
     }
     for (std::thread& t : writers) t.join();
-    ASSERT_EQ(failures, 0);
+    ASSERT_EQ(messages, std::vector<std::string>(4));
     ASSERT_EQ(ReadFile(index), expected);
     ASSERT_EQ(Names(dir_), std::vector<std::string>{"Tavrin_Synset.idx"});
   }
