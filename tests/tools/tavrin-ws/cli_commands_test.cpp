@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -626,7 +627,10 @@ TEST_F(CliTest, VersionIsPrintedWithoutLoadingAnything) {
   RunSpec spec({"--kb", "/nonexistent.kb", "sim", "--version"});
   const RunResult r = RunTavrinWs(spec);
   EXPECT_EQ(r.status, 0);
-  EXPECT_THAT(r.out, ::testing::MatchesRegex("tavrin-ws [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  // std::regex: GoogleTest's own regular expressions on Windows know no '+'.
+  EXPECT_TRUE(std::regex_match(
+      r.out, std::regex("tavrin-ws [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << r.out;
   EXPECT_THAT(r.err, IsEmpty());
 }
 
