@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "binding.h"
+#include "bound_synset_index.h"
 #include "bundled_kb.h"
 #include "knowledge_base.h"
 #include "py_input.h"
-#include "bound_synset_index.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"

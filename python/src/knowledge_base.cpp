@@ -5,10 +5,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "bound_synset_index.h"
 #include "entry_checks.h"
 #include "errors.h"
-#include "bound_synset_index.h"
-#include "synset_index_file.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"
 
