@@ -58,11 +58,14 @@ std::shared_ptr<KnowledgeBase> Load(const py::object& path) {
 py::dict Info(const KnowledgeBase& kb) {
   struct Figures {
     tavrin::kb::Counts counts;
+    std::string separator;
     std::string index_path;
     std::string index_state;
   };
   const Figures figures = WithKb(kb, [&] {
-    return Figures{tavrin::kb::GetCounts(), host::SynsetIndexPathFor(kb.path()),
+    return Figures{tavrin::kb::GetCounts(),
+                   std::string(tavrin::kb::WordSeparator()),
+                   host::SynsetIndexPathFor(kb.path()),
                    host::SynsetIndexState(kb.path())};
   });
   const tavrin::kb::Counts& c = figures.counts;
@@ -76,6 +79,9 @@ py::dict Info(const KnowledgeBase& kb) {
   info["synonym_groups"] = c.synonym_groups;
   info["antonym_pairs"] = c.antonym_pairs;
   info["converse_pairs"] = c.converse_pairs;
+  info["irregular_forms"] = c.irregular_forms;
+  info["suffix_rules"] = c.suffix_rules;
+  info["word_separator"] = figures.separator;
   info["synset_index"] = figures.index_path;
   info["synset_index_state"] = figures.index_state;
   return info;
@@ -164,8 +170,10 @@ knowledge base then stays loaded and usable.)")
       .def("info", &Info,
            "What is loaded, as a dict: path, concepts, roles, entries, "
            "words, frames, synonym_groups, antonym_pairs, converse_pairs, "
-           "synset_index (its path) and synset_index_state ('present', "
-           "'missing' or 'stale (N bytes, expected M)').")
+           "irregular_forms, suffix_rules, word_separator, synset_index "
+           "(its path) and synset_index_state ('present', 'missing' or "
+           "'stale (N bytes, expected M)'), as `tavrin-ws info` prints "
+           "them.")
       .def("__len__",
            [](const KnowledgeBase& kb) {
              return WithKb(kb, [&] { return kb.EntryCount(); });

@@ -298,7 +298,8 @@ first, second: arrays of entry numbers of the same shape: numpy.uint32
 Returns a float64 array of that shape. IndexError when any entry number is
 out of range (checked before anything is scored). Threads as for pairs().)")
       .def("neighbors", &Neighbors, py::arg("query"), py::arg("k") = 10,
-           py::arg("pos") = py::none(), py::arg("candidates") = py::none(),
+           py::arg("pos") = py::none(), py::arg("candidate_pos") = py::none(),
+           py::arg("candidates") = py::none(),
            py::arg("with_self") = false, py::arg("with_synonyms") = true,
            py::arg("per_word") = false, py::arg("min_score") = py::none(),
            py::arg("threads") = 0,
@@ -308,7 +309,9 @@ query: a word (its senses, read as by sim()) or an entry number. Scores
 every entry of the dictionary, or only `candidates` (an iterable of words,
 meaning their senses, and entry numbers; unknown words are left out with a
 UserWarning). pos (--pos): the query word's senses and the candidates of
-that part of speech only. with_self: keep the query's own senses;
+that part of speech only; candidate_pos: the candidates of that part of
+speech only, whatever the query's senses (it wins over pos for the
+candidates; an entry-number query is one sense whatever pos). with_self: keep the query's own senses;
 with_synonyms=False (--no-synonyms): leave out entries of their synonym
 groups; per_word (--per-word): one neighbour per word, its best-placed
 entry; min_score (--min-score): only neighbours scoring at least this.

@@ -36,6 +36,7 @@ bool AddEntries(const KnowledgeBase& kb, const WordOrEntry& item,
 
 py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
                    const std::optional<std::string>& pos,
+                   const std::optional<std::string>& candidate_pos,
                    py::handle candidates, bool with_self, bool with_synonyms,
                    bool per_word, const std::optional<double>& min_score,
                    long long threads) {
@@ -70,6 +71,7 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
   const std::vector<Row> rows = WithKb(*s.kb, [&] {
     host::NeighbourQuery q;
     q.pos = s.kb->FilePos(typed_pos);
+    if (candidate_pos) q.pos = s.kb->FilePos(*candidate_pos);
     const std::vector<TAVRIN_ULONG> senses =
         SensesOfItem(*s.kb, wanted, typed_pos);
     std::vector<TAVRIN_ULONG> pool;

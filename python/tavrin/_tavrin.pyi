@@ -138,6 +138,7 @@ class Scorer:
         query: Union[str, int],
         k: Optional[int] = 10,
         pos: Optional[str] = None,
+        candidate_pos: Optional[str] = None,
         candidates: Optional[Iterable[Union[str, int]]] = None,
         with_self: bool = False,
         with_synonyms: bool = True,

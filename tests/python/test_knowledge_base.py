@@ -37,8 +37,11 @@ def test_info_matches_the_program(kb, cli):
                        ("frames", "frames"),
                        ("synonym_groups", "synonym groups"),
                        ("antonym_pairs", "antonym pairs"),
-                       ("converse_pairs", "converse pairs")]:
+                       ("converse_pairs", "converse pairs"),
+                       ("irregular_forms", "irregular forms"),
+                       ("suffix_rules", "suffix rules")]:
         assert str(info[key]) == printed[label], key
+    assert f'"{info["word_separator"]}"' == printed["word separator"]
     assert printed["synset index"] == (
         f"{info['synset_index']} ({info['synset_index_state']})")
 

@@ -165,6 +165,19 @@ def test_neighbors_among_candidates(scorer, cli, tmp_path):
         scorer.neighbors("bank", pos="q")
 
 
+def test_candidate_pos_keeps_the_query_senses_and_filters_the_candidates(scorer):
+    kb = scorer.kb
+    for word in ["bank", "run", "hot"]:
+        everything = scorer.neighbors(word, k=None)
+        for pos in ["n", "v", "adj"]:
+            kept = scorer.neighbors(word, k=None, candidate_pos=pos)
+            assert kept == [n for n in everything if n.pos == pos]
+    # pos restricts the query as --pos does; bank has no verb sense.
+    with pytest.raises(tavrin.UnknownWordError):
+        scorer.neighbors("bank", pos="v")
+    assert scorer.neighbors("bank", candidate_pos="v")
+
+
 # Words as people type them, each as `tavrin-ws sim` reads it.
 TYPED = [("Car", "automobile"), ("bank@2", "river"), ("bank#n", "river"),
          ("children", "man"), ("went", "come"), (" dog ", "cat")]
