@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -232,6 +233,22 @@ TEST(CliMainTest, AReadOnlyDirectoryKeepsTheIndexInTheUserCache) {
     fs::permissions(bin, fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
   }
+  // Under the sanitizers the leak checker's suppressions must be in reach
+  // too.
+  std::string leak_options;
+  if (const char* given = std::getenv("LSAN_OPTIONS"); given && other_user) {
+    leak_options = given;
+    const std::string key = "suppressions=";
+    const std::size_t at = leak_options.find(key);
+    if (at != std::string::npos) {
+      const std::size_t from = at + key.size();
+      const std::size_t to = leak_options.find(':', from);
+      const std::string file = leak_options.substr(from, to - from);
+      const fs::path copy = bin / "lsan.supp";
+      fs::copy_file(file, copy);
+      leak_options.replace(from, file.size(), copy.string());
+    }
+  }
   auto run = [&](std::vector<std::string> args, bool with_cache) {
     RunSpec spec(std::move(args));
     spec.uid = other_user;
@@ -239,6 +256,7 @@ TEST(CliMainTest, AReadOnlyDirectoryKeepsTheIndexInTheUserCache) {
       spec.program = (bin / fs::path(TAVRIN_WS_EXE).filename()).string();
       spec.env["LD_LIBRARY_PATH"] = bin.string();
       spec.cwd = dir.path();  // rel comes back to it from the index's read
+      if (!leak_options.empty()) spec.env["LSAN_OPTIONS"] = leak_options;
     }
     spec.env["XDG_CACHE_HOME"] = with_cache ? cache.string() : "";
     spec.env["HOME"] = with_cache ? cache.string() : "";
