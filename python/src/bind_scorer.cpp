@@ -227,6 +227,21 @@ void BindScorer(py::module_& module) {
       .def_property_readonly("senses", &SensesName,
                              "'max', 'first', 'ranked', or None for each "
                              "call's default.")
+      .def("__repr__",
+           [](const Scorer& s) {
+             const py::object rule = SensesName(s);
+             return "<tavrin.Scorer '" + s.kb->path() + "' alpha=" +
+                    py::repr(py::float_(s.tuning.alpha)).cast<std::string>() +
+                    " w_class=" +
+                    py::repr(py::float_(s.tuning.w_class)).cast<std::string>() +
+                    " w_frame=" +
+                    py::repr(py::float_(s.tuning.w_frame)).cast<std::string>() +
+                    " w_def=" +
+                    py::repr(py::float_(s.tuning.w_def)).cast<std::string>() +
+                    " bonus=" +
+                    py::repr(py::float_(s.tuning.bonus)).cast<std::string>() +
+                    " senses=" + py::repr(rule).cast<std::string>() + ">";
+           })
       .def("sim",
            [](const Scorer& s, const std::string& first,
               const std::string& second, const std::optional<std::string>& pos) {

@@ -28,6 +28,9 @@ def test_defaults_are_the_programs():
         1.5, 0.5, 0.125, 0.25, 0.125)
     assert s.senses is None
     assert s.sim("car", "automobile") == 1.0
+    assert repr(tavrin.Scorer(s.kb, alpha=3, senses="ranked")) == (
+        f"<tavrin.Scorer '{s.kb.path}' alpha=3.0 w_class=0.5 w_frame=0.125 "
+        "w_def=0.25 bonus=0.125 senses='ranked'>")
 
 
 @pytest.mark.parametrize("keywords, options", SETTINGS)
