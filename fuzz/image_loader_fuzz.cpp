@@ -46,10 +46,12 @@ void AskEverything() {
     (void)tax.Get_Tax_Fram(def->Node[0].Sememe);
     unsigned short path[HYPERNYM_PATH_MAX];
     tax.Get_HypernymPath(def->Node[0].Sememe, path);
+    // A damaged image that fits its checksum may list other entries for a
+    // word; they must still be entries.
     const std::string word(tavrin::kb::WordOf(e));
-    bool found = false;
-    for (TAVRIN_ULONG s : tavrin::kb::EntriesOf(word)) found |= s == e;
-    Require(found, "an entry is among its word's entries");
+    for (TAVRIN_ULONG s : tavrin::kb::EntriesOf(word)) {
+      Require(s < entries, "a word's entries are entries");
+    }
     (void)tavrin::kb::PosOf(e);
     (void)tavrin::kb::DefinitionText(e);
   }

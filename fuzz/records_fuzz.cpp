@@ -168,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     fuzzed.weight_frame = specials[head[8] % 7];
   }
 
-  std::uint32_t& slot_x = g_kb->entry_record[x];
-  std::uint32_t& slot_y = g_kb->entry_record[y];
+  std::uint32_t& slot_x = g_kb->entry_record.Mutable(x);
+  std::uint32_t& slot_y = g_kb->entry_record.Mutable(y);
   const std::uint32_t saved_x = slot_x, saved_y = slot_y;
   S_DEF& record_a = g_kb->records.Mutable(g_first_slot);
   S_DEF& record_b = g_kb->records.Mutable(g_first_slot + 1);

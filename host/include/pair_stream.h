@@ -37,7 +37,7 @@ struct PairStreamOptions {
   // Whether the next read returns without waiting for input (the input's
   // buffer holds more). Items read are handed to the scorers in batches
   // while it says so, and at once when it does not; without it, one by one.
-  std::function<bool()> input_ready;
+  std::function<bool()> input_ready = {};
 };
 
 // Calls read(&item) on the calling thread until it returns false (the end

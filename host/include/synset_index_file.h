@@ -1,6 +1,11 @@
 // synset_index_file.h - the synset index that lives beside a knowledge-base
 // file, and the relations of two words through it.
 //
+// The earlier, unbound form: one "Tavrin_Synset.idx" per directory, checked
+// by its size alone. tavrin-ws and the Python package use the index bound to
+// its knowledge base (bound_synset_index.h); these calls stay for hosts
+// that keep such a file. FirstRelatedSenses serves both.
+//
 // The similarity library reads "Tavrin_Synset.idx" from the current
 // directory only, so the index is written into the knowledge base's directory
 // and loaded from there by making that directory current for the duration of

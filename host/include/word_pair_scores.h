@@ -21,7 +21,7 @@ struct WordPairView {
   bool skip = false;  // carries no pair (a blank line)
   // Part of speech of both words unless one names its own (FindTypedSenses);
   // empty for any.
-  std::string_view pos;
+  std::string_view pos = {};
 };
 
 // Scores `count` pairs (`pair_at(i)` gives pair i), the senses of each pair

@@ -99,12 +99,25 @@ TypedSenses FindTypedSenses(std::string_view typed, std::string_view pos) {
       return result;
     }
   }
-  // A word the file holds as typed wins over reading '#' and '@' in it.
+  // A word the file holds as typed (or but for case or its separators)
+  // wins over reading '#' and '@' in it: "C#" stays a word.
   tavrin::kb::FoundEntries found = tavrin::kb::LookUpWord(word, run_pos);
-  if (found.match == tavrin::kb::WordMatch::kExact) {
+  if (found.match == tavrin::kb::WordMatch::kExact ||
+      found.match == tavrin::kb::WordMatch::kCaseFolded ||
+      found.match == tavrin::kb::WordMatch::kSeparators) {
     result.senses = std::move(found.entries);
     return result;
   }
+  // A suffix that does not read as "@N" or "#P" is left to the whole word,
+  // should its base forms have found it.
+  const auto whole_or = [&](std::string error) {
+    if (!found.entries.empty()) {
+      result.senses = std::move(found.entries);
+    } else {
+      result.error = std::move(error);
+    }
+    return result;
+  };
 
   std::string_view base = word;
   unsigned sense = 0;
@@ -112,23 +125,28 @@ TypedSenses FindTypedSenses(std::string_view typed, std::string_view pos) {
   if (at != std::string_view::npos && at > 0) {
     sense = ParseSenseNumber(base.substr(at + 1));
     if (sense == 0) {
-      result.error = "bad sense number in " + Quote(word) +
-                     ", expected WORD@N with N from 1";
-      return result;
+      return whole_or("bad sense number in " + Quote(word) +
+                      ", expected WORD@N with N from 1");
     }
     base = base.substr(0, at);
   }
   std::string word_pos = run_pos;
-  const std::size_t hash = base.rfind('#');
+  bool literal = false;  // the word before "@N" is a word as typed ("C#")
+  if (base.size() != word.size()) {
+    tavrin::kb::FoundEntries before_at = tavrin::kb::LookUpWord(base, run_pos);
+    literal = before_at.match == tavrin::kb::WordMatch::kExact ||
+              before_at.match == tavrin::kb::WordMatch::kCaseFolded ||
+              before_at.match == tavrin::kb::WordMatch::kSeparators;
+  }
+  const std::size_t hash = literal ? std::string_view::npos : base.rfind('#');
   if (hash != std::string_view::npos && hash > 0) {
     const std::string_view typed_pos = base.substr(hash + 1);
     word_pos = FilePartOfSpeech(typed_pos);
     if (word_pos.empty()) {
-      result.error = "unknown part of speech " + Quote(typed_pos) + " in " +
-                     Quote(word) +
-                     ", expected n, v, a, r or one of the knowledge base's (" +
-                     FilePartsOfSpeech() + ")";
-      return result;
+      return whole_or("unknown part of speech " + Quote(typed_pos) + " in " +
+                      Quote(word) +
+                      ", expected n, v, a, r or one of the knowledge base's (" +
+                      FilePartsOfSpeech() + ")");
     }
     base = base.substr(0, hash);
   }

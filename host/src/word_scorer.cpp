@@ -69,8 +69,10 @@ std::vector<int> SenseRanks(const std::vector<TAVRIN_ULONG>& senses) {
 }
 
 int SenseRankOf(TAVRIN_ULONG entry) {
-  const std::vector<TAVRIN_ULONG> senses =
-      tavrin::kb::FindEntries(tavrin::kb::WordOf(entry));
+  // Asked for every candidate of every neighbour query: the look-up that
+  // copies nothing.
+  const tavrin::kb::EntryList senses =
+      tavrin::kb::EntriesOf(tavrin::kb::WordOf(entry));
   const std::string_view pos = tavrin::kb::PosOf(entry);
   int rank = 1;
   for (TAVRIN_ULONG e : senses) {

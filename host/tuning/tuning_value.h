@@ -20,9 +20,12 @@ inline std::string TuningValueProblem(double value, bool is_alpha,
                                       float* target) {
   const char* expected = is_alpha ? "expected a number greater than 0"
                                   : "expected a number of at least 0";
-  if (!std::isfinite(value) || value > std::numeric_limits<float>::max() ||
-      (is_alpha ? !(value > 0) : !(value >= 0))) {
+  if (!std::isfinite(value) || (is_alpha ? !(value > 0) : !(value >= 0))) {
     return expected;
+  }
+  // The limit a user meets here is the float's, not the sign's.
+  if (value > std::numeric_limits<float>::max()) {
+    return "expected a number of at most 3.40282e+38 (the largest float)";
   }
   const float narrowed = static_cast<float>(value);
   if (is_alpha && narrowed == 0.0f) return "too small";

@@ -87,7 +87,7 @@ bool InCanonicalOrder(const S_DEF& def, int n) {
 
 // Canonical form of a record whose slots are in canonical order: only the
 // derived fields change.
-void FinishInPlace(S_DEF* def, int n) {
+void FinishInPlace(S_DEF* def, int n, bool clear_unused) {
   int roles = 0;
   for (int i = 0; i < n; ++i) {
     S_DEF_NODE& node = def->Node[i];
@@ -108,9 +108,53 @@ void FinishInPlace(S_DEF* def, int n) {
   for (int i = n - 1; i >= 1; --i) {
     def->Node[def->Node[i].Parent].FirstChild = static_cast<unsigned char>(i);
   }
-  std::memset(&def->Node[n], 0, sizeof(S_DEF_NODE) * (DEF_MAX_NODES - n));
+  if (clear_unused) {
+    std::memset(&def->Node[n], 0, sizeof(S_DEF_NODE) * (DEF_MAX_NODES - n));
+  }
   def->NodeNum = static_cast<unsigned char>(n);
   def->ItemNum = static_cast<unsigned char>(n + roles);
+}
+
+// Whether every node but the root hangs directly from the root, the shape
+// of most definitions: then the root's run is the whole order.
+bool IsFlat(const S_DEF& def, int n) {
+  for (int i = 1; i < n; ++i) {
+    if (def.Node[i].Parent != 0) return false;
+  }
+  return true;
+}
+
+// Canonical form of a flat tree, as the general way below makes it: the
+// children sorted stably by Role, then Sememe (leaves have no sub-tree to
+// tell them apart further), links renumbered along.
+void SortFlat(S_DEF* def, int n, bool clear_unused) {
+  S_DEF_NODE source[DEF_MAX_NODES];
+  std::memcpy(source, def->Node, sizeof(S_DEF_NODE) * n);
+  unsigned char order[DEF_MAX_NODES];
+  order[0] = 0;
+  for (int i = 1; i < n; ++i) {
+    const unsigned char x = static_cast<unsigned char>(i);
+    const S_DEF_NODE& b = source[x];
+    int j = i - 1;
+    while (j >= 1) {
+      const S_DEF_NODE& a = source[order[j]];
+      if (a.Role < b.Role || (a.Role == b.Role && a.Sememe <= b.Sememe)) break;
+      order[j + 1] = order[j];
+      --j;
+    }
+    order[j + 1] = x;
+  }
+  unsigned char new_index[DEF_MAX_NODES];
+  for (int t = 0; t < n; ++t) new_index[order[t]] = static_cast<unsigned char>(t);
+  for (int t = 0; t < n; ++t) {
+    const int old = order[t];
+    S_DEF_NODE& out = def->Node[t];
+    out = source[old];
+    const unsigned char link = source[old].Link;
+    out.Link = link < n && link != old ? new_index[link] : kNone;
+    out.Parent = t == 0 ? kNone : 0;
+  }
+  FinishInPlace(def, n, clear_unused);
 }
 
 }  // namespace
@@ -126,7 +170,7 @@ ChildRun ChildrenOf(const S_DEF& def, int node) {
   return run;
 }
 
-void Canonicalize(S_DEF* def) {
+void Canonicalize(S_DEF* def, bool clear_unused) {
   if (def->NodeNum <= 1) {
     // The root alone: only its structure fields and the unused slots.
     S_DEF_NODE root = def->Node[0];
@@ -134,7 +178,7 @@ void Canonicalize(S_DEF* def) {
     root.Link = kNone;
     root.Level = 0;
     root.FirstChild = kNone;
-    std::memset(def->Node, 0, sizeof def->Node);
+    if (clear_unused) std::memset(def->Node, 0, sizeof def->Node);
     def->Node[0] = root;
     def->NodeNum = 1;
     def->ItemNum = root.Role == ROLE_NONE ? 1 : 2;
@@ -142,7 +186,11 @@ void Canonicalize(S_DEF* def) {
   }
   const int usable = UsableNodes(*def);
   if (InCanonicalOrder(*def, usable)) {
-    FinishInPlace(def, usable);
+    FinishInPlace(def, usable, clear_unused);
+    return;
+  }
+  if (IsFlat(*def, usable)) {
+    SortFlat(def, usable, clear_unused);
     return;
   }
   Forest f;
@@ -221,7 +269,7 @@ void Canonicalize(S_DEF* def) {
         link < f.n && link != old && f.kept[link] ? new_index[link] : kNone;
     if (in.Role != ROLE_NONE) ++roles;
   }
-  std::memset(&def->Node[count], 0,
+  if (clear_unused) std::memset(&def->Node[count], 0,
               sizeof(S_DEF_NODE) * (DEF_MAX_NODES - count));
   def->NodeNum = static_cast<unsigned char>(count);
   def->ItemNum = static_cast<unsigned char>(count + roles);

@@ -38,7 +38,9 @@ ChildRun ChildrenOf(const S_DEF& def, int node);
 // - NodeNum and ItemNum are set, slots from NodeNum on are zeroed.
 // Role and Sememe values are kept as they are, the root's too. A NodeNum of
 // 0 is read as 1 and one above 64 as 64. Reserved is left alone.
-void Canonicalize(S_DEF* def);
+// With `clear_unused` false the slots from NodeNum on are left as they are,
+// for a caller that copies only the slots in use.
+void Canonicalize(S_DEF* def, bool clear_unused = true);
 
 }  // namespace tavrin::kb
 

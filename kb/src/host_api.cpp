@@ -46,7 +46,15 @@ Status LoadFile(const std::string& path) {
   } catch (const std::bad_alloc&) {
     return Status::Error(path + ": out of memory while reading the file");
   }
-  return LoadText(text, path);
+  std::unique_ptr<KnowledgeBase> kb;
+  try {
+    kb = ParseKnowledgeBase(std::move(text), path, &error);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(path + ": out of memory while loading");
+  }
+  if (kb == nullptr) return Status::Error(error);
+  Install(std::move(kb));
+  return Status::Ok();
 }
 
 Status LoadText(std::string_view text, std::string_view source_name) {

@@ -1,7 +1,9 @@
 #include "image.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "parser.h"
@@ -20,7 +22,8 @@ constexpr std::size_t kRecordsAt = 32;
 constexpr std::size_t kRecordCountAt = 40;
 constexpr std::size_t kHeaderSize = 48;
 constexpr std::uint32_t kByteOrder = 0x01020304u;
-constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
+// Images from this size on are summed on a thread of their own.
+constexpr std::size_t kSumAsideFrom = std::size_t{1} << 20;
 
 static_assert(sizeof(S_DEF) == 516, "records are written as they are");
 
@@ -35,6 +38,17 @@ void PutBytes(std::string* out, std::string_view bytes) {
   Put<std::uint32_t>(out, static_cast<std::uint32_t>(bytes.size()));
   out->append(bytes);
 }
+
+void Align(std::string* out) { out->resize((out->size() + 63) / 64 * 64, '\0'); }
+
+template <typename T>
+void PutArray(std::string* out, const Table<T>& table) {
+  Align(out);
+  out->append(reinterpret_cast<const char*>(table.data()),
+              sizeof(T) * table.size());
+}
+
+std::size_t Aligned(std::size_t at) { return (at + 63) / 64 * 64; }
 
 template <typename T>
 void PutAt(std::string* out, std::size_t at, T value) {
@@ -159,25 +173,13 @@ std::string ImageOf(const KnowledgeBase& kb) {
     Put(&out, name.frame);
     Put(&out, name.nearest_frame);
   }
-  // Words in order of first use, as the loader numbers them.
-  std::unordered_map<std::uint32_t, std::uint32_t> word_id;
-  std::vector<std::uint32_t> word_of_entry(kb.entries.size());
-  std::string words;
-  for (std::size_t e = 0; e < kb.entries.size(); ++e) {
-    const auto [it, fresh] = word_id.emplace(
-        kb.entries[e].word.offset, static_cast<std::uint32_t>(word_id.size()));
-    if (fresh) PutBytes(&words, kb.WordOfEntry(static_cast<TAVRIN_ULONG>(e)));
-    word_of_entry[e] = it->second;
-  }
-  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(word_id.size()));
-  out += words;
+  // Counts of the arrays that follow the tables, in place.
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.paths.size()));
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.entries.size()));
-  for (std::size_t e = 0; e < kb.entries.size(); ++e) {
-    Put(&out, word_of_entry[e]);
-    Put(&out, kb.entries[e].pos.offset);
-    Put(&out, kb.entries[e].pos.size);
-    Put(&out, kb.entry_record[e]);
-  }
+  Put<std::uint32_t>(&out,
+                     static_cast<std::uint32_t>(kb.word_index.slots().size()));
+  Put<std::uint32_t>(
+      &out, static_cast<std::uint32_t>(kb.word_index.records().size()));
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.synonym_groups.size()));
   for (const auto& group : kb.synonym_groups) {
     Put<std::uint32_t>(&out, static_cast<std::uint32_t>(group.size()));
@@ -195,8 +197,55 @@ std::string ImageOf(const KnowledgeBase& kb) {
   }
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.warnings.size()));
   for (const std::string& warning : kb.warnings) PutBytes(&out, warning);
+  // Word forms. The maps in key order, so that one knowledge base always
+  // gives the same bytes.
+  PutBytes(&out, kb.separator);
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.form_lines));
+  std::vector<const std::string*> keys;
+  for (const auto& [inflected, forms] : kb.forms) keys.push_back(&inflected);
+  std::sort(keys.begin(), keys.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(keys.size()));
+  for (const std::string* inflected : keys) {
+    PutBytes(&out, *inflected);
+    const std::vector<IrregularForm>& forms = kb.forms.at(*inflected);
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(forms.size()));
+    for (const IrregularForm& form : forms) {
+      PutBytes(&out, form.pos);
+      Put<std::uint32_t>(&out, static_cast<std::uint32_t>(form.bases.size()));
+      for (const std::string& base : form.bases) PutBytes(&out, base);
+    }
+  }
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.suffix_rules.size()));
+  for (const SuffixRule& rule : kb.suffix_rules) {
+    PutBytes(&out, rule.pos);
+    PutBytes(&out, rule.suffix);
+    PutBytes(&out, rule.replacement);
+  }
+  keys.clear();
+  for (const auto& [folded, first] : kb.by_folded_word) keys.push_back(&folded);
+  std::sort(keys.begin(), keys.end(),
+            [](const std::string* a, const std::string* b) { return *a < *b; });
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(keys.size()));
+  for (const std::string* folded : keys) {
+    PutBytes(&out, *folded);
+    const std::vector<std::uint32_t>& first = kb.by_folded_word.at(*folded);
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(first.size()));
+    for (std::uint32_t e : first) Put(&out, e);
+  }
+  Put<std::uint32_t>(&out,
+                     static_cast<std::uint32_t>(kb.parts_of_speech.size()));
+  for (const std::string& pos : kb.parts_of_speech) PutBytes(&out, pos);
 
-  out.resize((out.size() + 63) / 64 * 64, '\0');
+  // The arrays, each 64-aligned: per code, the paths, per entry, the
+  // entries' records, the word table's slots and records; then the records.
+  PutArray(&out, kb.taxa);
+  PutArray(&out, kb.paths);
+  PutArray(&out, kb.entries);
+  PutArray(&out, kb.entry_record);
+  PutArray(&out, kb.word_index.slots());
+  PutArray(&out, kb.word_index.records());
+  Align(&out);
   const std::size_t records_at = out.size();
   out.append(reinterpret_cast<const char*>(kb.records.data()),
              sizeof(S_DEF) * kb.records.size());
@@ -218,12 +267,6 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
                                          std::string_view source_name,
                                          std::string* error) {
   const std::string name(source_name);
-  auto damaged = [&](const std::string& what) {
-    *error = name + ": damaged knowledge-base image (" + what +
-             "), expected an image written by tavrin-ws compile; compile "
-             "it again";
-    return nullptr;
-  };
   if (!LooksLikeImage({data, size})) {
     *error = name + ": not a knowledge-base image, expected a file written "
                     "by tavrin-ws compile";
@@ -255,10 +298,38 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
              (size < file_size ? " (truncated)" : "") + "; compile it again";
     return nullptr;
   }
-  if (ImageChecksum(data + kRecordsAt, size - kRecordsAt) !=
-      GetAt<std::uint64_t>(data, kChecksumAt)) {
-    return damaged("checksum mismatch");
+  // Summing a large image takes as long as reading its tables, so the two
+  // run side by side; nothing read is used before the sum is known to match,
+  // and a table that fails a check is reported as such only when it does.
+  const std::uint64_t expected_sum = GetAt<std::uint64_t>(data, kChecksumAt);
+  auto sum_of_image = [data, size] {
+    return ImageChecksum(data + kRecordsAt, size - kRecordsAt);
+  };
+  std::future<std::uint64_t> pending;
+  if (size >= kSumAsideFrom) {
+    try {
+      pending = std::async(std::launch::async, sum_of_image);
+    } catch (const std::system_error&) {
+      // No thread to spare: summed below instead.
+    }
   }
+  bool sum_known = false;
+  bool sum_ok = false;
+  auto sum_matches = [&] {
+    if (!sum_known) {
+      sum_ok = (pending.valid() ? pending.get() : sum_of_image()) ==
+               expected_sum;
+      sum_known = true;
+    }
+    return sum_ok;
+  };
+  auto damaged = [&](const std::string& what) {
+    *error = name + ": damaged knowledge-base image (" +
+             (sum_matches() ? what : std::string("checksum mismatch")) +
+             "), expected an image written by tavrin-ws compile; compile "
+             "it again";
+    return nullptr;
+  };
   const auto records_at = GetAt<std::uint64_t>(data, kRecordsAt);
   const auto record_count = GetAt<std::uint64_t>(data, kRecordCountAt);
   if (records_at < kHeaderSize || records_at > size ||
@@ -307,24 +378,10 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   if (roles != kb->roles) in.Fail("role count");
 
-  const std::uint32_t word_count = in.GetCount(4);
-  std::vector<std::string_view> words(word_count);
-  for (std::string_view& word : words) word = in.GetBytes();
-  const std::uint32_t entry_count = in.GetCount(16);
-  std::vector<std::uint32_t> word_of_entry(entry_count);
-  kb->entries.resize(entry_count);
-  kb->entry_record.resize(entry_count);
-  for (std::uint32_t e = 0; e < entry_count && in.ok(); ++e) {
-    word_of_entry[e] = in.Get<std::uint32_t>();
-    kb->entries[e].pos.offset = in.Get<std::uint32_t>();
-    kb->entries[e].pos.size = in.Get<std::uint32_t>();
-    kb->entry_record[e] = in.Get<std::uint32_t>();
-    if (word_of_entry[e] >= word_count ||
-        !SpanWithin(kb->entries[e].pos, kb->text.size()) ||
-        kb->entry_record[e] >= record_count) {
-      in.Fail("an entry out of range");
-    }
-  }
+  const std::uint32_t path_count = in.Get<std::uint32_t>();
+  const std::uint32_t entry_count = in.Get<std::uint32_t>();
+  const std::uint32_t slot_count = in.Get<std::uint32_t>();
+  const std::uint32_t word_units = in.Get<std::uint32_t>();
   const std::uint32_t group_count = in.GetCount(4);
   kb->synonym_groups.resize(group_count);
   for (auto& group : kb->synonym_groups) {
@@ -354,9 +411,106 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   for (std::uint32_t i = 0; i < warning_count && in.ok(); ++i) {
     kb->warnings.emplace_back(in.GetBytes());
   }
+  kb->separator = std::string(in.GetBytes());
+  kb->form_lines = in.Get<std::uint32_t>();
+  const std::uint32_t inflected_count = in.GetCount(8);
+  for (std::uint32_t i = 0; i < inflected_count && in.ok(); ++i) {
+    std::vector<IrregularForm>& forms = kb->forms[std::string(in.GetBytes())];
+    const std::uint32_t form_count = in.GetCount(8);
+    for (std::uint32_t f = 0; f < form_count && in.ok(); ++f) {
+      IrregularForm form;
+      form.pos = std::string(in.GetBytes());
+      const std::uint32_t base_count = in.GetCount(4);
+      for (std::uint32_t b = 0; b < base_count && in.ok(); ++b) {
+        form.bases.emplace_back(in.GetBytes());
+      }
+      forms.push_back(std::move(form));
+    }
+  }
+  const std::uint32_t rule_count = in.GetCount(12);
+  for (std::uint32_t r = 0; r < rule_count && in.ok(); ++r) {
+    SuffixRule rule;
+    rule.pos = std::string(in.GetBytes());
+    rule.suffix = std::string(in.GetBytes());
+    rule.replacement = std::string(in.GetBytes());
+    kb->suffix_rules.push_back(std::move(rule));
+  }
+  const std::uint32_t folded_count = in.GetCount(8);
+  for (std::uint32_t i = 0; i < folded_count && in.ok(); ++i) {
+    std::vector<std::uint32_t>& first =
+        kb->by_folded_word[std::string(in.GetBytes())];
+    const std::uint32_t count = in.GetCount(4);
+    for (std::uint32_t k = 0; k < count && in.ok(); ++k) {
+      first.push_back(in.Get<std::uint32_t>());
+      if (first.back() >= entry_count) in.Fail("a folded word out of range");
+    }
+  }
+  const std::uint32_t pos_count = in.GetCount(4);
+  for (std::uint32_t i = 0; i < pos_count && in.ok(); ++i) {
+    kb->parts_of_speech.emplace_back(in.GetBytes());
+  }
   if (!in.ok()) return damaged(in.what());
-  for (std::size_t at = in.at(); at < records_at; ++at) {
-    if (data[at] != '\0') return damaged("bytes after the tables");
+
+  // The arrays, where the writer put them: each 64-aligned after the last.
+  std::size_t at = in.at();
+  bool placed = true;
+  auto place = [&](std::uint64_t count, std::size_t item) -> const char* {
+    const std::size_t begin = Aligned(at);
+    for (std::size_t k = at; k < begin && k < records_at; ++k) {
+      placed &= data[k] == '\0';
+    }
+    if (!placed || begin > records_at || count > (records_at - begin) / item) {
+      placed = false;
+      return nullptr;
+    }
+    at = begin + count * item;
+    return data + begin;
+  };
+  const char* taxa = place(kb->names.size(), sizeof(Taxon));
+  const char* paths = place(path_count, sizeof(std::uint16_t));
+  const char* entries = place(entry_count, sizeof(Entry));
+  const char* entry_record = place(entry_count, sizeof(std::uint32_t));
+  const char* slots = place(slot_count, sizeof(WordIndex::Slot));
+  const char* word_records = place(word_units, sizeof(TAVRIN_ULONG));
+  if (!placed || Aligned(at) != records_at) return damaged("arrays out of place");
+  for (std::size_t k = at; k < records_at; ++k) {
+    if (data[k] != '\0') return damaged("bytes after the arrays");
+  }
+  // Everything the facade follows, checked once here: a damaged image that
+  // fits its checksum may give odd answers, never a read out of bounds.
+  kb->taxa.View(reinterpret_cast<const Taxon*>(taxa), kb->names.size());
+  kb->paths.View(reinterpret_cast<const std::uint16_t*>(paths), path_count);
+  for (std::size_t c = 0; c < kb->taxa.size(); ++c) {
+    const Taxon& t = kb->taxa[c];
+    const Name& n = kb->names[c];
+    if (t.is_concept != (n.is_role ? 0 : 1) || t.hypernym != n.hypernym ||
+        t.nearest_frame != (n.is_role ? -1 : n.nearest_frame) ||
+        t.path_length >= HYPERNYM_PATH_MAX ||
+        std::uint64_t{t.path_offset} + t.path_length > path_count) {
+      return damaged("taxonomy data out of range");
+    }
+  }
+  for (std::uint16_t code : kb->paths) {
+    if (code >= kb->names.size()) return damaged("a path out of range");
+  }
+  std::vector<bool> word_starts;
+  if (!kb->word_index.Use(
+          reinterpret_cast<const WordIndex::Slot*>(slots), slot_count,
+          reinterpret_cast<const TAVRIN_ULONG*>(word_records), word_units,
+          entry_count, &word_starts)) {
+    return damaged("word table out of range");
+  }
+  kb->entries.View(reinterpret_cast<const Entry*>(entries), entry_count);
+  kb->entry_record.View(reinterpret_cast<const std::uint32_t*>(entry_record),
+                        entry_count);
+  for (std::uint32_t e = 0; e < entry_count; ++e) {
+    const Entry& entry = kb->entries[e];
+    if (entry.word.offset >= word_starts.size() ||
+        !word_starts[entry.word.offset] ||
+        !SpanWithin(entry.pos, kb->text.size()) ||
+        kb->entry_record[e] >= record_count) {
+      return damaged("an entry out of range");
+    }
   }
 
   const S_DEF* records = reinterpret_cast<const S_DEF*>(data + records_at);
@@ -366,15 +520,8 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
     }
   }
   if (kb->frames > record_count) return damaged("frame count");
-  if (BuildTaxa(kb.get()) != kb->names.size() - kb->roles) {
-    return damaged("a hypernym cycle");
-  }
   BuildGbkMap(kb.get());
-  const std::vector<WordIndex::WordRef> refs =
-      kb->word_index.Build(words, word_of_entry);
-  for (std::uint32_t e = 0; e < entry_count; ++e) {
-    kb->entries[e].word = refs[word_of_entry[e]];
-  }
+  if (!sum_matches()) return damaged("checksum mismatch");
   kb->records.Use(records, static_cast<std::size_t>(record_count),
                   std::move(owner));
   return kb;

@@ -13,6 +13,7 @@
 #include "Tavrin_Def.h"
 #include "name_map.h"
 #include "record_pool.h"
+#include "table.h"
 #include "tavrin_kb.h"
 #include "word_index.h"
 
@@ -78,12 +79,12 @@ struct KnowledgeBase {
   // Backing store of every name, word and part of speech.
   std::string text;
   std::vector<Name> names;  // by code
-  std::vector<Taxon> taxa;  // by code
-  std::vector<std::uint16_t> paths;  // see Taxon
-  std::vector<Entry> entries;
+  Table<Taxon> taxa;  // by code
+  Table<std::uint16_t> paths;  // see Taxon
+  Table<Entry> entries;
   // Definitions and frames, each distinct record once (record_pool.h).
   RecordStore records;
-  std::vector<std::uint32_t> entry_record;  // entry -> index into records
+  Table<std::uint32_t> entry_record;  // entry -> index into records
   std::size_t frames = 0;
   // GBK form of every name GBK can express -> code. Keys view gbk_text.
   std::string gbk_text;
@@ -141,9 +142,18 @@ void Install(std::unique_ptr<KnowledgeBase> kb);
 std::size_t BuildTaxa(KnowledgeBase* kb);
 void BuildGbkMap(KnowledgeBase* kb);
 
+// The look-up tables of the word forms that follow from the entries: the
+// parts of speech and the case-folded words (the loader and the image reader
+// both build them).
+void BuildWordFormTables(KnowledgeBase* kb);
+
 // Builds a knowledge base from text; on failure returns null and sets
 // `*error` to the message.
 std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string_view text,
+                                                  std::string_view source_name,
+                                                  std::string* error);
+// The same for text it may free once it is no longer needed.
+std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string&& text,
                                                   std::string_view source_name,
                                                   std::string* error);
 

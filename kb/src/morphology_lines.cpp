@@ -11,7 +11,8 @@
 #include "case_fold.h"
 #include "parser.h"
 
-namespace tavrin::kb::parsing {
+namespace tavrin::kb {
+namespace parsing {
 namespace {
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
@@ -90,12 +91,7 @@ bool Parser::ParseSuffix() {
 }
 
 bool Parser::ResolveMorphology(KnowledgeBase* kb) {
-  for (const RawEntry& e : entries_) {
-    if (std::find(kb->parts_of_speech.begin(), kb->parts_of_speech.end(),
-                  e.pos) == kb->parts_of_speech.end()) {
-      kb->parts_of_speech.emplace_back(e.pos);
-    }
-  }
+  BuildWordFormTables(kb);
   const auto check_pos = [&](std::string_view pos, const Position& at) {
     if (std::find(kb->parts_of_speech.begin(), kb->parts_of_speech.end(),
                   pos) != kb->parts_of_speech.end()) {
@@ -146,16 +142,28 @@ bool Parser::ResolveMorphology(KnowledgeBase* kb) {
                                 std::string(raw.replacement)});
   }
 
-  // Words that are not their own folded form; a file in one case (most
-  // imports) adds nothing here.
+  return true;
+}
+
+}  // namespace parsing
+
+void BuildWordFormTables(KnowledgeBase* kb) {
+  kb->parts_of_speech.clear();
+  kb->by_folded_word.clear();
   for (std::uint32_t e = 0; e < kb->entries.size(); ++e) {
+    const std::string_view pos = kb->View(kb->entries[e].pos);
+    if (std::find(kb->parts_of_speech.begin(), kb->parts_of_speech.end(),
+                  pos) == kb->parts_of_speech.end()) {
+      kb->parts_of_speech.emplace_back(pos);
+    }
+    // Words that are not their own folded form; a file in one case (most
+    // imports) adds nothing here.
     const EntryList senses = kb->word_index.Entries(kb->entries[e].word);
     if (senses.empty() || senses[0] != e) continue;  // not the first sense
     const std::string_view word = kb->WordOfEntry(e);
     std::string folded = FoldCase(word);
     if (folded != word) kb->by_folded_word[std::move(folded)].push_back(e);
   }
-  return true;
 }
 
-}  // namespace tavrin::kb::parsing
+}  // namespace tavrin::kb

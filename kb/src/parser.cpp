@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -385,14 +387,33 @@ bool Parser::ParseNode(int parent) {
 // Symbols
 
 std::uint32_t Parser::Intern(std::string_view name) {
+  const std::uint32_t hash = HashBytes(name.data(), name.size());
+  const std::uint32_t found = symbol_ids_.FindHashed(name, hash);
+  if (found != NameMap::kMissing) return found;
+  // The table's keys are copies kept together rather than views spread over
+  // the whole text, so that the comparisons of a look-up stay in the caches.
+  const std::string_view kept = KeepName(name);
   const std::uint32_t next = static_cast<std::uint32_t>(symbols_.size());
-  const std::uint32_t id = symbol_ids_.Insert(name, next);
-  if (id == next) {
-    Symbol s;
-    s.name = name;
-    symbols_.push_back(s);
+  symbol_ids_.InsertHashed(kept, hash, next);
+  Symbol s;
+  s.name = kept;
+  symbols_.push_back(s);
+  return next;
+}
+
+std::string_view Parser::KeepName(std::string_view name) {
+  constexpr std::size_t kChunk = 1 << 16;
+  if (name.size() > name_room_) {
+    const std::size_t size = name.size() > kChunk ? name.size() : kChunk;
+    name_chunks_.push_back(std::make_unique<char[]>(size));
+    name_at_ = name_chunks_.back().get();
+    name_room_ = size;
   }
-  return id;
+  std::memcpy(name_at_, name.data(), name.size());
+  const std::string_view kept(name_at_, name.size());
+  name_at_ += name.size();
+  name_room_ -= name.size();
+  return kept;
 }
 
 bool Parser::Declare(const Token& name, Kind kind, std::uint32_t* symbol) {
@@ -459,6 +480,13 @@ std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string_view text,
                                                   std::string_view source_name,
                                                   std::string* error) {
   parsing::Parser parser(text, source_name);
+  return parser.Run(error);
+}
+
+std::unique_ptr<KnowledgeBase> ParseKnowledgeBase(std::string&& text,
+                                                  std::string_view source_name,
+                                                  std::string* error) {
+  parsing::Parser parser(std::move(text), source_name);
   return parser.Run(error);
 }
 

@@ -124,6 +124,12 @@ class Parser {
  public:
   Parser(std::string_view text, std::string_view source_name)
       : lexer_(text), source_name_(source_name) {}
+  // Takes the text over, so that it can go as soon as resolution no longer
+  // needs it (before the records are written out, the peak of a load).
+  Parser(std::string&& text, std::string_view source_name)
+      : owned_text_(std::move(text)),
+        lexer_(owned_text_),
+        source_name_(source_name) {}
 
   std::unique_ptr<KnowledgeBase> Run(std::string* error);
 
@@ -162,6 +168,7 @@ class Parser {
 
   // --- symbols ---------------------------------------------------------
   std::uint32_t Intern(std::string_view name);
+  std::string_view KeepName(std::string_view name);
   bool Declare(const Token& name, Kind kind, std::uint32_t* symbol);
   bool Use(const Token& name, Kind kind, std::uint32_t* symbol);
 
@@ -178,13 +185,21 @@ class Parser {
                   TAVRIN_ULONG* entry);
   bool BuildRelations(KnowledgeBase* kb);
   std::string EntryName(const KnowledgeBase& kb, TAVRIN_ULONG entry) const;
+  // Frees the text (when owned) and what was parsed from it; nothing may
+  // fail, or look at either, afterwards.
+  void ReleaseParsed();
 
+  std::string owned_text_;  // before lexer_, which views it
   Lexer lexer_;
   std::string_view source_name_;
   std::string error_;
 
   NameMap symbol_ids_;
   std::vector<Symbol> symbols_;
+  // The symbols' names, copied together.
+  std::vector<std::unique_ptr<char[]>> name_chunks_;
+  char* name_at_ = nullptr;
+  std::size_t name_room_ = 0;
   std::vector<std::uint32_t> by_code_;  // code -> symbol
 
   std::vector<RawNode> nodes_;

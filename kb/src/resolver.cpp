@@ -18,11 +18,11 @@ namespace tavrin::kb {
 // ruled out cycles, so every concept is reached from its root exactly once.
 std::size_t BuildTaxa(KnowledgeBase* kb) {
   const std::size_t count = kb->names.size();
-  kb->taxa.assign(count, Taxon{});
+  std::vector<Taxon> taxa(count, Taxon{});
   std::vector<std::uint32_t> first_child(count + 1, 0);
   for (std::size_t c = 0; c < count; ++c) {
     const Name& name = kb->names[c];
-    Taxon& taxon = kb->taxa[c];
+    Taxon& taxon = taxa[c];
     taxon.hypernym = name.hypernym;
     taxon.is_concept = name.is_role ? 0 : 1;
     taxon.nearest_frame = name.nearest_frame;
@@ -43,17 +43,17 @@ std::size_t BuildTaxa(KnowledgeBase* kb) {
     if (kb->names[root].is_role || kb->names[root].hypernym != kUnknownCode) {
       continue;
     }
-    kb->taxa[root].enter = number++;
+    taxa[root].enter = number++;
     stack.push_back({static_cast<std::uint16_t>(root), first_child[root]});
     while (!stack.empty()) {
       auto& [node, next] = stack.back();
       if (next == first_child[node + 1]) {
-        kb->taxa[node].exit = number;
+        taxa[node].exit = number;
         stack.pop_back();
         continue;
       }
       const std::uint16_t child = children[next++];
-      kb->taxa[child].enter = number++;
+      taxa[child].enter = number++;
       stack.push_back({child, first_child[child]});
     }
   }
@@ -61,28 +61,30 @@ std::size_t BuildTaxa(KnowledgeBase* kb) {
   // walking the chain one dependent read at a time.
   std::size_t total = 0;
   for (std::size_t c = 0; c < count; ++c) {
-    if (!kb->taxa[c].is_concept) continue;
+    if (!taxa[c].is_concept) continue;
     std::size_t length = 0;
     for (std::uint16_t at = static_cast<std::uint16_t>(c);
          at != kUnknownCode && length < HYPERNYM_PATH_MAX - 1;
-         at = kb->taxa[at].hypernym) {
+         at = taxa[at].hypernym) {
       ++length;
     }
     total += length;
   }
-  kb->paths.resize(total);
+  std::vector<std::uint16_t> paths(total);
   std::size_t offset = 0;
   for (std::size_t c = 0; c < count; ++c) {
-    Taxon& taxon = kb->taxa[c];
+    Taxon& taxon = taxa[c];
     if (!taxon.is_concept) continue;
     taxon.path_offset = static_cast<std::uint32_t>(offset);
     for (std::uint16_t at = static_cast<std::uint16_t>(c);
          at != kUnknownCode && taxon.path_length < HYPERNYM_PATH_MAX - 1;
-         at = kb->taxa[at].hypernym) {
-      kb->paths[offset++] = at;
+         at = taxa[at].hypernym) {
+      paths[offset++] = at;
       ++taxon.path_length;
     }
   }
+  kb->taxa.Assign(std::move(taxa));
+  kb->paths.Assign(std::move(paths));
   return number;
 }
 
@@ -161,8 +163,8 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   // Entries, words and records. Words are numbered in order of first
   // appearance; the word index keeps their bytes with their entries.
   const std::size_t n = entries_.size();
-  kb->entries.resize(n);
-  kb->entry_record.resize(n);
+  std::vector<Entry> entries(n);
+  std::vector<std::uint32_t> entry_record(n);
   std::vector<std::string_view> words;
   std::vector<std::uint32_t> word_of_entry(n);
   {
@@ -186,7 +188,7 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   std::vector<TextSpan> pos_span;
   for (std::size_t i = 0; i < n; ++i) {
     const RawEntry& raw = entries_[i];
-    Entry& entry = kb->entries[i];
+    Entry& entry = entries[i];
     entry.word = word_refs[word_of_entry[i]];
     const std::uint32_t next_pos = static_cast<std::uint32_t>(pos_span.size());
     const std::uint32_t pos_id = pos_ids.Insert(raw.pos, next_pos);
@@ -199,10 +201,14 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     // Built on the stack; the pool copies it only when it is new.
     S_DEF def;
     BuildRecord(raw.tree, &def);
-    kb->entry_record[i] = pool.Add(def);
+    entry_record[i] = pool.Add(def);
   }
+  kb->entries.Assign(std::move(entries));
+  kb->entry_record.Assign(std::move(entry_record));
+  if (!BuildRelations(kb) || !ResolveMorphology(kb)) return false;
+  ReleaseParsed();
   pool.MoveInto(&kb->records);
-  return BuildRelations(kb) && ResolveMorphology(kb);
+  return true;
 }
 
 bool Parser::CheckTaxonomy(KnowledgeBase* kb) {
@@ -282,8 +288,11 @@ void Parser::BuildNames(KnowledgeBase* kb) {
 }
 
 void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
-  *def = S_DEF{};
+  // Only the header and the slots in use are set: the record pool copies no
+  // more, and every record it hands out has zeros from NodeNum on.
   def->NodeNum = static_cast<unsigned char>(tree.count);
+  def->ItemNum = 0;
+  def->Reserved[0] = def->Reserved[1] = 0;
   for (std::uint32_t i = 0; i < tree.count; ++i) {
     const RawNode& raw = nodes_[tree.first + i];
     S_DEF_NODE& node = def->Node[i];
@@ -291,9 +300,10 @@ void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
     node.Sememe = symbols_[raw.concept].code;
     node.Parent = raw.parent;
     node.Link = raw.link;
+    node.Level = 0;
     node.FirstChild = NODE_NONE;
   }
-  Canonicalize(def);
+  Canonicalize(def, false);
 }
 
 bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
@@ -334,6 +344,21 @@ std::string Parser::EntryName(const KnowledgeBase& kb,
     name += "@" + std::to_string(sense);
   }
   return name;
+}
+
+void Parser::ReleaseParsed() {
+  // Swapped out rather than cleared, so that the memory goes now.
+  std::string().swap(owned_text_);
+  std::vector<RawNode>().swap(nodes_);
+  std::vector<RawEntry>().swap(entries_);
+  std::vector<RawFrame>().swap(frames_);
+  std::vector<EntryRef>().swap(refs_);
+  std::vector<RawRelation>().swap(relations_);
+  std::vector<Symbol>().swap(symbols_);
+  symbol_ids_ = NameMap();
+  name_chunks_.clear();
+  name_at_ = nullptr;
+  name_room_ = 0;
 }
 
 bool Parser::BuildRelations(KnowledgeBase* kb) {

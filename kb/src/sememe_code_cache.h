@@ -32,7 +32,11 @@ constexpr bool kUsable = false;
 #endif
 
 constexpr int kWords = 3;  // the name and its zero end
-constexpr int kSlotBits = 8;
+// Room for the dozen names of each of a few dozen threads with few of them
+// sharing a slot: two names that share one would push each other out on
+// every call, and each time write a line that other cores then fetch again.
+// Slots never used cost no memory.
+constexpr int kSlotBits = 12;
 
 struct alignas(64) Slot {
   std::atomic<std::uint32_t> sequence{0};  // odd while being written

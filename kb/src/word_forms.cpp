@@ -48,13 +48,11 @@ class WordFinder {
   bool Folded(std::string_view word, std::string_view pos,
               std::vector<TAVRIN_ULONG>* out) const {
     const std::string folded = FoldCase(word);
+    const auto it = kb_.by_folded_word.find(folded);
     std::vector<std::uint32_t> firsts;
+    if (it != kb_.by_folded_word.end()) firsts = it->second;
     const EntryList own = kb_.word_index.Find(folded);
     if (!own.empty()) firsts.push_back(own[0]);
-    const auto it = kb_.by_folded_word.find(folded);
-    if (it != kb_.by_folded_word.end()) {
-      firsts.insert(firsts.end(), it->second.begin(), it->second.end());
-    }
     std::sort(firsts.begin(), firsts.end());
     const std::size_t before = out->size();
     for (std::uint32_t first : firsts) AddWord(first, pos, out);

@@ -30,29 +30,69 @@ std::vector<WordIndex::WordRef> WordIndex::Build(
     refs[w].offset = static_cast<std::uint32_t>(units);
     units += kHeader + count[w] + UnitsFor(words[w].size());
   }
-  records_.assign(units, 0);
+  std::vector<TAVRIN_ULONG> records(units, 0);
   std::vector<std::uint32_t> filled(words.size(), 0);
   for (std::size_t e = 0; e < word_of_entry.size(); ++e) {
     const std::uint32_t w = word_of_entry[e];
-    records_[refs[w].offset + kHeader + filled[w]++] =
+    records[refs[w].offset + kHeader + filled[w]++] =
         static_cast<TAVRIN_ULONG>(e);
   }
-  std::size_t slots = 16;
-  while (slots * 3 < words.size() * 4) slots *= 2;
-  slots_.assign(slots, Slot{});
-  mask_ = slots - 1;
+  std::size_t slot_count = 16;
+  while (slot_count * 3 < words.size() * 4) slot_count *= 2;
+  std::vector<Slot> slots(slot_count, Slot{});
+  mask_ = slot_count - 1;
   for (std::size_t w = 0; w < words.size(); ++w) {
-    TAVRIN_ULONG* record = &records_[refs[w].offset];
+    TAVRIN_ULONG* record = &records[refs[w].offset];
     record[0] = count[w];
     record[1] = static_cast<TAVRIN_ULONG>(words[w].size());
     std::memcpy(record + kHeader + count[w], words[w].data(), words[w].size());
     const std::uint32_t hash = HashWord(words[w]);
     std::size_t i = hash & mask_;
-    while (slots_[i].record_plus_one != 0) i = (i + 1) & mask_;
-    slots_[i] = {hash, refs[w].offset + 1};
+    while (slots[i].record_plus_one != 0) i = (i + 1) & mask_;
+    slots[i] = {hash, refs[w].offset + 1};
   }
+  slots_.Assign(std::move(slots));
+  records_.Assign(std::move(records));
   words_ = words.size();
   return refs;
+}
+
+bool WordIndex::Use(const Slot* slots, std::size_t slot_count,
+                    const TAVRIN_ULONG* records, std::size_t units,
+                    std::size_t entries, std::vector<bool>* starts) {
+  if (slot_count < 16 || (slot_count & (slot_count - 1)) != 0) return false;
+  starts->assign(units, false);
+  std::size_t words = 0;
+  for (std::size_t at = 0; at < units;) {
+    if (units - at < kHeader) return false;
+    const std::uint64_t count = records[at];
+    const std::uint64_t bytes = records[at + 1];
+    if (count > units || bytes > units * sizeof(TAVRIN_ULONG) ||
+        kHeader + count + UnitsFor(bytes) > units - at) {
+      return false;
+    }
+    for (std::uint64_t k = 0; k < count; ++k) {
+      if (records[at + kHeader + k] >= entries) return false;
+    }
+    (*starts)[at] = true;
+    ++words;
+    at += kHeader + count + UnitsFor(bytes);
+  }
+  std::size_t empty = 0;
+  for (std::size_t i = 0; i < slot_count; ++i) {
+    const std::uint32_t plus_one = slots[i].record_plus_one;
+    if (plus_one == 0) {
+      ++empty;
+    } else if (plus_one - 1 >= units || !(*starts)[plus_one - 1]) {
+      return false;
+    }
+  }
+  if (empty == 0) return false;
+  slots_.View(slots, slot_count);
+  records_.View(records, units);
+  mask_ = slot_count - 1;
+  words_ = words;
+  return true;
 }
 
 EntryList WordIndex::Find(std::string_view word) const {

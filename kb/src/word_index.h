@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table.h"
 #include "tavrin_kb.h"
 
 namespace tavrin::kb {
@@ -32,18 +33,30 @@ class WordIndex {
 
   std::size_t size() const { return words_; }
 
- private:
+  // The layout, as an image stores it.
   struct Slot {
     std::uint32_t hash = 0;
     std::uint32_t record_plus_one = 0;  // 0: empty
   };
+  const Table<Slot>& slots() const { return slots_; }
+  const Table<TAVRIN_ULONG>& records() const { return records_; }
+
+  // Reads the index in place from an image, checking that every slot and
+  // record lies within it, that every entry number is below `entries` and
+  // that a look-up ends (a power of two of slots, at least one empty); sets
+  // `*starts` to mark where records begin. False when the layout is unsound.
+  bool Use(const Slot* slots, std::size_t slot_count,
+           const TAVRIN_ULONG* records, std::size_t units,
+           std::size_t entries, std::vector<bool>* starts);
+
+ private:
   // A record: entry count, byte count, the entries, then the bytes padded
   // to a whole unit.
   static constexpr std::size_t kHeader = 2;
 
-  std::vector<Slot> slots_;
+  Table<Slot> slots_;
   std::size_t mask_ = 0;
-  std::vector<TAVRIN_ULONG> records_;
+  Table<TAVRIN_ULONG> records_;
   std::size_t words_ = 0;
 };
 

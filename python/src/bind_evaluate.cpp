@@ -1,6 +1,7 @@
 // tavrin.evaluate
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cmath>
 #include <fstream>
@@ -27,34 +28,45 @@ bool IsPath(py::handle data) {
   return py::isinstance<py::str>(data) || py::hasattr(data, "__fspath__");
 }
 
-std::vector<host::RatedPair> ReadDataset(const std::string& path) {
-  std::vector<host::RatedPair> pairs;
-  Status status;
-  {
-    py::gil_scoped_release release;
+// Reads a dataset as the program's eval does: the header rule looks words
+// up, so it runs under the knowledge base's lock.
+std::vector<host::RatedPair> ReadDataset(const KnowledgeBase& kb,
+                                         const std::string& path) {
+  return WithKb(kb, [&] {
     std::ifstream file;
-    status = host::OpenForReading(path, &file);
-    if (status.ok) status = host::ReadRatedPairs(file, path, &pairs);
-  }
-  if (!status.ok) throw DatasetError(status.message);
-  return pairs;
+    Status status = host::OpenForReading(path, &file);
+    std::vector<host::RatedPair> pairs;
+    if (status.ok) {
+      host::RatedPairReader reader(file, path, [](std::string_view field) {
+        return !host::FindTypedSenses(field).senses.empty();
+      });
+      host::RatedPair pair;
+      while (reader.Next(&pair)) pairs.push_back(std::move(pair));
+      status = reader.status();
+    }
+    if (!status.ok) throw DatasetError(status.message);
+    return pairs;
+  });
 }
 
-std::vector<host::RatedPair> RatedPairsFrom(py::handle triples) {
+std::vector<host::RatedPair> RatedPairsFrom(py::handle items) {
   std::vector<host::RatedPair> pairs;
   std::size_t index = 0;
-  for (py::handle item : py::iter(triples)) {
+  for (py::handle item : py::iter(items)) {
     const bool shaped = py::isinstance<py::sequence>(item) &&
-                        !py::isinstance<py::str>(item) && py::len(item) == 3;
-    const py::sequence triple =
+                        !py::isinstance<py::str>(item) &&
+                        (py::len(item) == 3 || py::len(item) == 4);
+    const py::sequence fields =
         shaped ? py::reinterpret_borrow<py::sequence>(item) : py::sequence();
-    if (!shaped || !py::isinstance<py::str>(triple[0]) ||
-        !py::isinstance<py::str>(triple[1])) {
+    if (!shaped || !py::isinstance<py::str>(fields[0]) ||
+        !py::isinstance<py::str>(fields[1]) ||
+        (py::len(item) == 4 && !py::isinstance<py::str>(fields[3]))) {
       throw py::type_error("pair " + std::to_string(index) +
-                           ": expected (word, word, rating), found " +
+                           ": expected (word, word, rating) or (word, word, "
+                           "rating, pos), found " +
                            py::repr(item).cast<std::string>());
     }
-    const double rating = PyFloat_AsDouble(py::object(triple[2]).ptr());
+    const double rating = PyFloat_AsDouble(py::object(fields[2]).ptr());
     if (PyErr_Occurred()) throw py::error_already_set();
     if (!std::isfinite(rating)) {
       throw py::value_error("pair " + std::to_string(index) +
@@ -62,23 +74,31 @@ std::vector<host::RatedPair> RatedPairsFrom(py::handle triples) {
     }
     host::RatedPair pair;
     pair.line_number = index + 1;
-    pair.word1 = py::object(triple[0]).cast<std::string>();
-    pair.word2 = py::object(triple[1]).cast<std::string>();
+    pair.word1 = py::object(fields[0]).cast<std::string>();
+    pair.word2 = py::object(fields[1]).cast<std::string>();
     pair.rating = rating;
+    if (py::len(item) == 4) pair.pos = py::object(fields[3]).cast<std::string>();
     pairs.push_back(std::move(pair));
     ++index;
   }
   return pairs;
 }
 
-py::object Evaluate(const Scorer& s, py::handle data, long long threads) {
+py::object Evaluate(const Scorer& s, py::handle data, long long threads,
+                    const std::optional<std::string>& pos) {
   const unsigned jobs = ThreadCount(threads);
-  const std::vector<host::RatedPair> pairs =
-      IsPath(data) ? ReadDataset(PathText(data)) : RatedPairsFrom(data);
+  std::vector<host::RatedPair> pairs =
+      IsPath(data) ? ReadDataset(*s.kb, PathText(data)) : RatedPairsFrom(data);
   const std::vector<std::optional<double>> scores = WithKb(*s.kb, [&] {
+    if (pos) s.kb->FilePos(*pos);
+    // The call's pos wins over the dataset's column, as --pos does.
+    if (pos) {
+      for (host::RatedPair& pair : pairs) pair.pos = *pos;
+    }
     return host::ScoreWordPairs(
         s.tuning, s.WordSenses(), jobs, pairs.size(), [&](std::size_t i) {
-          return host::WordPairView{pairs[i].word1, pairs[i].word2};
+          return host::WordPairView{pairs[i].word1, pairs[i].word2, false,
+                                    pairs[i].pos};
         });
   });
   std::vector<double> ratings;
@@ -103,15 +123,18 @@ py::object Evaluate(const Scorer& s, py::handle data, long long threads) {
 
 void BindEvaluate(py::module_& module) {
   module.def("evaluate", &Evaluate, py::arg("scorer"), py::arg("data"),
-             py::arg("threads") = 0,
+             py::arg("threads") = 0, py::arg("pos") = py::none(),
              R"(Correlates a Scorer's word scores with human ratings, as
 `tavrin-ws eval` does.
 
-data: the path (str or os.PathLike) of a rated dataset, `word1 TAB word2
-TAB rating` lines (a first line whose third field is not a number is a
-header; blank lines are skipped; further columns are ignored), or an
-iterable of (word, word, rating). DatasetError (with file:line) for a
-malformed file.
+data: the path (str or os.PathLike) of a rated dataset, read as the
+program reads it (`word1 TAB word2 TAB rating` lines; a first line naming
+the columns, or whose third field is not a number and whose first two are
+no words, is a header; a header field "pos" names a part-of-speech column;
+blank lines are skipped; further columns are ignored), or an iterable of
+(word, word, rating) or (word, word, rating, pos). pos: the part of speech
+of every word that names none, over the dataset's column (--pos).
+DatasetError (with file:line) for a malformed file.
 
 Returns Evaluation(pairs, covered, coverage, spearman, pearson, scores):
 pairs with an unknown word are left out of the correlations and counted

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binding.h"
+#include "bound_synset_index.h"
 #include "bundled_kb.h"
 #include "knowledge_base.h"
 #include "py_input.h"
@@ -58,12 +59,15 @@ std::shared_ptr<KnowledgeBase> Load(const py::object& path) {
 py::dict Info(const KnowledgeBase& kb) {
   struct Figures {
     tavrin::kb::Counts counts;
+    std::string separator;
     std::string index_path;
     std::string index_state;
   };
   const Figures figures = WithKb(kb, [&] {
-    return Figures{tavrin::kb::GetCounts(), host::SynsetIndexPathFor(kb.path()),
-                   host::SynsetIndexState(kb.path())};
+    const host::SynsetIndexInfo index = host::BoundSynsetIndexInfo(kb.path());
+    return Figures{tavrin::kb::GetCounts(),
+                   std::string(tavrin::kb::WordSeparator()), index.path,
+                   index.state};
   });
   const tavrin::kb::Counts& c = figures.counts;
   py::dict info;
@@ -76,6 +80,9 @@ py::dict Info(const KnowledgeBase& kb) {
   info["synonym_groups"] = c.synonym_groups;
   info["antonym_pairs"] = c.antonym_pairs;
   info["converse_pairs"] = c.converse_pairs;
+  info["irregular_forms"] = c.irregular_forms;
+  info["suffix_rules"] = c.suffix_rules;
+  info["word_separator"] = figures.separator;
   info["synset_index"] = figures.index_path;
   info["synset_index_state"] = figures.index_state;
   return info;
@@ -88,14 +95,17 @@ std::string OfEntry(const KnowledgeBase& kb, long long entry, Field field) {
 }
 
 py::dict Relation(const KnowledgeBase& kb, const std::string& first,
-                  const std::string& second) {
+                  const std::string& second,
+                  const std::optional<std::string>& pos) {
+  const std::string typed_pos = pos ? *pos : std::string();
   using Found = std::optional<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>>;
   struct Relations {
     Found synonym, antonym, converse;
   };
   const Relations found = WithKb(kb, [&] {
-    const std::vector<TAVRIN_ULONG> a = kb.SensesOf(first);
-    const std::vector<TAVRIN_ULONG> b = kb.SensesOf(second);
+    kb.FilePos(typed_pos);
+    const std::vector<TAVRIN_ULONG> a = kb.SensesOf(first, typed_pos);
+    const std::vector<TAVRIN_ULONG> b = kb.SensesOf(second, typed_pos);
     CTAVRIN_WS_API api{};
     kb.ShareIndex(&api);
     return Relations{host::FirstRelatedSenses(api, a, b, REL_SYNSET),
@@ -161,21 +171,30 @@ knowledge base then stays loaded and usable.)")
       .def("info", &Info,
            "What is loaded, as a dict: path, concepts, roles, entries, "
            "words, frames, synonym_groups, antonym_pairs, converse_pairs, "
-           "synset_index (its path) and synset_index_state ('present', "
-           "'missing' or 'stale (N bytes, expected M)').")
+           "irregular_forms, suffix_rules, word_separator, synset_index "
+           "(its path) and synset_index_state ('present', 'missing' or "
+           "'stale: ' and the reason), as `tavrin-ws info` prints them.")
       .def("__len__",
            [](const KnowledgeBase& kb) {
              return WithKb(kb, [&] { return kb.EntryCount(); });
            },
            "The number of entries.")
       .def("entries",
-           [](const KnowledgeBase& kb, const std::string& word) {
-             return WithKb(kb, [&] { return host::SensesOf(word); });
+           [](const KnowledgeBase& kb, const std::string& word,
+              const std::optional<std::string>& pos) {
+             return WithKb(kb, [&] {
+               const std::string typed_pos = pos ? *pos : std::string();
+               kb.FilePos(typed_pos);
+               return host::FindTypedSenses(word, typed_pos).senses;
+             });
            },
-           py::arg("word"),
-           "The entry numbers of a word (exactly as written, UTF-8, "
-           "case-sensitive), in file order: its senses, the commonest first. "
-           "Empty for an unknown word.")
+           py::arg("word"), py::arg("pos") = py::none(),
+           R"(The entry numbers of a word, in file order: its senses, the
+commonest first. The word is read as the program reads words: as typed,
+else case folded, with the file's word separator, or by its base forms;
+'word#n' keeps one part of speech, 'word@2' is one sense. pos: the part of
+speech unless the word names its own (ValueError for one the file does not
+have). Empty for an unknown word.)")
       .def("word",
            [](const KnowledgeBase& kb, long long entry) {
              return OfEntry(kb, entry, tavrin::kb::WordOf);
@@ -203,17 +222,20 @@ knowledge base then stays loaded and usable.)")
            "The entry's definition in the file notation. IndexError out of "
            "range.")
       .def("relation", &Relation, py::arg("first"), py::arg("second"),
+           py::arg("pos") = py::none(),
            R"(Whether two words are synonyms, antonyms or converses.
 
 Returns {'synonym': ..., 'antonym': ..., 'converse': ...}, each the first
 pair of entries (first word's senses outer, in file order) that stands in
-that relation, or None. Reads the synset index Tavrin_Synset.idx beside the
-knowledge-base file (written by build_index() or `tavrin-ws index`);
-KnowledgeBaseError when it is missing or does not fit this knowledge base,
-UnknownWordError for an unknown word.)")
+that relation, or None. Reads the knowledge base's synset index FILE.synset.idx
+beside the file or in the user's cache (written by build_index() or
+`tavrin-ws index`); KnowledgeBaseError when it is missing or stale (its record
+does not match this knowledge base or its own bytes), UnknownWordError for an
+unknown word.)")
       .def("build_index", &BuildIndex,
-           R"(Writes the synset index Tavrin_Synset.idx beside the
-knowledge-base file (its directory must be writable) and returns its path.
+           R"(Writes the synset index FILE.synset.idx and its record beside the
+knowledge-base file, or in the user's cache ($XDG_CACHE_HOME/tavrin, else
+~/.cache/tavrin) when that directory cannot be written, and returns its path.
 Declared antonym or converse pairs that the similarity library cannot answer
 (definitions of more than one concept) are reported as UserWarning.)")
       .def("__repr__", &Repr);

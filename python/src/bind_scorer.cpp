@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "binding.h"
-#include "neighbours.h"
+#include "scorer_calls.h"
 #include "py_input.h"
 #include "scorer.h"
 #include "tavrin_kb.h"
@@ -114,19 +114,23 @@ py::object SensePairOf(const host::SensePairScore& best) {
 }
 
 host::SensePairScore Best(const Scorer& s, const std::string& first,
-                          const std::string& second) {
+                          const std::string& second,
+                          const std::optional<std::string>& pos) {
   return WithKb(*s.kb, [&] {
-    const std::vector<TAVRIN_ULONG> a = s.kb->SensesOf(first);
-    const std::vector<TAVRIN_ULONG> b = s.kb->SensesOf(second);
+    s.kb->FilePos(PosArgument(pos));
+    const std::vector<TAVRIN_ULONG> a = s.kb->SensesOf(first, PosArgument(pos));
+    const std::vector<TAVRIN_ULONG> b = s.kb->SensesOf(second, PosArgument(pos));
     return host::WordScorer(s.tuning, s.WordSenses()).Best(a, b);
   });
 }
 
 py::list SenseScores(const Scorer& s, const std::string& first,
-                     const std::string& second) {
+                     const std::string& second,
+                     const std::optional<std::string>& pos) {
   const std::vector<host::SensePairScore> all = WithKb(*s.kb, [&] {
-    const std::vector<TAVRIN_ULONG> a = s.kb->SensesOf(first);
-    const std::vector<TAVRIN_ULONG> b = s.kb->SensesOf(second);
+    s.kb->FilePos(PosArgument(pos));
+    const std::vector<TAVRIN_ULONG> a = s.kb->SensesOf(first, PosArgument(pos));
+    const std::vector<TAVRIN_ULONG> b = s.kb->SensesOf(second, PosArgument(pos));
     host::WordScorer scorer(s.tuning, s.WordSenses());
     std::vector<host::SensePairScore> scores;
     for (TAVRIN_ULONG x : a) {
@@ -147,15 +151,21 @@ double ScoreEntries(const Scorer& s, long long first, long long second) {
   });
 }
 
-py::array_t<double> Pairs(const Scorer& s, py::handle pairs, long long threads) {
+py::array_t<double> Pairs(const Scorer& s, py::handle pairs, long long threads,
+                          const std::optional<std::string>& pos) {
   const unsigned jobs = ThreadCount(threads);
   const WordPairs words = WordPairs::From(pairs);
+  const std::string typed_pos = PosArgument(pos);
   py::array_t<double> result(static_cast<py::ssize_t>(words.size()));
   double* out = result.mutable_data();
   WithKb(*s.kb, [&] {
+    s.kb->FilePos(typed_pos);
     const std::vector<std::optional<double>> scores = host::ScoreWordPairs(
-        s.tuning, s.WordSenses(), jobs, words.size(),
-        [&](std::size_t i) { return words.At(i); });
+        s.tuning, s.WordSenses(), jobs, words.size(), [&](std::size_t i) {
+          host::WordPairView pair = words.At(i);
+          pair.pos = typed_pos;
+          return pair;
+        });
     for (std::size_t i = 0; i < scores.size(); ++i) {
       out[i] = scores[i] ? *scores[i] : std::numeric_limits<double>::quiet_NaN();
     }
@@ -181,95 +191,6 @@ py::array_t<double> PairsArray(const Scorer& s, py::handle first,
                           b.values.data(), out);
     return 0;
   });
-  return result;
-}
-
-// A query or candidate: a word (all its senses) or one entry number.
-using WordOrEntry = std::variant<std::string, long long>;
-
-WordOrEntry WordOrEntryOf(py::handle item, const char* what) {
-  if (py::isinstance<py::str>(item)) return item.cast<std::string>();
-  if (py::isinstance<py::bool_>(item) || !PyIndex_Check(item.ptr())) {
-    throw py::type_error(std::string(what) +
-                         ": expected a word (str) or an entry number (int), "
-                         "found " + py::repr(item).cast<std::string>());
-  }
-  return item.cast<long long>();
-}
-
-// Needs a Reading.
-void AddEntries(const KnowledgeBase& kb, const WordOrEntry& item,
-                std::vector<TAVRIN_ULONG>* entries) {
-  if (const std::string* word = std::get_if<std::string>(&item)) {
-    const std::vector<TAVRIN_ULONG> senses = kb.SensesOf(*word);
-    entries->insert(entries->end(), senses.begin(), senses.end());
-  } else {
-    entries->push_back(kb.CheckedEntry(std::get<long long>(item)));
-  }
-}
-
-py::list Neighbors(const Scorer& s, py::handle query, long long k,
-                   const std::optional<std::string>& pos,
-                   py::handle candidates, bool with_self, long long threads) {
-  if (k < 0) throw py::value_error("k must be 0 or more");
-  const unsigned jobs = ThreadCount(threads);
-  const WordOrEntry wanted = WordOrEntryOf(query, "query");
-  std::optional<std::vector<WordOrEntry>> among;
-  if (!candidates.is_none()) {
-    among.emplace();
-    for (py::handle item : py::iter(candidates)) {
-      among->push_back(WordOrEntryOf(item, "candidate"));
-    }
-  }
-  struct Row {
-    double score;
-    TAVRIN_ULONG entry;
-    std::string sense, pos;
-    TAVRIN_ULONG query_entry;
-    std::string query_sense;
-  };
-  const std::vector<Row> rows = WithKb(*s.kb, [&] {
-    std::vector<TAVRIN_ULONG> senses;
-    AddEntries(*s.kb, wanted, &senses);
-    std::vector<TAVRIN_ULONG> pool;
-    if (among) {
-      for (const WordOrEntry& item : *among) AddEntries(*s.kb, item, &pool);
-      std::sort(pool.begin(), pool.end());
-      pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
-    } else {
-      pool.resize(s.kb->EntryCount());
-      for (TAVRIN_ULONG e = 0; e < pool.size(); ++e) pool[e] = e;
-    }
-    if (pos) {
-      pool.erase(std::remove_if(pool.begin(), pool.end(),
-                                [&](TAVRIN_ULONG e) {
-                                  return tavrin::kb::PosOf(e) != *pos;
-                                }),
-                 pool.end());
-    }
-    host::NeighbourQuery query;
-    query.rule = s.NeighbourSenses();
-    query.with_self = with_self;
-    query.candidates = &pool;
-    query.jobs = jobs;
-    query.top_k = static_cast<std::size_t>(k);
-    const std::vector<host::Neighbour> nearest =
-        host::NearestEntries(senses, s.tuning, query);
-    std::vector<Row> made;
-    made.reserve(nearest.size());
-    for (const host::Neighbour& n : nearest) {
-      made.push_back({n.best.score, n.entry, host::SenseName(n.entry),
-                      std::string(tavrin::kb::PosOf(n.entry)), n.best.first,
-                      host::SenseName(n.best.first)});
-    }
-    return made;
-  });
-  const py::object neighbor = ResultType("Neighbor");
-  py::list result;
-  for (const Row& row : rows) {
-    result.append(neighbor(row.score, row.entry, row.sense, row.pos,
-                           row.query_entry, row.query_sense));
-  }
   return result;
 }
 
@@ -306,58 +227,111 @@ void BindScorer(py::module_& module) {
       .def_property_readonly("senses", &SensesName,
                              "'max', 'first', 'ranked', or None for each "
                              "call's default.")
+      .def("__repr__",
+           [](const Scorer& s) {
+             const py::object rule = SensesName(s);
+             return "<tavrin.Scorer '" + s.kb->path() + "' alpha=" +
+                    py::repr(py::float_(s.tuning.alpha)).cast<std::string>() +
+                    " w_class=" +
+                    py::repr(py::float_(s.tuning.w_class)).cast<std::string>() +
+                    " w_frame=" +
+                    py::repr(py::float_(s.tuning.w_frame)).cast<std::string>() +
+                    " w_def=" +
+                    py::repr(py::float_(s.tuning.w_def)).cast<std::string>() +
+                    " bonus=" +
+                    py::repr(py::float_(s.tuning.bonus)).cast<std::string>() +
+                    " senses=" + py::repr(rule).cast<std::string>() + ">";
+           })
       .def("sim",
-           [](const Scorer& s, const std::string& first, const std::string& second) {
-             return Best(s, first, second).score;
+           [](const Scorer& s, const std::string& first,
+              const std::string& second, const std::optional<std::string>& pos) {
+             return Best(s, first, second, pos).score;
            },
-           py::arg("first"), py::arg("second"),
+           py::arg("first"), py::arg("second"), py::arg("pos") = py::none(),
            R"(The similarity of two words: their senses' scores combined by
 the sense rule ('max' by default: the best over every pair of senses), as
-`tavrin-ws sim` gives it. Words are looked up exactly as written.
-UnknownWordError for a word without entries.)")
+`tavrin-ws sim` gives it.
+
+Words are read as the program reads them: as typed, else case folded, with
+the knowledge base's word separator, or by their base forms; 'word#n' keeps
+one part of speech (n, v, a, r or as the file names it), 'word@2' is one
+sense as output names it. pos: the part of speech of every word that does
+not name its own (--pos). UnknownWordError for a word without entries (or
+a sense number the word does not have); ValueError for an unknown pos.)")
       .def("best",
-           [](const Scorer& s, const std::string& first, const std::string& second) {
-             return SensePairOf(Best(s, first, second));
+           [](const Scorer& s, const std::string& first,
+              const std::string& second, const std::optional<std::string>& pos) {
+             return SensePairOf(Best(s, first, second, pos));
            },
-           py::arg("first"), py::arg("second"),
+           py::arg("first"), py::arg("second"), py::arg("pos") = py::none(),
            "sim() with the senses that gave it: SensePair(score, first, "
            "second), the two entry numbers. On equal scores the first pair "
            "wins (first word's senses outer, in file order).")
       .def("sense_scores", &SenseScores, py::arg("first"), py::arg("second"),
+           py::arg("pos") = py::none(),
            "The score of every pair of the two words' senses, as "
            "`tavrin-ws sim --all`: a list of SensePair, first word's senses "
            "outer, in file order.")
+      .def("explain", &Explain, py::arg("first"), py::arg("second"),
+           py::arg("pos") = py::none(),
+           R"(Why two words score what they score, as `tavrin-ws sim --explain`.
+
+first, second: words (read as by sim()) or entry numbers. Explains the
+sense pair that sim() takes, with each term of the score as the similarity
+library computes it: an Explanation whose score is sim()'s, bit for bit,
+and equals undamped * damping_factor * rank_factor, undamped being the sum
+of bonus, class_term, frame_term and def_term in the library's order, and
+rank_factor what the 'ranked' rule takes off for the senses' ranks (1.0
+otherwise). main_concepts are the definitions' roots; when they differ,
+class_concepts, the steps between them (255 when they share no hypernym)
+and the common_hypernym (None then) make the class term, the two main
+concepts' frames the frame term, and the definition term compares the
+event sub-definitions where the definitions have them
+(event_subdefinitions). damping is 'none', 'role pair' (a thing
+under a doer and a done-to role of one event) or 'negation pair'.)")
       .def("score", &ScoreEntries, py::arg("first"), py::arg("second"),
            "The score of two entries (entry numbers, 0 to len(kb) - 1). "
            "IndexError for an entry number out of range.")
       .def("pairs", &Pairs, py::arg("pairs"), py::arg("threads") = 0,
+           py::arg("pos") = py::none(),
            R"(Scores many word pairs, as `tavrin-ws pairs` does.
 
 pairs: an iterable of (word, word): tuples, lists or other sequences of
-two str (zip(firsts, seconds), a DataFrame's itertuples(index=False)).
-Returns a float64
-numpy array, one score per pair in input order, NaN for a pair with an
-unknown word. threads: 0 for one per hardware thread, else 1 to 1024; each
-worker has its own similarity object, and the result is the same for every
-thread count. The pairs are read first (with the GIL), then scored without
-it.)")
+two str (zip(firsts, seconds), a DataFrame's itertuples(index=False)),
+words read as by sim(), pos for every word that names none. Returns a
+float64 numpy array, one score per pair in input order, NaN for a pair with
+an unknown word. threads: 0 for one per hardware thread, else 1 to 1024;
+each worker has its own similarity object, and the result is the same for
+every thread count. The pairs are read first (with the GIL), then scored
+without it.)")
       .def("pairs_array", &PairsArray, py::arg("first"), py::arg("second"),
            py::arg("threads") = 0,
            R"(Scores pairs of entries: result[i] = score(first[i], second[i]).
 
 first, second: arrays of entry numbers of the same shape: numpy.uint32
-(copied as it is), any other integer dtype or a list of int (converted). Returns a float64
-array of that shape. IndexError when any entry number is out of range
-(checked before anything is scored). Threads as for pairs().)")
+(copied as it is), any other integer dtype or a list of int (converted).
+Returns a float64 array of that shape. IndexError when any entry number is
+out of range (checked before anything is scored). Threads as for pairs().)")
       .def("neighbors", &Neighbors, py::arg("query"), py::arg("k") = 10,
-           py::arg("pos") = py::none(), py::arg("candidates") = py::none(),
-           py::arg("with_self") = false, py::arg("threads") = 0,
-           R"(The k entries most similar to a word, as `tavrin-ws neighbors`.
+           py::arg("pos") = py::none(), py::arg("candidate_pos") = py::none(),
+           py::arg("candidates") = py::none(),
+           py::arg("with_self") = false, py::arg("with_synonyms") = true,
+           py::arg("per_word") = false, py::arg("min_score") = py::none(),
+           py::arg("threads") = 0,
+           R"(The entries most similar to a word, as `tavrin-ws neighbors`.
 
-query: a word (all its senses) or an entry number. Scores every entry of the
-dictionary, or only `candidates` (an iterable of words, meaning all their
-senses, and entry numbers) and, when `pos` is given, only entries of that
-part of speech. The query's own senses are left out unless with_self.
+query: a word (its senses, read as by sim()) or an entry number. Scores
+every entry of the dictionary, or only `candidates` (an iterable of words,
+meaning their senses, and entry numbers; unknown words are left out with a
+UserWarning). pos (--pos): the query word's senses and the candidates of
+that part of speech only; candidate_pos: the candidates of that part of
+speech only, whatever the query's senses (it wins over pos for the
+candidates; an entry-number query is one sense whatever pos). with_self: keep the query's own senses;
+with_synonyms=False (--no-synonyms): leave out entries of their synonym
+groups; per_word (--per-word): one neighbour per word, its best-placed
+entry; min_score (--min-score): only neighbours scoring at least this.
+k: at most this many (None: no limit).
+
 Returns a list of Neighbor(score, entry, sense, pos, query_entry,
 query_sense), best first; equal scores are ordered by the query sense that
 gave them, then the candidate's sense rank, then dictionary order, so the

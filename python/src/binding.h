@@ -15,7 +15,7 @@ namespace tavrin::python {
 void BindKnowledgeBase(pybind11::module_& module);
 void BindScorer(pybind11::module_& module);
 void BindEvaluate(pybind11::module_& module);
-// The named tuples SensePair, Neighbor and Evaluation.
+// The named tuples SensePair, Neighbor, Explanation and Evaluation.
 void DefineResultTypes(pybind11::module_& module);
 
 // The result type `name` of the module (a named tuple).

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "bound_synset_index.h"
 #include "entry_checks.h"
 #include "errors.h"
-#include "synset_index_file.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"
 
@@ -85,13 +85,31 @@ void KnowledgeBase::CheckEntries(
 }
 
 std::vector<TAVRIN_ULONG> KnowledgeBase::SensesOf(
-    const std::string& word) const {
-  std::vector<TAVRIN_ULONG> senses = host::SensesOf(word);
-  if (senses.empty()) {
-    throw UnknownWordError("unknown word '" + word + "' (not in '" + path_ +
-                           "')");
+    const std::string& word, const std::string& pos) const {
+  host::TypedSenses found = host::FindTypedSenses(word, pos);
+  if (found.senses.empty()) {
+    std::string message = std::move(found.error);
+    if (message.rfind("unknown word", 0) == 0) {
+      message += " (not in '" + path_ + "')";
+    }
+    throw UnknownWordError(message);
   }
-  return senses;
+  return std::move(found.senses);
+}
+
+std::string KnowledgeBase::FilePos(const std::string& pos) const {
+  if (pos.empty()) return pos;
+  std::string spelled = host::FilePartOfSpeech(pos);
+  if (spelled.empty()) {
+    std::string known;
+    for (const std::string& name : tavrin::kb::PartsOfSpeech()) {
+      known += (known.empty() ? "" : ", ") + name;
+    }
+    throw std::invalid_argument("invalid pos '" + pos +
+                                "': expected n, v, a, r or a part of speech "
+                                "of the knowledge base (" + known + ")");
+  }
+  return spelled;
 }
 
 void KnowledgeBase::ShareIndex(CTAVRIN_WS_API* api) const {
@@ -101,7 +119,7 @@ void KnowledgeBase::ShareIndex(CTAVRIN_WS_API* api) const {
     Status loaded;
     {
       std::lock_guard<std::mutex> directory(DirectoryChangeMutex());
-      loaded = host::LoadSynsetIndexBeside(path_, indexed.get());
+      loaded = host::LoadCheckedSynsetIndex(path_, "", indexed.get());
     }
     if (!loaded.ok) throw KnowledgeBaseError(loaded.message);
     indexed_ = std::move(indexed);
@@ -111,10 +129,10 @@ void KnowledgeBase::ShareIndex(CTAVRIN_WS_API* api) const {
 }
 
 std::string KnowledgeBase::WriteIndex(std::vector<std::string>* warnings) const {
-  const std::string index = host::SynsetIndexPathFor(path_);
   std::lock_guard<std::mutex> lock(index_mutex_);
-  const tavrin::kb::Status written =
-      tavrin::kb::WriteSynsetIndex(index, warnings);
+  std::string index;
+  const Status written =
+      host::WriteBoundSynsetIndex(path_, "", &index, warnings);
   if (!written.ok) throw KnowledgeBaseError(written.message);
   // The next relation reads the new file.
   indexed_.reset();

@@ -63,8 +63,16 @@ class KnowledgeBase {
   // with the word layer's message for entries from outside.
   TAVRIN_ULONG CheckedEntry(long long entry) const;
   void CheckEntries(const std::vector<TAVRIN_ULONG>& entries) const;
-  // The senses of a word; throws UnknownWordError when it has none.
-  std::vector<TAVRIN_ULONG> SensesOf(const std::string& word) const;
+  // The senses of a word as a user types it (host::FindTypedSenses: forms,
+  // WORD#P, WORD@N), of part of speech `pos` unless the word names its own
+  // (empty for any); throws UnknownWordError with the word layer's reason
+  // when there is none.
+  std::vector<TAVRIN_ULONG> SensesOf(const std::string& word,
+                                     const std::string& pos = {}) const;
+  // The file's spelling of a part of speech given as n, v, a, r or as the
+  // file names it; empty for an empty one. Throws std::invalid_argument
+  // (ValueError) naming the file's parts of speech for any other.
+  std::string FilePos(const std::string& pos) const;
   // Gives `api` the synset index beside the file, loaded on first use
   // (copies share its tables). Throws KnowledgeBaseError when the index is
   // missing or does not fit this knowledge base.

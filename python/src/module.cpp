@@ -27,6 +27,16 @@ void DefineResultTypes(py::module_& module) {
        "One entry of a neighbour list: its score, the entry and its name "
        "('puppy@1') and part of speech, and the sense of the query that gave "
        "the score (entry and name)."},
+      {"Explanation",
+       {"score", "first", "second", "first_sense", "second_sense", "ranks",
+        "rank_factor", "main_concepts", "same_main", "bonus",
+        "first_matches_second", "second_matches_first", "class_concepts",
+        "steps", "common_hypernym", "class_term", "frames", "frame_matches",
+        "frame_nodes", "frame_term", "def_matches", "def_nodes",
+        "event_subdefinitions", "def_term", "damping", "damping_factor",
+        "undamped"},
+       "Scorer.explain(): the sense pair sim() takes and each term of its "
+       "score (see Scorer.explain)."},
       {"Evaluation",
        {"pairs", "covered", "coverage", "spearman", "pearson", "scores"},
        "The result of evaluate(): the number of rated pairs, how many had "

@@ -91,8 +91,10 @@ WordPairs WordPairs::From(py::handle iterable) {
 host::WordPairView WordPairs::At(std::size_t i) const {
   const Span& span = spans_[i];
   const std::string_view text(text_);
-  return {text.substr(span.first, span.first_size),
-          text.substr(span.second, span.second_size)};
+  host::WordPairView pair;
+  pair.first = text.substr(span.first, span.first_size);
+  pair.second = text.substr(span.second, span.second_size);
+  return pair;
 }
 
 EntryNumbers EntryNumbersFrom(py::handle array_like, const char* name) {

@@ -17,6 +17,7 @@ defaults and the same numbers. docs/python.md has the whole tour.
 from ._tavrin import (
     DatasetError,
     Evaluation,
+    Explanation,
     KnowledgeBase,
     KnowledgeBaseError,
     Neighbor,
@@ -29,6 +30,7 @@ from ._tavrin import (
 __all__ = [
     "DatasetError",
     "Evaluation",
+    "Explanation",
     "KnowledgeBase",
     "KnowledgeBaseError",
     "Neighbor",

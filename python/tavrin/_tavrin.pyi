@@ -24,6 +24,35 @@ class Neighbor(NamedTuple):
     query_entry: int
     query_sense: str
 
+class Explanation(NamedTuple):
+    score: float
+    first: int
+    second: int
+    first_sense: str
+    second_sense: str
+    ranks: Tuple[int, int]
+    rank_factor: float
+    main_concepts: Tuple[str, str]
+    same_main: bool
+    bonus: float
+    first_matches_second: bool
+    second_matches_first: bool
+    class_concepts: Optional[Tuple[str, str]]
+    steps: Optional[int]
+    common_hypernym: Optional[str]
+    class_term: float
+    frames: bool
+    frame_matches: int
+    frame_nodes: int
+    frame_term: float
+    def_matches: int
+    def_nodes: int
+    event_subdefinitions: Tuple[bool, bool]
+    def_term: float
+    damping: str
+    damping_factor: float
+    undamped: float
+
 class Evaluation(NamedTuple):
     pairs: int
     covered: int
@@ -43,13 +72,13 @@ class KnowledgeBase:
     def warnings(self) -> list[str]: ...
     def info(self) -> dict[str, Union[str, int]]: ...
     def __len__(self) -> int: ...
-    def entries(self, word: str) -> list[int]: ...
+    def entries(self, word: str, pos: Optional[str] = None) -> list[int]: ...
     def word(self, entry: int) -> str: ...
     def pos(self, entry: int) -> str: ...
     def sense_name(self, entry: int) -> str: ...
     def definition(self, entry: int) -> str: ...
     def relation(
-        self, first: str, second: str
+        self, first: str, second: str, pos: Optional[str] = None
     ) -> dict[str, Optional[Tuple[int, int]]]: ...
     def build_index(self) -> str: ...
 
@@ -78,12 +107,25 @@ class Scorer:
     def bonus(self) -> float: ...
     @property
     def senses(self) -> Optional[str]: ...
-    def sim(self, first: str, second: str) -> float: ...
-    def best(self, first: str, second: str) -> SensePair: ...
-    def sense_scores(self, first: str, second: str) -> list[SensePair]: ...
+    def sim(self, first: str, second: str, pos: Optional[str] = None) -> float: ...
+    def best(
+        self, first: str, second: str, pos: Optional[str] = None
+    ) -> SensePair: ...
+    def sense_scores(
+        self, first: str, second: str, pos: Optional[str] = None
+    ) -> list[SensePair]: ...
+    def explain(
+        self,
+        first: Union[str, int],
+        second: Union[str, int],
+        pos: Optional[str] = None,
+    ) -> Explanation: ...
     def score(self, first: int, second: int) -> float: ...
     def pairs(
-        self, pairs: Iterable[Sequence[str]], threads: int = 0
+        self,
+        pairs: Iterable[Sequence[str]],
+        threads: int = 0,
+        pos: Optional[str] = None,
     ) -> npt.NDArray[np.float64]: ...
     def pairs_array(
         self,
@@ -94,15 +136,23 @@ class Scorer:
     def neighbors(
         self,
         query: Union[str, int],
-        k: int = 10,
+        k: Optional[int] = 10,
         pos: Optional[str] = None,
+        candidate_pos: Optional[str] = None,
         candidates: Optional[Iterable[Union[str, int]]] = None,
         with_self: bool = False,
+        with_synonyms: bool = True,
+        per_word: bool = False,
+        min_score: Optional[float] = None,
         threads: int = 0,
     ) -> list[Neighbor]: ...
 
 def evaluate(
     scorer: Scorer,
-    data: Union[_Path, Iterable[Tuple[str, str, float]]],
+    data: Union[
+        _Path,
+        Iterable[Union[Tuple[str, str, float], Tuple[str, str, float, str]]],
+    ],
     threads: int = 0,
+    pos: Optional[str] = None,
 ) -> Evaluation: ...

@@ -65,6 +65,7 @@ def test_pairs_and_neighbors_on_a_local_cluster(tmp_path, tavrin_ws, tavrin_ws_d
     ([], 2, "missing COMMAND"),
     (["--workers", "1", "pairs", "missing.tsv"], 1,
      "cannot open 'missing.tsv': No such file or directory"),
+    (["--workers", "1", "pairs", "-"], 1, "cannot read pairs from standard input"),
 ])
 def test_usage_errors_and_failures(tmp_path, tavrin_ws_dask, sample_kb, args, status,
                                    message):

@@ -41,23 +41,37 @@ def prefixed(query: str, text: bytes) -> bytes:
                     for line in text.splitlines())
 
 
-@pytest.mark.parametrize("k, with_self, senses, tuning", [
-    (5, False, None, {}),
-    (3, True, "max", {"alpha": 3.0, "w_frame": 0.5}),
-    (4, False, "first", {}),
+# The list options as the program spells them and as the functions take them.
+LISTS = {
+    "plain": ([], {}),
+    "no synonyms": (["--no-synonyms"], {"with_synonyms": False}),
+    "per word": (["--per-word"], {"per_word": True}),
+    "min score": (["--min-score", "0.5"], {"min_score": 0.5}),
+}
+
+
+@pytest.mark.parametrize("k, with_self, senses, tuning, listing", [
+    (5, False, None, {}, "plain"),
+    (3, True, "max", {"alpha": 3.0, "w_frame": 0.5}, "plain"),
+    (4, False, "first", {}, "plain"),
+    (4, False, None, {}, "no synonyms"),
+    (4, True, None, {}, "per word"),
+    (None, False, None, {}, "min score"),
 ])
 def test_table_by_word_is_the_program_for_every_word(
-        client, tmp_path, sample, sample_kb, tavrin_ws, k, with_self, senses, tuning):
+        client, tmp_path, sample, sample_kb, tavrin_ws, k, with_self, senses, tuning,
+        listing):
     _, _, order = sample
-    options = ["-k", str(k)]
+    options = ["-k", str(k)] if k else []
     options += ["--with-self"] if with_self else []
     options += ["--senses", senses] if senses else []
     options += [f"--{n.replace('_', '-')}={v}" for n, v in tuning.items()]
+    options += LISTS[listing][0]
     expected = program_lines(tavrin_ws, sample_kb, order, *options)
     want = b"".join(prefixed(w, expected[w]) for w in order)
 
     kwargs = dict(k=k, by="word", with_self=with_self, block_size=37,
-                  client=client, **tuning)
+                  client=client, **tuning, **LISTS[listing][1])
     if senses:
         kwargs["senses"] = senses
     summary = td.neighbor_table(sample_kb, output=tmp_path / "table", **kwargs)
@@ -70,20 +84,56 @@ def test_table_by_word_is_the_program_for_every_word(
     assert text == want
 
 
-def test_table_by_entry_is_the_program_for_one_sense_words(
+def rows_by_query(text: bytes):
+    rows = {}
+    for line in text.splitlines(keepends=True):
+        rows.setdefault(line.split(b"\t", 1)[0].decode(), []).append(line)
+    return rows
+
+
+def test_table_by_entry_is_the_program_for_every_sense(
         client, sample, sample_kb, tavrin_ws):
-    _, words, _ = sample
+    kb, words, _ = sample
     text, summary = td.neighbor_table_text(sample_kb, 6, by="entry",
                                            block_size=50, client=client)
     assert summary["queries"] == len(words)
-    lines = text.splitlines(keepends=True)
-    rows = {}
-    for line in lines:
-        rows.setdefault(line.split(b"\t", 1)[0], []).append(line)
-    single = [w for w in dict.fromkeys(words) if words.count(w) == 1]
-    expected = program_lines(tavrin_ws, sample_kb, single, "-k", "6")
-    for word in single:
-        assert b"".join(rows[f"{word}@1".encode()]) == prefixed(f"{word}@1", expected[word])
+    rows = rows_by_query(text)
+    senses = [kb.sense_name(e) for e in range(len(kb))]
+    expected = program_lines(tavrin_ws, sample_kb, senses, "-k", "6")
+    assert len(rows) == len(senses)
+    for sense in senses:
+        assert b"".join(rows[sense]) == prefixed(sense, expected[sense])
+
+
+def test_part_of_speech_as_the_program_reads_it(client, sample, sample_kb, tavrin_ws):
+    """--pos: the query's senses of that part of speech against the entries
+    of it; a word or sense without one has no lines (the program refuses
+    it)."""
+    kb, words, order = sample
+    text, _ = td.neighbor_table_text(sample_kb, 4, by="word", pos="a",
+                                     client=client)
+    rows = rows_by_query(text)
+    with_adj = [w for w in order if kb.entries(w + "#adj")]
+    assert 0 < len(with_adj) < len(order)
+    expected = program_lines(tavrin_ws, sample_kb, with_adj, "-k", "4", "--pos", "a")
+    assert sorted(rows) == sorted(with_adj)
+    for word in with_adj:
+        assert b"".join(rows[word]) == prefixed(word, expected[word])
+
+    text, _ = td.neighbor_table_text(sample_kb, 4, by="entry", pos="adj",
+                                     client=client)
+    rows = rows_by_query(text)
+    adj = [e for e in range(len(kb)) if kb.pos(e) == "adj"]
+    assert sorted(rows) == sorted(kb.sense_name(e) for e in adj)
+    # The program names the m-th adjective sense of a word WORD#adj@m.
+    typed = {}
+    for e in adj:
+        m = sum(1 for f in kb.entries(words[e]) if f <= e and kb.pos(f) == "adj")
+        typed[kb.sense_name(e)] = f"{words[e]}#adj@{m}"
+    expected = program_lines(tavrin_ws, sample_kb, list(typed.values()),
+                             "-k", "4", "--pos", "adj")
+    for sense, name in typed.items():
+        assert b"".join(rows[sense]) == prefixed(sense, expected[name])
 
 
 def test_table_by_entry_ranks_the_query_as_a_commonest_sense(client, sample, sample_kb):
@@ -121,15 +171,22 @@ def test_frame_holds_the_raw_doubles_of_the_module(client, sample, sample_kb):
     frame = td.neighbor_table(sample_kb, 4, by="word", alpha=2.0, pos="v",
                               client=client).compute()
     assert list(frame.dtypes) == [np.dtype(t) for t in _tasks.NEIGHBOR_COLUMNS.values()]
-    for i, word in enumerate(order[::9]):
+    checked = 0
+    for i, word in enumerate(order[::5]):
         first = kb.entries(word)[0]
         got = frame[frame["query"] == first]
-        want = scorer.neighbors(word, k=4, pos="v", threads=1)
+        if not kb.entries(word + "#v"):
+            assert got.empty
+            continue
+        checked += 1
+        want = scorer.neighbors(word + "#v", k=4, pos="v", candidate_pos="v",
+                                threads=1)
         assert got["score"].tolist() == [n.score for n in want]
         assert got["entry"].tolist() == [n.entry for n in want]
         assert got["query_sense"].tolist() == [n.query_entry for n in want]
         assert got["rank"].tolist() == list(range(1, len(want) + 1))
         assert all(kb.pos(e) == "v" for e in got["entry"])
+    assert checked > 10
 
 
 def test_worker_names_entries_as_the_module_does(sample_kb, sample):

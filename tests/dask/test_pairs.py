@@ -34,6 +34,10 @@ PAIR_LINES = [
     b"\xe7\x8b\x97\tdog",
     b"buy\tsell",
     b"teacher\tstudent",
+    b"Cars\tdogs",
+    b"cat@1\tdog#n",
+    b"cat@9\tdog",
+    b"word1\tword2",
 ]
 
 
@@ -67,7 +71,7 @@ def test_pair_file_matches_the_program(client, tmp_path, sample_kb, tavrin_ws,
     written = b"".join((tmp_path / "out" / p).read_bytes() for p in parts)
     assert written == expected.stdout
     assert counts["unknown"] >= 2 * 40
-    assert counts["pairs"] == 10 * 40 + 1
+    assert counts["pairs"] == 14 * 40 + 1
     assert f"{counts['unknown']} of {counts['pairs']} pairs".encode() in expected.stderr
 
     text, _ = td.pair_file_text(source, sample_kb, blocksize=blocksize,
@@ -96,7 +100,8 @@ def test_malformed_line_is_named_by_its_line_in_the_whole_file(
     source = tmp_path / "bad.tsv"
     source.write_bytes(b"\n".join(lines) + b"\n")
     expected = run_cli(tavrin_ws, "pairs", source, "--kb", sample_kb)
-    # The program streams: the lines before the bad one are out already.
+    # The program streams: the lines before the bad one are out already;
+    # a job writes nothing.
     assert expected.returncode == 1
     assert expected.stdout.count(b"\n") <= 211
 
@@ -104,9 +109,29 @@ def test_malformed_line_is_named_by_its_line_in_the_whole_file(
         td.score_pair_file(source, sample_kb, output=tmp_path / "out",
                            blocksize=200, client=client)
     assert str(raised.value).endswith(message)
-    assert f"bad.tsv:212" in str(raised.value)
+    assert "bad.tsv:212" in str(raised.value)
     assert expected.stderr.decode().strip() == f"tavrin-ws: error: {raised.value}"
     assert os.listdir(tmp_path) == ["bad.tsv"]
+
+
+@pytest.mark.parametrize("first_line", [
+    b"word1\tword2\trating",       # names the columns
+    b"W1\tw2",
+    b"Term 1\tterm_2\tnote",
+    b"Word A\tWord B\tScore",      # no number, and no word of the knowledge base
+    b"doctor\tphysician\tgold 9.5",  # a pair with a note: doctor is a word
+    b"car\tautomobile\t7.5",         # a rated pair
+    b"zebra\tquagga\t+1e3",          # a number after all
+    b"",                              # a blank first line, then a header-like pair
+])
+def test_the_first_line_may_be_a_header(client, tmp_path, sample_kb, tavrin_ws,
+                                        first_line):
+    source = tmp_path / "rated.tsv"
+    source.write_bytes(first_line + b"\nword1\tword2\ncar\tbus\t2\n" * 30)
+    expected = run_cli(tavrin_ws, "pairs", source, "--kb", sample_kb)
+    assert expected.returncode == 0, expected.stderr
+    text, _ = td.pair_file_text(source, sample_kb, blocksize=64, client=client)
+    assert text == expected.stdout
 
 
 def test_existing_output_directory_is_refused(client, tmp_path, sample_kb):

@@ -113,3 +113,41 @@ TEST_F(TypedWordsTest, WordsThatCannotBeFoundSayWhy) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// Words with '#' or '@' of their own stay words, in any case, with a sense
+// number after them.
+TEST(TypedWordsOfTheirOwnTest, HashAndAtInAWordAreTheWords) {
+  ASSERT_TRUE(tavrin::kb::LoadText("concept thing\n"
+                                   "entry \"C#\" n = thing\n"
+                                   "entry car n = thing\n",
+                                   "sharp.kb")
+                  .ok);
+  struct Case {
+    const char* typed;
+    std::vector<TAVRIN_ULONG> senses;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"C#", {0}, ""},
+      {"c#", {0}, ""},
+      {"C#@1", {0}, ""},
+      {"c#@1", {0}, ""},
+      {"car#n@1", {1}, ""},
+      {"c#@2", {}, "'c#@2': 'C#' has 1 sense, expected 'C#@1'"},
+      {"car#q", {},
+       "unknown part of speech 'q' in 'car#q', expected n, v, a, r or one of "
+       "the knowledge base's (n)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const TypedSenses found = FindTypedSenses(c.typed);
+    EXPECT_EQ(found.senses, c.senses);
+    EXPECT_EQ(found.error, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::host

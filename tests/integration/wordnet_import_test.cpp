@@ -293,9 +293,6 @@ TEST_F(WordNetImport, NeighborsOfCommonWordsAreCloseWordsInScoreOrder) {
   }
 }
 
-// The rated datasets are not part of the project; point TAVRIN_DATASETS at
-// a folder holding simlex999.tsv, simverb3500.tsv and men3000.tsv (word,
-// word, rating, header line first) to check their pairs.
 // Words as people type them reach WordNet's lemmas through the import's
 // word forms (exception lists, suffix rules, '_' between words).
 TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {
@@ -335,6 +332,9 @@ TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {
   EXPECT_EQ(tavrin::host::FindTypedSenses("cat#v").senses.size(), 2u);
 }
 
+// The rated datasets are not part of the project; point TAVRIN_DATASETS at
+// a folder holding simlex999.tsv, simverb3500.tsv and men3000.tsv (word,
+// word, rating, header line first) to check their pairs.
 TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
   const char* dir = std::getenv("TAVRIN_DATASETS");
   if (!dir || !fs::exists(fs::path(dir) / "simlex999.tsv")) {
@@ -380,6 +380,47 @@ TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
     if (std::string(name) == "simlex999.tsv") {
       ASSERT_GT(opposite.size(), 10u);
       EXPECT_LT(Median(opposite), Median(all));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every WordSim-353 word that WordNet has is found as the dataset spells it
+// (capitals, plurals, inflected verbs, collocations with spaces); the one
+// word left, Maradona, is in no index of the database.
+TEST_F(WordNetImport, RatedPairsOfWordSim353AreAllFoundButWhatWordNetLacks) {
+  const char* dir = std::getenv("TAVRIN_DATASETS");
+  if (!dir || !fs::exists(fs::path(dir) / "ws353_all.tsv")) {
+    GTEST_SKIP() << "TAVRIN_DATASETS names no folder with the rated sets";
+  }
+  std::ifstream in(fs::path(dir) / "ws353_all.tsv");
+  std::string line;
+  std::getline(in, line);  // header
+  std::set<std::string> missing;
+  std::size_t pairs = 0;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string a, b;
+    std::getline(fields, a, '\t');
+    std::getline(fields, b, '\t');
+    ++pairs;
+    for (const std::string& word : {a, b}) {
+      if (tavrin::host::FindTypedSenses(word).senses.empty()) {
+        missing.insert(word);
+      }
+    }
+  }
+  EXPECT_EQ(pairs, 353u);
+  EXPECT_EQ(missing, std::set<std::string>{"Maradona"});
+  for (const char* index : {"index.noun", "index.verb", "index.adj",
+                            "index.adv"}) {
+    std::ifstream file(fs::path(kWordNetDir) / index);
+    std::string entry;
+    while (std::getline(file, entry)) {
+      EXPECT_NE(entry.rfind("maradona ", 0), 0u) << index;
     }
   }
 }

@@ -213,6 +213,42 @@ TEST(CanonicalFormTest, DefSortIsSafeAndCanonicalOnArbitraryBytes) {
   }
 }
 
+TEST(CanonicalFormTest, FlatTreesSortAsWhenAnyNodeIsDropped) {
+  // Trees of the root and its children only, with many equal siblings and
+  // links: sorted as they are, and again with one more node that hangs from
+  // itself, which forces the general way (and is dropped by it). Both must
+  // give the same record.
+  CTAVRIN_API_TAX tax;
+  std::mt19937 rng(7);
+  for (int round = 0; round < 5000; ++round) {
+    S_DEF flat{};
+    const int n = 2 + static_cast<int>(rng() % 62);
+    flat.NodeNum = static_cast<unsigned char>(n);
+    for (int i = 0; i < n; ++i) {
+      S_DEF_NODE& node = flat.Node[i];
+      node.Role = i == 0 || rng() % 4 == 0 ? ROLE_NONE : rng() % 3;
+      node.Sememe = rng() % 5;
+      node.Parent = i == 0 ? NODE_NONE : 0;
+      node.Link = rng() % 3 == 0 ? static_cast<unsigned char>(rng() % (n + 2))
+                                 : NODE_NONE;
+      node.FirstChild = static_cast<unsigned char>(rng());
+      node.Level = static_cast<unsigned char>(rng());
+    }
+    S_DEF general = flat;
+    general.NodeNum = static_cast<unsigned char>(n + 1);
+    general.Node[n] = {1, 1, static_cast<unsigned char>(n), NODE_NONE, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      // A link to the extra slot would be dropped with it on one side only.
+      if (general.Node[i].Link == n) general.Node[i].Link = n + 1;
+    }
+    for (int i = 0; i < n; ++i) flat.Node[i].Link = general.Node[i].Link;
+    tax.Def_Sort(&flat);
+    tax.Def_Sort(&general);
+    ASSERT_TRUE(IsCanonical(flat)) << "round " << round;
+    ASSERT_TRUE(SameBytes(flat, general)) << "round " << round;
+  }
+}
+
 TEST(CanonicalFormTest, DefSortDropsNodesCutOffFromTheRoot) {
   S_DEF def{};
   def.NodeNum = 5;

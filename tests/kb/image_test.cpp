@@ -30,8 +30,12 @@ constexpr char kText[] =
     "entry bank n = thing\nentry bank v = event (CoEvent: cure)\n"
     "entry well adj = state\nentry unwell adj = state (adjunct: neg|否)\n"
     "entry 医生 n = human\nentry odd n = 한\n"
+    "entry ice_cream n = thing\nentry Ice_Cream n = human\n"
+    "entry child n = human\nentry axis n = thing\nentry ax n = thing\n"
     "synonyms doctor healer\nantonyms well unwell\n"
-    "converses bank@1 bank@2\n";
+    "converses bank@1 bank@2\n"
+    "separator _\nform n children = child\nform n axes = axis ax\n"
+    "suffix n s =\nsuffix n ies = y\n";
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,6 +59,19 @@ std::string Everything(const std::string& index_path) {
     all += std::to_string(n) + " ";
   }
   for (const std::string& w : LoadWarnings()) all += w + "\n";
+  // Word forms, as the word layer asks for them.
+  all += std::string(WordSeparator()) + "|";
+  for (const std::string& pos : PartsOfSpeech()) all += pos + ",";
+  all += std::to_string(c.irregular_forms) + "/" +
+         std::to_string(c.suffix_rules) + "|";
+  for (const char* typed : {"children", "axes", "ice cream", "ICE_CREAM",
+                            "Ice cream", "doctors", "banks", "flies", "x"}) {
+    for (const char* pos : {"", "n", "v"}) {
+      const FoundEntries found = LookUpWord(typed, pos);
+      all += std::to_string(static_cast<int>(found.match)) + ":";
+      for (TAVRIN_ULONG e : found.entries) all += std::to_string(e) + ",";
+    }
+  }
   const TAVRIN_ULONG entries = dis.GetUnitNum();
   for (TAVRIN_ULONG e = 0; e <= entries; ++e) {
     all += std::string(WordOf(e)) + "/" + std::string(PosOf(e)) + "=" +
@@ -114,7 +131,7 @@ class ImageTest : public ::testing::Test {
     MustLoad(kText);
     const Status status = LoadFile(Path("other.tkb"));
     if (!status.ok) {
-      EXPECT_EQ(GetCounts().entries, 8u);
+      EXPECT_EQ(GetCounts().entries, 13u);
       EXPECT_EQ(FindEntries("bank").size(), 2u);
     }
     return status;

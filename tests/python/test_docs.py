@@ -58,3 +58,54 @@ def test_the_stubs_name_every_public_member_and_nothing_else():
                      if n in vars(obj) or n == "__init__")
         own -= {"__init__"} if "__init__" not in members else set()
         assert members == own, name
+
+
+def runtime_parameters(function):
+    """(name, default text or None) of each parameter in pybind11's
+    signature line, self left out."""
+    line = function.__doc__.splitlines()[0]
+    inside = line[line.index("(") + 1:line.rindex(") ->")]
+    parameters, depth, current = [], 0, ""
+    for char in inside + ",":
+        if char == "," and depth == 0:
+            if current.strip():
+                parameters.append(current.strip())
+            current = ""
+            continue
+        depth += char in "([{"
+        depth -= char in ")]}"
+        current += char
+    result = []
+    for parameter in parameters:
+        name = parameter.split(":")[0].strip()
+        default = parameter.split(" = ", 1)[1] if " = " in parameter else None
+        if name != "self":
+            result.append((name, default))
+    return result
+
+
+def stub_parameters(node):
+    args = node.args.args
+    defaults = [None] * (len(args) - len(node.args.defaults)) + [
+        ast.unparse(d) for d in node.args.defaults]
+    return [(a.arg, d) for a, d in zip(args, defaults) if a.arg != "self"]
+
+
+def test_the_stubs_have_the_modules_parameters_and_defaults():
+    tree = ast.parse(STUBS.read_text(encoding="utf-8"))
+    checked = 0
+    for node in tree.body:
+        owner = getattr(module, getattr(node, "name", ""), None)
+        if isinstance(node, ast.FunctionDef):
+            functions = [(node, owner)]
+        elif isinstance(node, ast.ClassDef) and not hasattr(owner, "_fields"):
+            functions = [(item, getattr(owner, item.name)) for item in node.body
+                         if isinstance(item, ast.FunctionDef) and not any(
+                             isinstance(d, ast.Name) and d.id == "property"
+                             for d in item.decorator_list)]
+        else:
+            continue
+        for stub, function in functions:
+            assert stub_parameters(stub) == runtime_parameters(function), stub.name
+            checked += 1
+    assert checked >= 20

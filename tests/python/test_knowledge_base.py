@@ -1,6 +1,7 @@
 """KnowledgeBase: loading, look-ups, errors, and what a second load does."""
 
 import os
+import pathlib
 import re
 
 import pytest
@@ -15,7 +16,9 @@ def test_default_is_the_bundled_sample(kb):
     info = default.info()
     assert info["entries"] == len(default) == 669
     assert info["words"] == 648
-    assert info["synset_index"] == str(SAMPLE_KB.parent / "Tavrin_Synset.idx")
+    # Beside the file, or in the user's cache when only that one exists.
+    assert (info["synset_index"] == str(SAMPLE_KB) + ".synset.idx" or
+            info["synset_index"].endswith("-tavrin-sample.kb.synset.idx"))
 
 
 def test_tavrin_kb_variable_names_the_default(monkeypatch, sample_copy):
@@ -37,8 +40,11 @@ def test_info_matches_the_program(kb, cli):
                        ("frames", "frames"),
                        ("synonym_groups", "synonym groups"),
                        ("antonym_pairs", "antonym pairs"),
-                       ("converse_pairs", "converse pairs")]:
+                       ("converse_pairs", "converse pairs"),
+                       ("irregular_forms", "irregular forms"),
+                       ("suffix_rules", "suffix rules")]:
         assert str(info[key]) == printed[label], key
+    assert f'"{info["word_separator"]}"' == printed["word separator"]
     assert printed["synset index"] == (
         f"{info['synset_index']} ({info['synset_index_state']})")
 
@@ -113,7 +119,7 @@ def test_relation_through_the_index_beside_the_file(sample_copy, cli):
     with pytest.raises(tavrin.KnowledgeBaseError, match="no synset index"):
         kb.relation("hot", "cold")
     path = kb.build_index()
-    assert path == str(sample_copy.parent / "Tavrin_Synset.idx")
+    assert path == str(sample_copy) + ".synset.idx"
     assert kb.info()["synset_index_state"] == "present"
     cwd = os.getcwd()
     for first, second in [("hot", "cold"), ("car", "automobile"),
@@ -135,7 +141,9 @@ def test_relation_through_the_index_beside_the_file(sample_copy, cli):
 
 def test_a_stale_index_is_refused(sample_copy):
     kb = tavrin.KnowledgeBase.load(sample_copy)
-    (sample_copy.parent / "Tavrin_Synset.idx").write_bytes(b"\0" * 12)
+    index = pathlib.Path(kb.build_index())
+    index.write_bytes(index.read_bytes()[:12])
     with pytest.raises(tavrin.KnowledgeBaseError,
-                       match=re.escape("has 12 bytes, expected 8028")):
+                       match=re.escape("is stale: its bytes differ from its "
+                                       "record")):
         kb.relation("hot", "cold")

@@ -28,6 +28,9 @@ def test_defaults_are_the_programs():
         1.5, 0.5, 0.125, 0.25, 0.125)
     assert s.senses is None
     assert s.sim("car", "automobile") == 1.0
+    assert repr(tavrin.Scorer(s.kb, alpha=3, senses="ranked")) == (
+        f"<tavrin.Scorer '{s.kb.path}' alpha=3.0 w_class=0.5 w_frame=0.125 "
+        "w_def=0.25 bonus=0.125 senses='ranked'>")
 
 
 @pytest.mark.parametrize("keywords, options", SETTINGS)
@@ -69,6 +72,7 @@ def test_score_of_entries(kb):
 
 
 def test_unknown_words_are_errors(scorer):
+    assert tavrin.UnknownWordError.__mro__[1] is LookupError
     with pytest.raises(tavrin.UnknownWordError, match="unknown word 'zebra'"):
         scorer.sim("car", "zebra")
     with pytest.raises(LookupError):
@@ -127,23 +131,164 @@ def test_neighbors_under_max_senses_as_the_program(kb, cli):
         "neighbors", "dog", "-k", "8", "--senses", "max").stdout
 
 
-def test_neighbors_among_candidates_and_of_one_part_of_speech(scorer):
+@pytest.mark.parametrize("keywords, options", [
+    ({"per_word": True, "k": 4}, ["--per-word", "-k", "4"]),
+    ({"with_synonyms": False, "k": 6}, ["--no-synonyms", "-k", "6"]),
+    ({"min_score": 0.5, "k": None}, ["--min-score", "0.5"]),
+    ({"min_score": 0.9, "k": 2}, ["--min-score", "0.9", "-k", "2"]),
+    ({"pos": "n", "k": 20}, ["--pos", "n", "-k", "20"]),
+])
+def test_neighbor_options_as_the_programs(scorer, cli, keywords, options):
+    for word in ["dog", "bank", "doctor"]:
+        assert neighbor_lines(scorer.kb, scorer.neighbors(word, **keywords)) == \
+            cli.run("neighbors", word, *options).stdout, word
+
+
+def test_neighbors_among_candidates(scorer, cli, tmp_path):
     kb = scorer.kb
-    everything = scorer.neighbors("bank", k=len(kb))
-    wanted = {e for w in ["river", "money", "bus", "dog"] for e in kb.entries(w)}
-    wanted.add(3)
-    among = scorer.neighbors("bank", k=len(kb),
-                             candidates=["river", "money", 3, "bus", "dog", 3])
-    assert among == [n for n in everything if n.entry in wanted]
-    verbs = scorer.neighbors("bank", k=len(kb), pos="v")
-    assert verbs and verbs == [n for n in everything if n.pos == "v"]
-    assert scorer.neighbors("bank", pos="no-such-pos") == []
+    words = ["river", "money", "bus", "Dog", "cat@1", "zebra"]
+    listed = tmp_path / "candidates.txt"
+    listed.write_text("\n".join(words) + "\n", encoding="utf-8")
+    with pytest.warns(UserWarning, match="1 of 6 candidate words are unknown"):
+        among = scorer.neighbors("bank", k=None, candidates=words)
+    assert neighbor_lines(kb, among) == cli.run(
+        "neighbors", "bank", "-k", "100", "--candidates", str(listed)).stdout
+    # Entry numbers mix with words; repeats count once.
+    everything = scorer.neighbors("bank", k=None)
+    mixed = scorer.neighbors("bank", k=None, candidates=["river", 3, 3, "river"])
+    wanted = set(kb.entries("river")) | {3}
+    assert mixed == [n for n in everything if n.entry in wanted]
     with pytest.raises(IndexError):
         scorer.neighbors("bank", candidates=[len(kb)])
     with pytest.raises(TypeError, match="candidate"):
         scorer.neighbors("bank", candidates=[1.5])
     with pytest.raises(ValueError):
         scorer.neighbors("bank", k=-1)
+    with pytest.raises(ValueError, match="invalid pos 'q'"):
+        scorer.neighbors("bank", pos="q")
+
+
+def test_candidate_pos_keeps_the_query_senses_and_filters_the_candidates(scorer):
+    kb = scorer.kb
+    for word in ["bank", "run", "hot"]:
+        everything = scorer.neighbors(word, k=None)
+        for pos in ["n", "v", "adj"]:
+            kept = scorer.neighbors(word, k=None, candidate_pos=pos)
+            assert kept == [n for n in everything if n.pos == pos]
+    # pos restricts the query as --pos does; bank has no verb sense.
+    with pytest.raises(tavrin.UnknownWordError):
+        scorer.neighbors("bank", pos="v")
+    assert scorer.neighbors("bank", candidate_pos="v")
+
+
+# Words as people type them, each as `tavrin-ws sim` reads it.
+TYPED = [("Car", "automobile"), ("bank@2", "river"), ("bank#n", "river"),
+         ("children", "man"), ("went", "come"), (" dog ", "cat")]
+
+
+@pytest.mark.parametrize("first, second", TYPED)
+def test_typed_words_as_the_program_reads_them(kb, cli, first, second):
+    s = tavrin.Scorer(kb)
+    best = s.best(first, second)
+    assert f"{best.score:.6f}\t{kb.sense_name(best.first)}\t" \
+        f"{kb.sense_name(best.second)}\n" == cli.run("sim", first, second).stdout
+    assert kb.entries(first) == [e for e in kb.entries(first)]
+    assert best.first in kb.entries(first)
+
+
+@pytest.mark.parametrize("first, second, options", [
+    ("cat@3", "dog", []),
+    ("zebra", "dog", []),
+    ("bank", "river", ["--pos", "v"]),
+    ("spring#q", "dog", []),
+])
+def test_words_not_found_give_the_programs_reason(kb, cli, first, second, options):
+    s = tavrin.Scorer(kb)
+    pos = options[1] if options else None
+    with pytest.raises(tavrin.UnknownWordError) as raised:
+        s.sim(first, second, pos=pos)
+    failed = cli.run("sim", first, second, *options, check=False)
+    assert failed.stderr == f"tavrin-ws: error: {raised.value}\n"
+
+
+def test_an_unknown_part_of_speech_is_refused_as_the_program_refuses_it(kb, cli):
+    s = tavrin.Scorer(kb)
+    for call in [lambda: s.sim("bank", "river", pos="q"),
+                 lambda: s.pairs([("bank", "river")], pos="q"),
+                 lambda: kb.entries("bank", pos="q"),
+                 lambda: kb.relation("hot", "cold", pos="q"),
+                 lambda: tavrin.evaluate(s, [("a", "b", 1)], pos="q")]:
+        with pytest.raises(ValueError) as raised:
+            call()
+        message = str(raised.value)
+        assert "expected n, v, a, r or a part of speech of the knowledge " \
+               "base (n, v, adj)" in message
+    printed = cli.run("sim", "bank", "river", "--pos", "q", check=False).stderr
+    assert message.split(": ", 1)[1] in printed
+
+
+def test_pairs_with_a_part_of_speech(kb, cli):
+    s = tavrin.Scorer(kb)
+    pairs = [("bank", "river"), ("run", "walk"), ("hot", "cold"), ("run#n", "walk")]
+    for pos in ["n", "v"]:
+        scores = s.pairs(pairs, pos=pos)
+        text = "".join(f"{a}\t{b}\n" for a, b in pairs)
+        printed = cli.run("pairs", "--pos", pos, stdin=text).stdout
+        assert "".join(
+            f"{a}\t{b}\t{'' if math.isnan(x) else format(x, '.6f')}\n"
+            for (a, b), x in zip(pairs, scores)) == printed
+
+
+def explain_lines(printed):
+    """KEY -> fields of the lines `sim --explain` prints after the score."""
+    lines = printed.splitlines()
+    return lines[0].split("\t"), {
+        line.split("\t")[0]: line.split("\t")[1:] for line in lines[1:]}
+
+
+@pytest.mark.parametrize("keywords, options", SETTINGS)
+def test_explain_as_sim_explain(kb, cli, keywords, options):
+    s = tavrin.Scorer(kb, **keywords)
+    for first, second in PAIRS + [("doctor", "patient"), ("summer", "spring"),
+                                  ("well", "unwell")]:
+        if not (kb.entries(first) and kb.entries(second)):
+            continue
+        e = s.explain(first, second)
+        # The score is sim()'s, and the terms make it, bit for bit.
+        assert e.score == s.sim(first, second)
+        assert e.score == e.undamped * e.damping_factor * e.rank_factor
+        head, facts = explain_lines(
+            cli.run("sim", "--explain", first, second, *options).stdout)
+        assert head == [f"{e.score:.6f}", e.first_sense, e.second_sense]
+        assert facts["first"][:3] == [e.first_sense, kb.pos(e.first),
+                                      f"rank {e.ranks[0]}"]
+        assert facts["main concepts"][:2] == list(e.main_concepts)
+        assert facts["bonus"][0] == f"{e.bonus:.6f}"
+        assert facts["class"][0] == f"{e.class_term:.6f}"
+        assert facts["frame"][0] == f"{e.frame_term:.6f}"
+        assert facts["definition"][0] == f"{e.def_term:.6f}"
+        assert facts["total"] == [f"{e.score:.6f}"]
+        if e.same_main:
+            assert e.class_concepts is None and e.steps is None
+        else:
+            assert facts["class concepts"] == list(e.class_concepts)
+            assert facts["common hypernym"][0] == (e.common_hypernym or "(none)")
+        if e.damping == "none":
+            assert facts["damping"] == ["none"]
+        else:
+            assert facts["damping"][0] == f"* {e.damping_factor:g}"
+
+
+def test_explain_of_entries_and_its_errors(scorer, kb):
+    doctor, patient = kb.entries("doctor")[0], kb.entries("patient")[0]
+    e = scorer.explain(doctor, patient)
+    assert (e.first, e.second, e.ranks) == (doctor, patient, (1, 1))
+    assert e.score == scorer.score(doctor, patient)
+    assert e.damping == "role pair" and e.damping_factor == 0.35
+    with pytest.raises(IndexError):
+        scorer.explain(doctor, len(kb))
+    with pytest.raises(tavrin.UnknownWordError):
+        scorer.explain("zebra", "dog")
 
 
 def test_neighbors_of_an_entry_are_those_of_a_one_sense_word(scorer):

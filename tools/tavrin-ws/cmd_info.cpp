@@ -1,14 +1,18 @@
 // info
 #include <string>
 
+#include "bound_synset_index.h"
 #include "commands.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
 
 namespace tavrin::tools::ws {
 
+
 int RunInfo(const Context& context) {
   const tavrin::kb::Counts counts = tavrin::kb::GetCounts();
+  const host::SynsetIndexInfo index =
+      host::BoundSynsetIndexInfo(context.kb_path);
   context.out << "knowledge base\t" << context.kb_path << '\n'
               << "concepts\t" << counts.concepts << '\n'
               << "roles\t" << counts.roles << '\n'
@@ -22,8 +26,7 @@ int RunInfo(const Context& context) {
               << "suffix rules\t" << counts.suffix_rules << '\n'
               << "word separator\t\"" << tavrin::kb::WordSeparator()
               << "\"\n"
-              << "synset index\t" << host::SynsetIndexPathFor(context.kb_path) << " ("
-              << host::SynsetIndexState(context.kb_path) << ")\n";
+              << "synset index\t" << index.path << " (" << index.state << ")\n";
   // Names that GBK cannot express and the like: the file loaded, but the
   // similarity library cannot look those names up. Shown here rather than on
   // every scoring run.

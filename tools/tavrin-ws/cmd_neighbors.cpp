@@ -50,7 +50,7 @@ int RunNeighbors(const Context& context) {
   if (!SensesOfWord(context, word, &senses, &status)) return status;
 
   host::NeighbourQuery query;
-  query.rule = options.senses.value_or(host::DefaultNeighborSenses());
+  query.rule = SenseRuleOf(context, host::DefaultNeighborSenses());
   query.with_self = options.with_self;
   query.with_synonyms = !options.no_synonyms;
   query.per_word = options.per_word;

@@ -72,7 +72,7 @@ int RunPairs(const Context& context) {
   stream.input_ready = [in] { return in->rdbuf()->in_avail() > 0; };
   const host::PairStreamResult result = host::StreamWordPairs(
       context.options.tuning,
-      context.options.senses.value_or(host::SenseChoice{}), stream, read,
+      SenseRuleOf(context, host::SenseChoice{}), stream, read,
       write, flush);
   if (progress && !result.output_closed) progress(pairs, true);
   if (result.output_closed) {

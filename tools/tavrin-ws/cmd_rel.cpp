@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "bound_synset_index.h"
 #include "commands.h"
 #include "synset_index_file.h"
 #include "word_lookup.h"
@@ -13,8 +14,26 @@ int RunRel(const Context& context) {
   int status = 0;
   if (!SensesOfOperands(context, senses, &status)) return status;
   CTAVRIN_WS_API api{};
-  Status loaded = host::LoadSynsetIndexBeside(context.kb_path, &api);
-  if (!loaded.ok) return Fail(context, loaded.message);
+  host::SynsetIndexLoad load;
+  Status loaded = host::LoadBoundSynsetIndex(context.kb_path, "", &api, &load);
+  if (!loaded.ok) {
+    return Fail(context, "cannot load the synset index of '" +
+                             context.kb_path + "': " + loaded.message);
+  }
+  // A stale or missing index is never used: it is rebuilt from the loaded
+  // knowledge base first.
+  if (!load.rebuilt.empty()) {
+    const std::string why =
+        load.rebuilt == "missing"
+            ? "there was no synset index"
+            : "the synset index was " + load.rebuilt;
+    if (load.path.empty()) {
+      Warn(context, why + "; built one for this run only, as none can be "
+                          "stored (" + load.not_stored + ")");
+    } else {
+      Warn(context, why + "; built '" + load.path + "'");
+    }
+  }
 
   struct Relation {
     const char* name;

@@ -17,7 +17,7 @@ int RunSim(const Context& context) {
   int status = 0;
   if (!SensesOfOperands(context, senses, &status)) return status;
   const host::SenseChoice rule =
-      context.options.senses.value_or(host::SenseChoice{});
+      SenseRuleOf(context, host::SenseChoice{});
   host::WordScorer scorer(context.options.tuning, rule);
   // Ranks as the scorer counts them: among the senses in play, so that a
   // sense named with @N is the first of its word here.

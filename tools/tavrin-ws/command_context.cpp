@@ -32,6 +32,13 @@ bool SensesOfOperands(const Context& context,
   return true;
 }
 
+host::SenseChoice SenseRuleOf(const Context& context,
+                              host::SenseChoice fallback) {
+  host::SenseChoice choice = context.options.senses.value_or(fallback);
+  if (context.options.sense_decay) choice.decay = *context.options.sense_decay;
+  return choice;
+}
+
 std::string_view RunPos(const Context& context) {
   return context.options.pos ? std::string_view(*context.options.pos)
                              : std::string_view();

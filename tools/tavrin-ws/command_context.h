@@ -12,6 +12,7 @@
 #include "Tavrin_Def.h"
 #include "error_reporter.h"
 #include "options.h"
+#include "sense_choice.h"
 
 namespace tavrin::tools::ws {
 
@@ -43,6 +44,11 @@ int Finish(const Context& context);
 bool SensesOfOperands(const Context& context,
                       std::vector<TAVRIN_ULONG> (&senses)[2],
                       int* exit_status);
+// The sense rule of the run: --senses, else the command's `fallback`, with
+// --sense-decay applied.
+host::SenseChoice SenseRuleOf(const Context& context,
+                              host::SenseChoice fallback);
+
 // The run's --pos, empty when not given.
 std::string_view RunPos(const Context& context);
 // The same for one word (host::FindTypedSenses under the run's --pos).

@@ -66,6 +66,8 @@ enum Id : int {
   kPerWord,
   kMinScore,
   kCandidates,
+  kSenseDecay,
+  kVersion,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -80,6 +82,7 @@ constexpr unsigned kBulkCommands =
 
 constexpr OptionSpec kOptions[] = {
     {Id::kHelp, "--help", "-h", false, kEveryCommand},
+    {Id::kVersion, "--version", "", false, kEveryCommand},
     {Id::kKb, "--kb", "", true, kEveryCommand},
     {Id::kAlpha, "--alpha", "", true, kScoringCommands},
     {Id::kWClass, "--w-class", "", true, kScoringCommands},
@@ -92,6 +95,7 @@ constexpr OptionSpec kOptions[] = {
     {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
     {Id::kSenses, "--senses", "", true, kScoringCommands},
+    {Id::kSenseDecay, "--sense-decay", "", true, kScoringCommands},
     {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
     {Id::kNoSynonyms, "--no-synonyms", "", false, Bit(Command::kNeighbors)},
     {Id::kPerWord, "--per-word", "", false, Bit(Command::kNeighbors)},
@@ -130,6 +134,9 @@ std::string Apply(const GivenOption& given, Options* options) {
   switch (given.spec->id) {
     case Id::kHelp:
       options->help = true;
+      return "";
+    case Id::kVersion:
+      options->version = true;
       return "";
     case Id::kKb:
       if (given.value.empty()) return "--kb needs a file name";
@@ -187,6 +194,15 @@ std::string Apply(const GivenOption& given, Options* options) {
       if (given.value.empty()) return "--candidates needs a file name (or -)";
       options->candidates = given.value;
       return "";
+    case Id::kSenseDecay: {
+      const std::optional<double> value = ParseFiniteDouble(given.value);
+      if (!value || !(*value >= 0) || !(*value < 1)) {
+        return "invalid value " + Quote(given.value) +
+               " for --sense-decay: expected a number from 0 to below 1";
+      }
+      options->sense_decay = *value;
+      return "";
+    }
     case Id::kSenses:
       options->senses.emplace();
       if (given.value == "max") {
@@ -227,6 +243,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   const Status split = SplitCommandLine(args, kOptions, &line);
   if (!split.ok) {
     result.error = split.message;
+    // The usage line of the command the line names, if it names one before
+    // the fault (the splitter has the operands up to there).
+    if (!line.operands.empty()) {
+      if (const CommandInfo* info = FindCommand(line.operands.front())) {
+        options.command = info->command;
+      }
+    }
     return result;
   }
   const std::vector<GivenOption>& given = line.options;
@@ -245,7 +268,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
 
   for (const GivenOption& option : given) {
     if (option.spec->id == Id::kHelp) options.help = true;
+    if (option.spec->id == Id::kVersion) options.version = true;
   }
+  // Like help, the version wins over the rest of the line.
+  if (options.version && !options.help) return result;
   // Help wins over everything else on the line, so that `sim --help` works
   // however the rest of the line looks.
   if (options.command == Command::kHelp) {

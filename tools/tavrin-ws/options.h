@@ -37,6 +37,7 @@ struct Options {
   Command command = Command::kNone;
   // --help / -h, or the `help` command: print help for `help_topic` and stop.
   bool help = false;
+  bool version = false;  // --version: print the version and stop
   Command help_topic = Command::kNone;
 
   std::optional<std::string> kb_path;  // --kb
@@ -50,6 +51,7 @@ struct Options {
   std::optional<std::string> candidates;    // neighbors --candidates FILE
   bool top_k_given = false;                 // -k on the line
   std::optional<host::SenseChoice> senses;  // --senses; else the command's own
+  std::optional<double> sense_decay;        // --sense-decay, for ranked
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out

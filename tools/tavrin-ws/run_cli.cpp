@@ -48,6 +48,10 @@ int Run(const std::vector<std::string>& args, const Environment& env,
         .UsageError(parsed.error, UsageLine(options.command));
   }
   Context context{options, "", in, out, err, env.err_is_terminal};
+  if (options.version && !options.help) {
+    out << kProgramName << ' ' << TAVRIN_VERSION << '\n';
+    return Finish(context);
+  }
   if (options.help) {
     out << HelpText(options.help_topic);
     return Finish(context);
@@ -58,6 +62,13 @@ int Run(const std::vector<std::string>& args, const Environment& env,
                     BundledKbCandidates(env.executable_path), &context.kb_path);
   if (status.ok) status = host::LoadKnowledgeBase(context.kb_path);
   if (!status.ok) return Fail(context, status.message);
+  // A file of nothing (a copy cut to zero bytes, the wrong file) loads as
+  // an empty knowledge base; every word would be unknown.
+  if (host::EntryCount() == 0) {
+    return Fail(context, context.kb_path +
+                             ": no entries, expected a knowledge base with at "
+                             "least one 'entry' line (an empty file?)");
+  }
   if (options.pos && host::FilePartOfSpeech(*options.pos).empty()) {
     std::string known;
     for (const std::string& pos : tavrin::kb::PartsOfSpeech()) {

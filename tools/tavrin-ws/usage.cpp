@@ -38,7 +38,8 @@ const char kCommonHelp[] =
     "Common options:\n"
     "  --kb FILE    knowledge base to use (else $TAVRIN_KB, else the bundled\n"
     "               one)\n"
-    "  -h, --help   show this help\n";
+    "  -h, --help   show this help\n"
+    "  --version    show the program's version\n";
 
 // The options and forms every command that reads words shares.
 const char kWordsHelp[] =
@@ -137,15 +138,18 @@ std::string HelpText(Command command) {
     case Command::kRel:
       return usage +
              "Whether two words are synonyms, antonyms or converses, from the\n"
-             "synset index beside the knowledge base (build it with\n"
-             "`tavrin-ws index`). One line per relation:\n"
+             "knowledge base's synset index (built or rebuilt when missing or\n"
+             "stale). One line per relation:\n"
              "  RELATION<TAB>yes<TAB>WORD1@I<TAB>WORD2@J   or\n"
              "  RELATION<TAB>no\n\n" +
              kCommonHelp;
     case Command::kIndex:
       return usage +
-             "Writes the synset index Tavrin_Synset.idx into the directory of\n"
-             "the knowledge-base file, where `rel` looks for it.\n\n" +
+             "Writes the synset index of the knowledge base, FILE.kb.synset.idx\n"
+             "with its record FILE.kb.synset.idx.sum, beside the file or, when\n"
+             "its directory cannot be written, in $XDG_CACHE_HOME/tavrin (else\n"
+             "~/.cache/tavrin), where `rel` looks for it. `rel` rebuilds a\n"
+             "missing or stale one by itself.\n\n" +
              kCommonHelp;
     case Command::kInfo:
       return usage +

@@ -27,7 +27,7 @@ from ._jobs import (BY_CHOICES, NeighborJob, PairFileError, PairFileJob,
                     resolve_kb, score_collection, write_neighbor_table,
                     write_pair_scores)
 from ._kb_ref import KnowledgeBaseRef
-from ._options import ScoringOptions
+from ._options import ListOptions, ScoringOptions
 from ._worker_cache import KnowledgeBaseMismatch
 
 __all__ = [
@@ -81,21 +81,26 @@ def pair_file_text(path, kb_path=None, *, blocksize=None, senses="max",
 
 def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
                    block_size=None, with_self=False, pos=None,
+                   with_synonyms=True, per_word=False, min_score=None,
                    senses="ranked", output=None, client=None, **tuning):
     """The ``k`` nearest entries of every query, over the whole dictionary.
 
     ``by="entry"``: a query per entry (sense). Its list is what
-    ``tavrin-ws neighbors`` prints for a word whose only sense is that entry:
-    every entry scored against it under ``senses`` (the query counting as
-    its word's commonest sense, so ``ranked`` lowers only the candidates by
-    their rank), the entry itself left out unless ``with_self``, ties in the
-    program's order.
+    ``tavrin-ws neighbors word@n`` prints: every other entry scored against
+    it under ``senses``, the query counting as rank 1 (so ``ranked`` lowers
+    only the candidates, by their rank), the entry itself left out unless
+    ``with_self``, ties in the program's order.
     ``by="word"``: a query per distinct word, in the order of their first
     entries; its list is exactly what ``tavrin-ws neighbors WORD`` prints
     (the word's own senses left out unless ``with_self``).
 
-    ``pos``: only neighbours of that part of speech (as
-    ``tavrin.Scorer.neighbors``).
+    ``pos`` (``n``, ``v``, ``a``, ``r`` or as the file spells it), as the
+    program's ``--pos``: the query's senses of that part of speech against
+    the entries of it; a query without such a sense has no rows.
+    ``with_synonyms=False``, ``per_word=True`` and ``min_score`` are the
+    program's ``--no-synonyms``, ``--per-word`` and ``--min-score``;
+    ``k=None`` keeps every neighbour (with ``min_score``: every one scoring
+    at least that).
 
     ``queries``: a ``range`` of query numbers (entry numbers, or places in
     the word order) to do only those. The queries are split into blocks of
@@ -111,8 +116,9 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
     is the word or the sense ``word@n``; the other four columns are those of
     ``tavrin-ws neighbors``), computes it, and returns a summary.
     """
-    job = NeighborJob(kb_path, k, by, queries, block_size, with_self, pos,
-                      senses, tuning, client)
+    listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score)
+    job = NeighborJob(kb_path, by, queries, block_size, listing, senses, tuning,
+                      client)
     if output is None:
         return neighbor_frame(job)
     return write_neighbor_table(job, output)
@@ -120,8 +126,10 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
 
 def neighbor_table_text(kb_path=None, k=10, *, by="entry", queries=None,
                         block_size=None, with_self=False, pos=None,
+                        with_synonyms=True, per_word=False, min_score=None,
                         senses="ranked", client=None, **tuning):
     """The TSV table as ``(bytes, summary)``, for tables that fit in memory."""
-    job = NeighborJob(kb_path, k, by, queries, block_size, with_self, pos,
-                      senses, tuning, client)
+    listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score)
+    job = NeighborJob(kb_path, by, queries, block_size, listing, senses, tuning,
+                      client)
     return neighbor_text(job)

@@ -39,14 +39,30 @@ def _rows(found):
     return [(n.entry, n.score, n.query_entry) for n in found]
 
 
-def word_neighbours(scorer, word, k, with_self, pos):
-    """[(entry, score, query_sense)]: `tavrin-ws neighbors WORD`."""
-    return _rows(scorer.neighbors(word, k=k, pos=pos, with_self=with_self,
-                                  threads=1))
+def _neighbors(scorer, query, listing):
+    return _rows(scorer.neighbors(
+        query, k=listing.k, pos=listing.pos, candidate_pos=listing.pos,
+        with_self=listing.with_self,
+        with_synonyms=listing.with_synonyms, per_word=listing.per_word,
+        min_score=listing.min_score, threads=1))
 
 
-def entry_neighbours(scorer, entry, k, with_self, pos):
-    """[(entry, score, query_sense)] of a query whose only sense is
-    `entry`."""
-    return _rows(scorer.neighbors(int(entry), k=k, pos=pos,
-                                  with_self=with_self, threads=1))
+def word_neighbours(scorer, word, listing):
+    """[(entry, score, query_sense)]: `tavrin-ws neighbors WORD` with the
+    list options; none when the word has no sense of the part of speech
+    asked for (which the program refuses)."""
+    try:
+        return _neighbors(scorer, word, listing)
+    except tavrin.UnknownWordError:
+        if listing.pos is None:
+            raise
+        return []
+
+
+def entry_neighbours(scorer, entry, listing, entry_pos, file_pos):
+    """[(entry, score, query_sense)] of a query whose only sense is `entry`:
+    `tavrin-ws neighbors WORD@N`; with a part of speech (`file_pos`, as the
+    file spells it), none for an entry of another one."""
+    if file_pos is not None and entry_pos != file_pos:
+        return []
+    return _neighbors(scorer, int(entry), listing)

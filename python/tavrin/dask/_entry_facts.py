@@ -38,5 +38,17 @@ class EntryFacts:
     def entry_count(self) -> int:
         return len(self.words)
 
+    def file_pos(self, pos: str) -> str:
+        """A part of speech as the file spells it: as given, or n, v, a, r
+        (any case) for the file's n, v, adj, adv, as the program reads it."""
+        spelled = set(self.pos)
+        if pos in spelled:
+            return pos
+        alias = {"n": "n", "v": "v", "a": "adj", "r": "adv"}.get(pos.lower())
+        if alias in spelled:
+            return alias
+        raise ValueError(f"invalid part of speech '{pos}': the knowledge base has "
+                         f"{', '.join(sorted(spelled))}")
+
     def sense_name(self, entry: int) -> str:
         return f"{self.words[entry]}@{self.sense_no[entry]}"

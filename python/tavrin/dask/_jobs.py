@@ -3,12 +3,12 @@ and committing the output."""
 
 from __future__ import annotations
 
-import math
 import os
 
 import dask
 import dask.bag as db
 import dask.dataframe as dd
+import pandas as pd
 from dask.bytes import read_bytes
 
 from . import _tasks
@@ -68,18 +68,14 @@ def default_block_size(entries: int) -> int:
 class NeighborJob:
     """The blocks of a neighbour table, as tasks."""
 
-    def __init__(self, kb_path, k, by, queries, block_size, with_self, pos,
-                 senses, tuning, client):
+    def __init__(self, kb_path, by, queries, block_size, listing, senses, tuning,
+                 client):
         if by not in BY_CHOICES:
             raise ValueError(f"invalid value '{by}' for by: expected entry or word")
-        if not isinstance(k, int) or k < 1:
-            raise ValueError(f"invalid value '{k}' for k: expected a whole number from 1")
+        self.listing = listing
         self.ref = resolve_kb(kb_path)
         self.options = ScoringOptions.make(senses, tuning)
-        if pos is not None and (not isinstance(pos, str) or not pos):
-            raise ValueError(f"invalid value '{pos}' for pos: expected a part of speech")
-        self.by, self.k, self.with_self, self.client = by, k, bool(with_self), client
-        self.pos = pos
+        self.by, self.client = by, client
         count_task = dask.delayed(_tasks.query_count, pure=True)(self.ref, by)
         entry_task = dask.delayed(_tasks.query_count, pure=True)(self.ref, "entry")
         count, entries = _compute([count_task, entry_task], client)
@@ -92,15 +88,14 @@ class NeighborJob:
 
     def frames(self):
         block = dask.delayed(_tasks.neighbor_block, pure=True)
-        return [block(self.ref, self.options, self.by, s, e, self.k, self.with_self,
-                      self.pos)
+        return [block(self.ref, self.options, self.by, s, e, self.listing)
                 for s, e in self.blocks]
 
     def parts(self, directory):
         names = [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
         part = dask.delayed(_tasks.neighbor_part, pure=True)
-        tasks = [part(self.ref, self.options, self.by, s, e, self.k, self.with_self,
-                      self.pos, directory, name)
+        tasks = [part(self.ref, self.options, self.by, s, e, self.listing,
+                      directory, name)
                  for (s, e), name in zip(self.blocks, names)]
         return names, tasks
 
@@ -146,6 +141,9 @@ class PairFileError(ValueError):
 class PairFileJob:
     def __init__(self, path, kb_path, blocksize, senses, tuning, client):
         self.source = os.fspath(path)
+        if self.source == "-":
+            raise ValueError("cannot read pairs from standard input: the workers read "
+                             "the file themselves (tavrin-ws pairs reads a stream)")
         self.ref = resolve_kb(kb_path)
         self.options = ScoringOptions.make(senses, tuning)
         self.client = client
@@ -165,8 +163,8 @@ class PairFileJob:
     def tasks(self, directory):
         names = [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
         part = dask.delayed(_tasks.pair_part, pure=True)
-        return names, [part(self.ref, self.options, block, directory, name)
-                       for block, name in zip(self.blocks, names)]
+        return names, [part(self.ref, self.options, block, i == 0, directory, name)
+                       for i, (block, name) in enumerate(zip(self.blocks, names))]
 
     def check(self, stats):
         """Raises the first malformed line's error, named by its line in the
@@ -213,14 +211,10 @@ def score_collection(pairs, ref, options, first, second):
                 raise ValueError("a DataFrame of word pairs needs two columns")
             first = columns[0] if first is None else first
             second = columns[1] if second is None else second
-        meta = pairs._meta.assign(score=pd_float())
+        meta = pairs._meta.assign(score=pd.Series([], dtype="float64"))
         return pairs.map_partitions(_tasks.score_frame, ref, options, first, second,
                                     meta=meta)
     if isinstance(pairs, db.Bag):
         return pairs.map_partitions(_tasks.score_tuples, ref, options)
     raise TypeError("pairs must be a Dask DataFrame or a Dask bag of word pairs")
 
-
-def pd_float():
-    import pandas as pd
-    return pd.Series([], dtype="float64")

@@ -5,7 +5,7 @@ from __future__ import annotations
 
 import math
 import struct
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 SENSE_RULES = ("max", "first", "ranked")
 
@@ -63,3 +63,36 @@ class ScoringOptions:
         if unknown:
             raise TypeError(f"unknown tuning value(s): {', '.join(sorted(unknown))}")
         return cls(senses=senses, **tuning)
+
+
+@dataclass(frozen=True)
+class ListOptions:
+    """What a neighbour list holds, as the options of `tavrin-ws neighbors`:
+    the top k (None: every one, for use with min_score), the query's own
+    senses or not, one part of speech, synonyms of the query's senses or
+    not, one line per word, a lowest score."""
+    k: int | None = 10
+    with_self: bool = False
+    pos: str | None = None
+    with_synonyms: bool = True
+    per_word: bool = False
+    min_score: float | None = None
+
+    def __post_init__(self):
+        if self.k is not None and (isinstance(self.k, bool) or not isinstance(self.k, int)
+                                   or self.k < 1):
+            raise ValueError(f"invalid value '{self.k}' for k: expected a whole number "
+                             "from 1, or None")
+        if self.pos is not None and (not isinstance(self.pos, str) or not self.pos):
+            raise ValueError(f"invalid value '{self.pos}' for pos: expected a part of speech")
+        if self.min_score is not None:
+            try:
+                value = float(self.min_score)
+            except (TypeError, ValueError):
+                value = math.nan
+            if math.isnan(value):
+                raise ValueError(f"invalid value '{self.min_score}' for min_score: "
+                                 "expected a number")
+            object.__setattr__(self, "min_score", value)
+        for name in ("with_self", "with_synonyms", "per_word"):
+            object.__setattr__(self, name, bool(getattr(self, name)))

@@ -35,18 +35,20 @@ def query_count(ref, by: str) -> int:
         return facts.entry_count if by == "entry" else len(facts.word_order)
 
 
-def _neighbor_rows(ref, options, by, start, stop, k, with_self, pos):
+def _neighbor_rows(ref, options, by, start, stop, listing):
     with knowledge_base(ref) as (kb, facts):
         scorer = _binding.make_scorer(kb, options)
+        file_pos = None if listing.pos is None else facts.file_pos(listing.pos)
         columns = {name: [] for name in NEIGHBOR_COLUMNS}
         for q in range(start, stop):
             if by == "entry":
                 query = q
-                found = _binding.entry_neighbours(scorer, q, k, with_self, pos)
+                found = _binding.entry_neighbours(scorer, q, listing,
+                                                  facts.pos[q], file_pos)
             else:
                 query = facts.first_entry[q]
-                found = _binding.word_neighbours(
-                    scorer, facts.word_order[q], k, with_self, pos)
+                found = _binding.word_neighbours(scorer, facts.word_order[q],
+                                                 listing)
             for rank, (entry, score, query_sense) in enumerate(found, start=1):
                 columns["query"].append(query)
                 columns["rank"].append(rank)
@@ -58,10 +60,10 @@ def _neighbor_rows(ref, options, by, start, stop, k, with_self, pos):
         return frame, facts
 
 
-def neighbor_block(ref, options, by, start, stop, k, with_self, pos):
+def neighbor_block(ref, options, by, start, stop, listing):
     """The table's rows for queries [start, stop), as entry numbers and
     scores."""
-    return _neighbor_rows(ref, options, by, start, stop, k, with_self, pos)[0]
+    return _neighbor_rows(ref, options, by, start, stop, listing)[0]
 
 
 def format_neighbor_rows(frame: pd.DataFrame, facts, by: str) -> bytes:
@@ -76,13 +78,11 @@ def format_neighbor_rows(frame: pd.DataFrame, facts, by: str) -> bytes:
     return "".join(out).encode("utf-8")
 
 
-def neighbor_part(ref, options, by, start, stop, k, with_self, pos, directory,
-                  name):
+def neighbor_part(ref, options, by, start, stop, listing, directory, name):
     """Writes the rows of queries [start, stop) as the part `name` of
     `directory`, or returns them as text when `directory` is None."""
     began = time.perf_counter()
-    frame, facts = _neighbor_rows(ref, options, by, start, stop, k, with_self,
-                                  pos)
+    frame, facts = _neighbor_rows(ref, options, by, start, stop, listing)
     data = format_neighbor_rows(frame, facts, by)
     stats = {"queries": stop - start, "rows": len(frame), "pid": os.getpid(),
              "seconds": time.perf_counter() - began}
@@ -93,16 +93,24 @@ def neighbor_part(ref, options, by, start, stop, k, with_self, pos, directory,
     return stats
 
 
-def pair_part(ref, options, block: bytes, directory, name):
+def pair_part(ref, options, block: bytes, first_block: bool, directory, name):
     """Scores one block of a pair file. Returns the counts, the text when
     `directory` is None, and the first malformed line instead of raising, so
     that the client can name its line in the whole file."""
-    try:
-        parsed = parse_block(block)
-    except PairLineError as error:
-        return {"lines": None, "error": (error.line, error.column, error.message)}
     with knowledge_base(ref) as (kb, _):
         scorer = _binding.make_scorer(kb, options)
+        is_word = None
+        if first_block:
+            def is_word(field: bytes) -> bool:
+                try:
+                    word = field.decode("utf-8")
+                except UnicodeDecodeError:
+                    return False
+                return _binding.score_word_pairs(scorer, [(word, word)])[0] is not None
+        try:
+            parsed = parse_block(block, is_word)
+        except PairLineError as error:
+            return {"lines": None, "error": (error.line, error.column, error.message)}
         scores = [None] * len(parsed.pairs)
         wanted = [i for i in range(len(parsed.pairs)) if i not in parsed.undecodable]
         found = _binding.score_word_pairs(

@@ -88,15 +88,23 @@ def _parser():
         "neighbors", help="the neighbour table of the whole dictionary",
         description="Lines QUERY SCORE ENTRY@I POS WORD@J: the top k of "
                     "every query, over the whole dictionary.")
-    neighbors.add_argument("-k", type=_count, default=10, metavar="N",
-                           help="neighbours per query (default 10)")
+    neighbors.add_argument("-k", type=_count, metavar="N",
+                           help="neighbours per query (default 10; with "
+                                "--min-score, every one)")
     neighbors.add_argument("--by", choices=("entry", "word"), default="entry",
                            help="a query per entry (sense; default) or per word "
                                 "(each as tavrin-ws neighbors WORD)")
     neighbors.add_argument("--with-self", action="store_true",
                            help="keep the query's own senses")
     neighbors.add_argument("--pos", metavar="POS",
-                           help="only neighbours of this part of speech")
+                           help="the query's senses and the neighbours of one "
+                                "part of speech")
+    neighbors.add_argument("--no-synonyms", action="store_true",
+                           help="leave out the synonym groups of the query's senses")
+    neighbors.add_argument("--per-word", action="store_true",
+                           help="one line per neighbouring word")
+    neighbors.add_argument("--min-score", type=float, metavar="X",
+                           help="only neighbours scoring at least X")
     neighbors.add_argument("--queries", type=_query_range, metavar="FROM:TO",
                            help="only queries FROM to TO-1 (entry numbers, or "
                                 "places in the word order)")
@@ -155,12 +163,14 @@ def _run(args):
     from . import (neighbor_table, neighbor_table_text, pair_file_text,
                    score_pair_file)
 
-    from ._options import ScoringOptions
+    from ._options import ListOptions, ScoringOptions
 
     tuning = _tuning(args)
     default_rule = "max" if args.command == "pairs" else "ranked"
     try:
         ScoringOptions.make(args.senses or default_rule, tuning)
+        if args.command == "neighbors":
+            ListOptions(min_score=args.min_score)
     except ValueError as error:
         raise UsageError(str(error)) from None
     client, cluster = _client(args)
@@ -183,9 +193,12 @@ def _run(args):
                 _warn(f"{counts['unknown']} of {counts['pairs']} pairs have an "
                       "unknown word (score left empty)")
         else:
-            common = dict(k=args.k, by=args.by, queries=args.queries,
+            k = args.k if args.k is not None else (
+                None if args.min_score is not None else 10)
+            common = dict(k=k, by=args.by, queries=args.queries,
                           block_size=args.block, with_self=args.with_self,
-                          pos=args.pos,
+                          pos=args.pos, with_synonyms=not args.no_synonyms,
+                          per_word=args.per_word, min_score=args.min_score,
                           senses=args.senses or "ranked", client=client, **tuning)
             if args.output:
                 summary = neighbor_table(args.kb, output=args.output, **common)
@@ -208,7 +221,7 @@ COMMANDS = ("pairs", "neighbors")
 _TAKES_VALUE = {"--scheduler", "--workers", "--memory-limit", "--kb", "-o",
                 "--output", "--alpha", "--w-class", "--w-frame", "--w-def",
                 "--bonus", "--senses", "--blocksize", "-k", "--by", "--pos",
-                "--queries", "--block"}
+                "--queries", "--block", "--min-score"}
 
 
 def _command_first(argv):

@@ -236,7 +236,7 @@ TEST_F(BundledKbTest, IndexAndRelOnACopy) {
   RunResult r = RunTavrinWs({"--kb", kb.string(), "index"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Lines(r.out).at(0).rfind(
-                "wrote " + (dir.path() / "Tavrin_Synset.idx").string(), 0),
+                "wrote " + kb.string() + ".synset.idx", 0),
             0u);
   struct Case {
     const char* a;
@@ -303,6 +303,58 @@ TEST_F(BundledKbTest, SimExplainEndsInTheScoreAndSaysWhy) {
                 static_cast<long>(Lines(all.out).size()),
             0);
   EXPECT_NE(all.out.find("\n\n0."), std::string::npos) << all.out;
+}
+
+}  // namespace
+}  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+// A dataset's part-of-speech column reads both words of each pair in that
+// part of speech, as WORD#P would, unless --pos names one for the run; a
+// pair whose words lack it is left out. pairs takes --pos too, and eval
+// standard input for "-".
+TEST_F(BundledKbTest, PartsOfSpeechFromTheColumnOrTheRun) {
+  ScratchDir dir;
+  const std::string dataset = dir.Write(
+      "rated.tsv", "word1\tword2\tscore\tPOS\nlight\theavy\t9\tA\n"
+                   "light\tlamp\t9\tN\ncook\teat\t8\tV\ncook\tchef\t8\t\n"
+                   "light\tlamp\t9\tV\n");
+  const std::string out = (dir.path() / "out.tsv").string();
+  RunResult r = RunTavrinWs({"eval", dataset, "--out", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto sim = [](const char* a, const char* b) {
+    const RunResult s = RunTavrinWs({"sim", a, b});
+    EXPECT_EQ(s.status, 0) << a << " " << b << ": " << s.err;
+    return s.out.substr(0, s.out.find('\t'));
+  };
+  EXPECT_EQ(ReadFile(out),
+            "word1\tword2\trating\tscore\n"
+            "light\theavy\t9\t" + sim("light#a", "heavy#a") + "\n"
+            "light\tlamp\t9\t" + sim("light#n", "lamp#n") + "\n"
+            "cook\teat\t8\t" + sim("cook#v", "eat#v") + "\n"
+            "cook\tchef\t8\t" + sim("cook", "chef") + "\n"
+            "light\tlamp\t9\t\n");
+  EXPECT_NE(sim("light#a", "lamp"), sim("light#n", "lamp"));
+  EXPECT_NE(sim("cook#v", "chef"), sim("cook", "chef"));
+
+  // The run's --pos wins over the column.
+  r = RunTavrinWs({"eval", dataset, "--out", out, "--pos", "n"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Lines(ReadFile(out)).at(1), "light\theavy\t9\t");
+  EXPECT_EQ(Lines(ReadFile(out)).at(5),
+            "light\tlamp\t9\t" + sim("light#n", "lamp#n"));
+  // From standard input, with the same figures.
+  RunSpec piped({"eval", "-"}, ReadFile(dataset));
+  const RunResult from_stdin = RunTavrinWs(piped);
+  EXPECT_EQ(from_stdin.out, RunTavrinWs({"eval", dataset}).out);
+
+  RunSpec pairs({"pairs", "--pos", "a"}, "word1\tword2\nlight\theavy\n");
+  r = RunTavrinWs(pairs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "word1\tword2\tscore\nlight\theavy\t" +
+                       sim("light#a", "heavy#a") + "\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -301,9 +302,9 @@ TEST_F(CliTest, EvalSaysWhenACorrelationIsUndefined) {
 }
 
 TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
-  const fs::path index = fs::path(kb_).parent_path() / "Tavrin_Synset.idx";
-  // The index path as the program writes it: native separators.
-  const std::string shown = (fs::path("kb") / "Tavrin_Synset.idx").string();
+  const fs::path index = kb_ + ".synset.idx";
+  // The index path as the program writes it: the knowledge base's, as given.
+  const std::string shown = "kb/test.kb.synset.idx";
   // A relative --kb from another working directory: the index is still
   // written and read beside the knowledge base.
   auto from_scratch = [&](std::vector<std::string> args) {
@@ -313,12 +314,13 @@ TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
     return RunTavrinWs(spec);
   };
 
+  // Without one, rel builds it first.
   const RunResult before = from_scratch({"rel", "doctor", "physician"});
-  EXPECT_EQ(before.status, 1);
-  EXPECT_THAT(before.out, IsEmpty());
-  EXPECT_EQ(before.err,
-            "tavrin-ws: error: no synset index at '" + shown +
-                "'; build it with 'tavrin-ws index'\n");
+  EXPECT_EQ(before.status, 0);
+  EXPECT_THAT(before.out, StartsWith("synonym\tyes\tdoctor@1\tphysician@1\n"));
+  EXPECT_EQ(before.err, "tavrin-ws: warning: there was no synset index; built '" +
+                            shown + "'\n");
+  fs::remove(index);
 
   const RunResult built = from_scratch({"index"});
   ASSERT_EQ(built.status, 0) << built.err;
@@ -355,21 +357,21 @@ TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
     EXPECT_THAT(r.err, IsEmpty());
   }
 
-  // An index left from an older version of the file is refused, not read.
+  // An index left from an older version of the file is not read: rel
+  // rebuilds it (CliMainTest.AStaleOrForeignIndexIsRebuiltNeverUsed has
+  // the cases).
   dir_.Write("kb/test.kb", std::string(kTestKb) + "entry tram n = bus\n");
   const RunResult stale = from_scratch({"rel", "doctor", "physician"});
-  EXPECT_EQ(stale.status, 1);
-  EXPECT_THAT(stale.out, IsEmpty());
-  EXPECT_EQ(stale.err,
-            "tavrin-ws: error: synset index '" + shown +
-                "' has 192 bytes, expected 204 for this knowledge base; "
-                "rebuild it with 'tavrin-ws index'\n");
+  EXPECT_EQ(stale.status, 0);
+  EXPECT_THAT(stale.out, StartsWith("synonym\tyes\t"));
+  EXPECT_THAT(stale.err, HasSubstr("the synset index was stale"));
+  EXPECT_EQ(fs::file_size(index), 12u * (kTestKbEntries + 1));
 }
 
 TEST_F(CliTest, InfoCountsWhatIsLoaded) {
   const RunResult r = Ws({"info"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const fs::path index = fs::path(kb_).parent_path() / "Tavrin_Synset.idx";
+  const std::string index = kb_ + ".synset.idx";
   EXPECT_THAT(
       Lines(r.out),
       ElementsAre("knowledge base\t" + kb_, "concepts\t21", "roles\t6",
@@ -377,7 +379,7 @@ TEST_F(CliTest, InfoCountsWhatIsLoaded) {
                   "antonym pairs\t2", "converse pairs\t1",
                   "irregular forms\t0", "suffix rules\t0",
                   "word separator\t\" \"",
-                  "synset index\t" + index.string() + " (missing)"));
+                  "synset index\t" + index + " (missing)"));
   EXPECT_THAT(r.err, IsEmpty());
 
   // A name the similarity library cannot ask for is worth a warning here
@@ -613,6 +615,23 @@ TEST_F(CliTest, AClosedPipeEndsAStreamQuietly) {
   EXPECT_EQ(tavrin::tools::ws::RunCli({"--kb", kb_, "pairs"}, {}, in, out, err),
             1);
   EXPECT_EQ(err.str(), "tavrin-ws: error: cannot write standard output\n");
+}
+
+}  // namespace
+}  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+TEST_F(CliTest, VersionIsPrintedWithoutLoadingAnything) {
+  RunSpec spec({"--kb", "/nonexistent.kb", "sim", "--version"});
+  const RunResult r = RunTavrinWs(spec);
+  EXPECT_EQ(r.status, 0);
+  // std::regex: GoogleTest's own regular expressions on Windows know no '+'.
+  EXPECT_TRUE(std::regex_match(
+      r.out, std::regex("tavrin-ws [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << r.out;
+  EXPECT_THAT(r.err, IsEmpty());
 }
 
 }  // namespace

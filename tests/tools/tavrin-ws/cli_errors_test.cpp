@@ -43,6 +43,7 @@ std::string Expand(std::string text, const std::string& dir) {
 TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
   ScratchDir dir;
   dir.Write("test.kb", kTestKb);
+  dir.Write("empty.kb", "");
   // The fault is on line 3, column 16: a concept nobody declared.
   dir.Write("bad.kb",
             "role agent\nconcept human\nentry x n = human (agent: robot)\n");
@@ -116,6 +117,18 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        2,
        "tavrin-ws: error: invalid value 'abc' for --alpha: expected a number "
        "greater than 0\nusage: tavrin-ws sim [options] WORD1 WORD2\n"},
+      {"an unknown option after the command",
+       {"--kb", "@/test.kb", "sim", "car", "bus", "--frobnicate"},
+       {"--kb", "@/test.kb", "sim", "car", "bus"},
+       2,
+       "tavrin-ws: error: unknown option '--frobnicate'\nusage: tavrin-ws sim "
+       "[options] WORD1 WORD2\n"},
+      {"an empty knowledge base",
+       {"--kb", "@/empty.kb", "sim", "car", "bus"},
+       {"--kb", "@/test.kb", "sim", "car", "bus"},
+       1,
+       "tavrin-ws: error: @/empty.kb: no entries, expected a knowledge base "
+       "with at least one 'entry' line (an empty file?)\n"},
       {"an unknown sense rule",
        {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "best"},
        {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "first"},

@@ -5,8 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,170 @@ TEST(CliMainTest, AnOutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tavrin-ws: error: cannot write standard output\n");
   }
+}
+
+}  // namespace
+}  // namespace tavrin_test
+
+#include <fstream>
+
+namespace tavrin_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WithoutLine(std::string text, const std::string& line) {
+  const std::size_t at = text.find(line + "\n");
+  if (at != std::string::npos) text.erase(at, line.size() + 1);
+  return text;
+}
+
+// An index is used only for the knowledge base it was built from: one of an
+// older version of the file (same entry count, one synonym group fewer), one
+// cut short, or one copied from another file is rebuilt before rel answers.
+TEST(CliMainTest, AStaleOrForeignIndexIsRebuiltNeverUsed) {
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::string index = kb + ".synset.idx";
+  RunResult r = RunTavrinWsProcess({"--kb", kb, "index"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote " + index + " (16 entries)\n");
+  r = RunTavrinWsProcess({"--kb", kb, "rel", "doctor", "physician"});
+  EXPECT_EQ(r.out, "synonym\tyes\tdoctor@1\tphysician@1\nantonym\tno\n"
+                   "converse\tno\n");
+  EXPECT_THAT(r.err, IsEmpty());
+
+  // The same file without its doctor synonyms.
+  const std::string edited =
+      WithoutLine(kTestKb, "synonyms doctor physician 医生");
+  ASSERT_NE(edited, kTestKb);
+  dir.Write("test.kb", edited);
+  r = RunTavrinWsProcess({"--kb", kb, "info"});
+  EXPECT_THAT(r.out, HasSubstr("synset index\t" + index + " (stale: built "
+                               "from another knowledge base or another "
+                               "version of this one)\n"));
+  r = RunTavrinWsProcess({"--kb", kb, "rel", "doctor", "physician"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, StartsWith("synonym\tno\n"));
+  EXPECT_EQ(r.err, "tavrin-ws: warning: the synset index was stale: built "
+                   "from another knowledge base or another version of this "
+                   "one; built '" + index + "'\n");
+  // Rebuilt, it is used as it is.
+  r = RunTavrinWsProcess({"--kb", kb, "rel", "doctor", "physician"});
+  EXPECT_THAT(r.err, IsEmpty());
+
+  // Cut short.
+  fs::resize_file(index, 100);
+  r = RunTavrinWsProcess({"--kb", kb, "rel", "hot", "cold"});
+  EXPECT_THAT(r.out, HasSubstr("antonym\tyes\thot@1\tcold@1\n"));
+  EXPECT_THAT(r.err, HasSubstr("stale: its bytes differ from its record"));
+
+  // Another file's index under this file's name.
+  const std::string other = dir.Write("other.kb", kTestKb);
+  ASSERT_EQ(RunTavrinWsProcess({"--kb", other, "index"}).status, 0);
+  fs::copy_file(other + ".synset.idx", index,
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(other + ".synset.idx.sum", index + ".sum",
+                fs::copy_options::overwrite_existing);
+  r = RunTavrinWsProcess({"--kb", kb, "rel", "doctor", "physician"});
+  EXPECT_THAT(r.out, StartsWith("synonym\tno\n"));
+  EXPECT_THAT(r.err, HasSubstr("stale: built from another knowledge base"));
+
+  // A FIFO in its place is neither waited on nor replaced: the index goes
+  // to the cache.
+  fs::remove(index);
+  ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0);
+  RunSpec fifo({"--kb", kb, "rel", "hot", "cold"});
+  fifo.env["XDG_CACHE_HOME"] = (dir.path() / "cache").string();
+  r = RunTavrinWsProcess(fifo);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("antonym\tyes\thot@1\tcold@1\n"));
+  EXPECT_THAT(r.err, HasSubstr("stale: not a regular file; built '" +
+                               (dir.path() / "cache" / "tavrin").string()));
+}
+
+// A knowledge base in a directory the user cannot write (an installed share
+// directory) keeps its index in the user's cache directory; with no cache
+// either, rel still answers from an index built for the run.
+TEST(CliMainTest, AReadOnlyDirectoryKeepsTheIndexInTheUserCache) {
+  ScratchDir dir;
+  const fs::path shared = dir.path() / "share";
+  const fs::path cache = dir.path() / "cache";
+  fs::create_directories(shared);
+  fs::create_directories(cache);
+  const std::string kb = (shared / "test.kb").string();
+  { std::ofstream(kb) << kTestKb; }
+  // Read-only for the program: as another user when the test runs as root.
+  fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::others_read,
+                  fs::perm_options::add);
+  fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_exec |
+                              fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(cache, fs::perms::all);
+  const std::optional<unsigned> other_user =
+      geteuid() == 0 ? std::optional<unsigned>(65534) : std::nullopt;
+  // The other user may not reach the build tree (a checkout in a private
+  // directory): it runs a copy of the program and its libraries from here.
+  const fs::path bin = dir.path() / "bin";
+  if (other_user) {
+    fs::create_directories(bin);
+    for (const char* file :
+         {TAVRIN_WS_EXE, TAVRIN_WS_API_LIBRARY, TAVRIN_KB_LIBRARY}) {
+      fs::copy_file(file, bin / fs::path(file).filename());
+    }
+    fs::permissions(bin, fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+  }
+  // Under the sanitizers the leak checker's suppressions must be in reach
+  // too.
+  std::string leak_options;
+  if (const char* given = std::getenv("LSAN_OPTIONS"); given && other_user) {
+    leak_options = given;
+    const std::string key = "suppressions=";
+    const std::size_t at = leak_options.find(key);
+    if (at != std::string::npos) {
+      const std::size_t from = at + key.size();
+      const std::size_t to = leak_options.find(':', from);
+      const std::string file = leak_options.substr(from, to - from);
+      const fs::path copy = bin / "lsan.supp";
+      fs::copy_file(file, copy);
+      leak_options.replace(from, file.size(), copy.string());
+    }
+  }
+  auto run = [&](std::vector<std::string> args, bool with_cache) {
+    RunSpec spec(std::move(args));
+    spec.uid = other_user;
+    if (other_user) {
+      spec.program = (bin / fs::path(TAVRIN_WS_EXE).filename()).string();
+      spec.env["LD_LIBRARY_PATH"] = bin.string();
+      spec.cwd = dir.path();  // rel comes back to it from the index's read
+      if (!leak_options.empty()) spec.env["LSAN_OPTIONS"] = leak_options;
+    }
+    spec.env["XDG_CACHE_HOME"] = with_cache ? cache.string() : "";
+    spec.env["HOME"] = with_cache ? cache.string() : "";
+    return RunTavrinWsProcess(spec);
+  };
+
+  RunResult r = run({"--kb", kb, "index"}, true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_THAT(r.out, StartsWith("wrote " + (cache / "tavrin").string() + "/"));
+  const std::string index = r.out.substr(6, r.out.find(" (") - 6);
+  EXPECT_THAT(index, ::testing::EndsWith("-test.kb.synset.idx"));
+  EXPECT_TRUE(fs::exists(index + ".sum"));
+  EXPECT_FALSE(fs::exists(kb + ".synset.idx"));
+  r = run({"--kb", kb, "rel", "doctor", "physician"}, true);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, StartsWith("synonym\tyes\tdoctor@1\tphysician@1\n"));
+  EXPECT_THAT(r.err, IsEmpty());
+  r = run({"--kb", kb, "info"}, true);
+  EXPECT_THAT(r.out, HasSubstr("synset index\t" + index + " (present)\n"));
+
+  // Nowhere to keep one: answered all the same, with a warning.
+  r = run({"--kb", kb, "rel", "hot", "cold"}, false);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("antonym\tyes\thot@1\tcold@1\n"));
+  EXPECT_THAT(r.err, HasSubstr("built one for this run only"));
+  fs::permissions(shared, fs::perms::owner_all, fs::perm_options::add);
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ RunResult RunTavrinWsProcess(const RunSpec& spec) {
       spec.stdout_path ? *spec.stdout_path : (io.path() / "stdout").string();
   const std::string err_path = (io.path() / "stderr").string();
 
-  std::vector<std::string> argv_strings = {TAVRIN_WS_EXE};
+  std::vector<std::string> argv_strings = {
+      spec.program ? *spec.program : std::string(TAVRIN_WS_EXE)};
   argv_strings.insert(argv_strings.end(), spec.args.begin(), spec.args.end());
   std::vector<std::string> env_strings = ChildEnvironment(spec.env);
   std::vector<char*> argv = Pointers(argv_strings);
@@ -90,6 +91,11 @@ RunResult RunTavrinWsProcess(const RunSpec& spec) {
     if (in < 0 || out < 0 || err < 0) _exit(126);
     if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (master >= 0) close(master);
+    if (spec.uid &&
+        (setgid(static_cast<gid_t>(*spec.uid)) != 0 ||
+         setuid(static_cast<uid_t>(*spec.uid)) != 0)) {
+      _exit(126);
+    }
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

@@ -40,6 +40,13 @@ struct RunSpec {
   // Standard error is a terminal: a pseudo-terminal for a child process,
   // the flag RunCli takes in-process.
   bool err_on_terminal = false;
+  // The child runs as this user and group (child processes only; the test
+  // must be root to switch), so that a directory the test made read-only is
+  // read-only for the program too.
+  std::optional<unsigned> uid;
+  // The program to run instead of the built tavrin-ws (child processes
+  // only): a copy another user can reach.
+  std::optional<std::string> program;
 };
 
 // In-process: RunCli with the spec's TAVRIN_KB (other variables are not

@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -222,7 +227,11 @@ TEST(ParseArgumentsTest, RejectsBadNumbersNamingTheOption) {
       {{"--w-def", "-0.1"}, "for --w-def: expected a number of at least 0"},
       {{"--w-class", "nan"}, "invalid value 'nan' for --w-class"},
       {{"--w-frame", "inf"}, "invalid value 'inf' for --w-frame"},
-      {{"--bonus", "1e39"}, "invalid value '1e39' for --bonus"},  // > float
+      // The limit the message names is the one that holds: the largest float.
+      {{"--bonus", "1e39"},
+       "invalid value '1e39' for --bonus: expected a number of at most "
+       "3.40282e+38 (the largest float)"},
+      {{"--alpha", "1e100"}, "at most 3.40282e+38 (the largest float)"},
       {{"--bonus", "0.5x"}, "invalid value '0.5x' for --bonus"},
       {{"--bonus", ""}, "invalid value '' for --bonus"},
       {{"-j", "0"},
@@ -248,6 +257,38 @@ TEST(ScoreFormatTest, SixDecimals) {
   EXPECT_EQ(FormatScore(1.0), "1.000000");
 }
 
+// Scores were written with printf's "%.6f"; the faster writer must give the
+// same bytes, ties of the rounding, infinities, NaN and huge values included
+// (the tuning values may be anything a float holds).
+TEST(ScoreFormatTest, SameBytesAsPrintf) {
+  std::vector<double> values = {
+      0.0, -0.0, 0.0000005, 0.0000015, 0.0000025, 0.9999995, 2.5e-7, 0.875,
+      1e300, -1e-300, std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(),
+      -std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 bits(20261222);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<double>(bits() % 2000001) / 2000000.0);
+    std::uint64_t raw = bits();
+    double any;
+    std::memcpy(&any, &raw, sizeof any);
+    values.push_back(any);
+  }
+  for (double v : values) {
+#if defined(_WIN32)
+    // The Windows C library spells infinities and NaN its own way; the
+    // program writes them as everywhere else ("inf", "nan").
+    if (!std::isfinite(v)) continue;
+#endif
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.6f", v);
+    ASSERT_EQ(FormatScore(v), expected) << v;
+  }
+}
+
 TEST(UsageTest, EveryCommandHasItsOwnHelp) {
   for (Command c :
        {Command::kSim, Command::kPairs, Command::kNeighbors, Command::kEval,
@@ -264,6 +305,23 @@ TEST(UsageTest, EveryCommandHasItsOwnHelp) {
   EXPECT_THAT(HelpText(Command::kSim), HasSubstr("--w-def X"));
   EXPECT_THAT(HelpText(Command::kSim),
               HasSubstr("definition term (default 0.25)"));
+}
+
+}  // namespace
+}  // namespace tavrin::tools::ws
+
+namespace tavrin::tools::ws {
+namespace {
+
+TEST(ParseArgumentsTest, VersionWinsOverTheRestOfTheLine) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"},
+        std::vector<std::string>{"sim", "--version"},
+        std::vector<std::string>{"sim", "--version", "--alpha", "x"}}) {
+    const ParseResult r = ParseArguments(args);
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.version);
+  }
 }
 
 }  // namespace

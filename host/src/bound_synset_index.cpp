@@ -1,0 +1,373 @@
+#include "bound_synset_index.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include "synset_index_file.h"
+#include "tavrin_kb.h"
+#include "tavrin_output_file.h"
+#include "word_lookup.h"
+
+namespace fs = std::filesystem;
+
+namespace tavrin::host {
+namespace {
+
+constexpr char kIndexSuffix[] = ".synset.idx";
+constexpr char kRecordSuffix[] = ".sum";
+constexpr char kRecordHeading[] = "tavrin synset index 1";
+
+class Fnv64 {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ull;
+    }
+  }
+  void Add(std::uint64_t value) {
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    Add(bytes, 8);
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+std::string Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::uint64_t ChecksumOf(const std::vector<unsigned char>& bytes) {
+  Fnv64 hash;
+  hash.Add(bytes.data(), bytes.size());
+  return hash.value();
+}
+
+std::string CacheDirectory(const std::string& override_dir) {
+  if (!override_dir.empty()) return override_dir;
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/tavrin";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    return std::string(home) + "/.cache/tavrin";
+  }
+  return "";
+}
+
+bool ReadWhole(const std::string& path, std::vector<unsigned char>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in),
+                std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+struct Record {
+  std::uint64_t entries = 0;
+  std::string content;
+  std::string index;
+};
+
+bool ReadRecord(const std::string& path, Record* record) {
+  std::ifstream in(path, std::ios::binary);
+  std::string heading, key;
+  if (!std::getline(in, heading) || heading != kRecordHeading) return false;
+  bool entries = false, content = false, index = false;
+  while (in >> key) {
+    if (key == "entries") entries = static_cast<bool>(in >> record->entries);
+    else if (key == "content") content = static_cast<bool>(in >> record->content);
+    else if (key == "index") index = static_cast<bool>(in >> record->index);
+    else return false;
+  }
+  return entries && content && index;
+}
+
+// Writes the index of the loaded knowledge base and its record at `index`.
+Status WriteAt(const std::string& index, std::vector<std::string>* warnings) {
+  const tavrin::kb::Status written =
+      tavrin::kb::WriteSynsetIndex(index, warnings);
+  if (!written.ok) return Status::Error(written.message);
+  std::vector<unsigned char> bytes;
+  if (!ReadWhole(index, &bytes)) {
+    return Status::Error("cannot read back '" + index + "'");
+  }
+  const std::string record = std::string(kRecordHeading) + "\nentries " +
+                             std::to_string(EntryCount()) + "\ncontent " +
+                             Hex(SynsetContentChecksum()) + "\nindex " +
+                             Hex(ChecksumOf(bytes)) + "\n";
+  return WriteOutputFile(index + kRecordSuffix, record);
+}
+
+// A fresh private directory under the system's temporary directory.
+Status MakePrivateDirectory(fs::path* dir) {
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  if (error) {
+    return Status::Error("no temporary directory: " + error.message());
+  }
+#if !defined(_WIN32)
+  std::string pattern = (base / "tavrin-index-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    return Status::Error("cannot create a directory in '" + base.string() +
+                         "': " + std::strerror(errno));
+  }
+  *dir = pattern;
+  return Status::Ok();
+#else
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate =
+        base / ("tavrin-index-" + Hex((std::uint64_t{random()} << 32) ^ random()));
+    if (fs::create_directory(candidate, error)) {
+      *dir = candidate;
+      return Status::Ok();
+    }
+  }
+  return Status::Error("cannot create a directory in '" + base.string() + "'");
+#endif
+}
+
+// Hands `bytes` to the library as "Tavrin_Synset.idx" in the current
+// directory of a private temporary one.
+Status LoadBytes(const std::vector<unsigned char>& bytes, CTAVRIN_WS_API* api) {
+  fs::path dir;
+  Status made = MakePrivateDirectory(&dir);
+  if (!made.ok) return made;
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } cleanup{dir};
+  {
+    std::ofstream out(dir / kSynsetIndexName, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      return Status::Error("cannot write '" +
+                           (dir / kSynsetIndexName).string() + "'");
+    }
+  }
+  std::error_code error;
+  const fs::path previous = fs::current_path(error);
+  if (error) {
+    return Status::Error("cannot tell the current directory: " +
+                         error.message());
+  }
+  fs::current_path(dir, error);
+  if (error) {
+    return Status::Error("cannot enter '" + dir.string() + "': " +
+                         error.message());
+  }
+  const bool loaded = api->Initial_SynsetIdx();
+  fs::current_path(previous, error);
+  // Later relative paths would resolve against the wrong directory.
+  if (error) {
+    return Status::Error("cannot return to '" + previous.string() +
+                         "': " + error.message());
+  }
+  if (!loaded) return Status::Error("the similarity library refused the index");
+  return Status::Ok();
+}
+
+}  // namespace
+
+SynsetIndexPlaces SynsetIndexPlacesFor(const std::string& kb_path,
+                                       const std::string& cache_dir) {
+  SynsetIndexPlaces places;
+  places.beside = kb_path + kIndexSuffix;
+  const std::string cache = CacheDirectory(cache_dir);
+  if (!cache.empty()) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(kb_path, error);
+    if (error) absolute = kb_path;
+    Fnv64 hash;
+    const std::string text = absolute.lexically_normal().string();
+    hash.Add(text.data(), text.size());
+    places.cache = (fs::path(cache) / (Hex(hash.value()) + "-" +
+                                       fs::path(kb_path).filename().string() +
+                                       kIndexSuffix))
+                       .string();
+  }
+  return places;
+}
+
+std::uint64_t SynsetContentChecksum() {
+  Fnv64 hash;
+  hash.Add(EntryCount());
+  const auto& groups = tavrin::kb::SynonymGroups();
+  hash.Add(groups.size());
+  for (const auto& group : groups) {
+    hash.Add(group.size());
+    for (TAVRIN_ULONG e : group) hash.Add(e);
+  }
+  for (const auto* pairs :
+       {&tavrin::kb::AntonymPairs(), &tavrin::kb::ConversePairs()}) {
+    hash.Add(pairs->size());
+    for (const auto& [a, b] : *pairs) {
+      hash.Add(a);
+      hash.Add(b);
+    }
+  }
+  return hash.value();
+}
+
+SynsetIndexCheck CheckSynsetIndex(const std::string& index_path) {
+  SynsetIndexCheck check;
+  std::error_code error;
+  if (!fs::exists(index_path, error)) {
+    check.state = "missing";
+    return check;
+  }
+  // A FIFO or a device would be waited on, not read.
+  if (!fs::is_regular_file(index_path, error) ||
+      (fs::exists(index_path + kRecordSuffix, error) &&
+       !fs::is_regular_file(index_path + kRecordSuffix, error))) {
+    check.state = "stale: not a regular file";
+    return check;
+  }
+  Record record;
+  if (!ReadRecord(index_path + kRecordSuffix, &record)) {
+    check.state = "stale: no record of what it was built from (" +
+                  index_path + kRecordSuffix + ")";
+    return check;
+  }
+  if (record.entries != EntryCount() ||
+      record.content != Hex(SynsetContentChecksum())) {
+    check.state = "stale: built from another knowledge base or another "
+                  "version of this one";
+    return check;
+  }
+  std::vector<unsigned char> bytes;
+  if (!ReadWhole(index_path, &bytes)) {
+    check.state = "stale: cannot be read";
+    return check;
+  }
+  if (bytes.size() != std::size_t{12} * EntryCount() ||
+      Hex(ChecksumOf(bytes)) != record.index) {
+    check.state = "stale: its bytes differ from its record (cut short or "
+                  "changed)";
+    return check;
+  }
+  check.usable = true;
+  check.state = "present";
+  check.bytes = std::move(bytes);
+  return check;
+}
+
+Status WriteBoundSynsetIndex(const std::string& kb_path,
+                             const std::string& cache_dir, std::string* written,
+                             std::vector<std::string>* warnings) {
+  const SynsetIndexPlaces places = SynsetIndexPlacesFor(kb_path, cache_dir);
+  Status beside = WriteAt(places.beside, warnings);
+  if (beside.ok) {
+    *written = places.beside;
+    return beside;
+  }
+  if (places.cache.empty()) return beside;
+  std::error_code error;
+  fs::create_directories(fs::path(places.cache).parent_path(), error);
+  // The builder's warnings were given once already.
+  Status cached = WriteAt(places.cache, nullptr);
+  if (cached.ok) {
+    *written = places.cache;
+    return cached;
+  }
+  return Status::Error(beside.message + "; and in the cache: " +
+                       cached.message);
+}
+
+Status LoadBoundSynsetIndex(const std::string& kb_path,
+                            const std::string& cache_dir, CTAVRIN_WS_API* api,
+                            SynsetIndexLoad* report) {
+  const SynsetIndexPlaces places = SynsetIndexPlacesFor(kb_path, cache_dir);
+  SynsetIndexCheck check = CheckSynsetIndex(places.beside);
+  std::string path = places.beside;
+  if (!check.usable && !places.cache.empty()) {
+    SynsetIndexCheck cached = CheckSynsetIndex(places.cache);
+    // A stale index beside the file is the news, unless the cache holds
+    // the good one.
+    if (cached.usable || (check.state == "missing" && cached.state != "missing")) {
+      check = std::move(cached);
+      path = places.cache;
+    }
+  }
+  if (!check.usable) {
+    report->rebuilt = check.state;
+    std::string written;
+    Status stored = WriteBoundSynsetIndex(kb_path, cache_dir, &written, nullptr);
+    if (stored.ok) {
+      check = CheckSynsetIndex(written);
+      path = written;
+    }
+    if (!stored.ok || !check.usable) {
+      report->not_stored = stored.ok ? check.state : stored.message;
+      // For this load only, in a private directory.
+      fs::path dir;
+      Status made = MakePrivateDirectory(&dir);
+      if (!made.ok) return made;
+      const std::string temporary = (dir / kSynsetIndexName).string();
+      Status built = WriteAt(temporary, nullptr);
+      if (built.ok) check = CheckSynsetIndex(temporary);
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+      if (!built.ok) return built;
+      if (!check.usable) return Status::Error("cannot build the synset index");
+      path.clear();
+    }
+  }
+  report->path = path;
+  return LoadBytes(check.bytes, api);
+}
+
+SynsetIndexInfo BoundSynsetIndexInfo(const std::string& kb_path,
+                                     const std::string& cache_dir) {
+  const SynsetIndexPlaces places = SynsetIndexPlacesFor(kb_path, cache_dir);
+  const SynsetIndexCheck beside = CheckSynsetIndex(places.beside);
+  if (beside.usable || places.cache.empty()) {
+    return {places.beside, beside.state};
+  }
+  const SynsetIndexCheck cached = CheckSynsetIndex(places.cache);
+  if (cached.usable || (beside.state == "missing" && cached.state != "missing")) {
+    return {places.cache, cached.state};
+  }
+  return {places.beside, beside.state};
+}
+
+Status LoadCheckedSynsetIndex(const std::string& kb_path,
+                              const std::string& cache_dir,
+                              CTAVRIN_WS_API* api) {
+  const SynsetIndexInfo info = BoundSynsetIndexInfo(kb_path, cache_dir);
+  if (info.state == "missing") {
+    return Status::Error("no synset index at '" + info.path +
+                         "'; build it with 'tavrin-ws index'");
+  }
+  SynsetIndexCheck check = CheckSynsetIndex(info.path);
+  if (!check.usable) {
+    return Status::Error("synset index '" + info.path + "' is " + check.state +
+                         "; rebuild it with 'tavrin-ws index'");
+  }
+  return LoadBytes(check.bytes, api);
+}
+
+}  // namespace tavrin::host

@@ -1,0 +1,118 @@
+// Scorer.neighbors
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "binding.h"
+#include "neighbours.h"
+#include "py_input.h"
+#include "scorer_calls.h"
+#include "tavrin_kb.h"
+#include "word_lookup.h"
+
+namespace py = pybind11;
+
+namespace tavrin::python {
+namespace {
+
+// Needs a Reading. The senses of a word (of `pos` unless it names its
+// own), or the entry; false for an unknown word.
+bool AddEntries(const KnowledgeBase& kb, const WordOrEntry& item,
+                const std::string& pos, std::vector<TAVRIN_ULONG>* entries) {
+  if (const std::string* word = std::get_if<std::string>(&item)) {
+    const host::TypedSenses found = host::FindTypedSenses(*word, pos);
+    entries->insert(entries->end(), found.senses.begin(), found.senses.end());
+    return !found.senses.empty();
+  }
+  entries->push_back(kb.CheckedEntry(std::get<long long>(item)));
+  return true;
+}
+
+}  // namespace
+
+py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
+                   const std::optional<std::string>& pos,
+                   const std::optional<std::string>& candidate_pos,
+                   py::handle candidates, bool with_self, bool with_synonyms,
+                   bool per_word, const std::optional<double>& min_score,
+                   long long threads) {
+  std::size_t top_k = std::numeric_limits<std::size_t>::max();
+  if (!k.is_none()) {
+    const long long wanted = k.cast<long long>();
+    if (wanted < 0) throw py::value_error("k must be 0 or more, or None");
+    top_k = static_cast<std::size_t>(wanted);
+  }
+  if (min_score && std::isnan(*min_score)) {
+    throw py::value_error("min_score must be a number");
+  }
+  const unsigned jobs = ThreadCount(threads);
+  const WordOrEntry wanted = WordOrEntryOf(query, "query");
+  const std::string typed_pos = PosArgument(pos);
+  std::optional<std::vector<WordOrEntry>> among;
+  if (!candidates.is_none()) {
+    among.emplace();
+    for (py::handle item : py::iter(candidates)) {
+      among->push_back(WordOrEntryOf(item, "candidate"));
+    }
+  }
+  struct Row {
+    double score;
+    TAVRIN_ULONG entry;
+    std::string sense, pos;
+    TAVRIN_ULONG query_entry;
+    std::string query_sense;
+  };
+  std::size_t unknown = 0;
+  std::size_t words = 0;
+  const std::vector<Row> rows = WithKb(*s.kb, [&] {
+    host::NeighbourQuery q;
+    q.pos = s.kb->FilePos(typed_pos);
+    if (candidate_pos) q.pos = s.kb->FilePos(*candidate_pos);
+    const std::vector<TAVRIN_ULONG> senses =
+        SensesOfItem(*s.kb, wanted, typed_pos);
+    std::vector<TAVRIN_ULONG> pool;
+    if (among) {
+      for (const WordOrEntry& item : *among) {
+        if (std::holds_alternative<std::string>(item)) ++words;
+        if (!AddEntries(*s.kb, item, typed_pos, &pool)) ++unknown;
+      }
+      q.candidates = &pool;
+    }
+    q.rule = s.NeighbourSenses();
+    q.with_self = with_self;
+    q.with_synonyms = with_synonyms;
+    q.per_word = per_word;
+    if (min_score) q.min_score = *min_score;
+    q.jobs = jobs;
+    q.top_k = top_k;
+    const std::vector<host::Neighbour> nearest =
+        host::NearestEntries(senses, s.tuning, q);
+    std::vector<Row> made;
+    made.reserve(nearest.size());
+    for (const host::Neighbour& n : nearest) {
+      made.push_back({n.best.score, n.entry, host::SenseName(n.entry),
+                      std::string(tavrin::kb::PosOf(n.entry)), n.best.first,
+                      host::SenseName(n.best.first)});
+    }
+    return made;
+  });
+  if (unknown > 0) {
+    py::module_::import("warnings").attr("warn")(
+        std::to_string(unknown) + " of " + std::to_string(words) +
+            " candidate words are unknown and left out",
+        py::handle(PyExc_UserWarning), 2);
+  }
+  const py::object neighbor = ResultType("Neighbor");
+  py::list result;
+  for (const Row& row : rows) {
+    result.append(neighbor(row.score, row.entry, row.sense, row.pos,
+                           row.query_entry, row.query_sense));
+  }
+  return result;
+}
+
+}  // namespace tavrin::python
