@@ -22,6 +22,8 @@
 #include <unistd.h>
 #endif
 
+#include "file_kind.h"
+
 namespace tavrin {
 namespace {
 
@@ -69,18 +71,6 @@ constexpr unsigned kAttempts = 64;
 
 #if defined(_WIN32)
 
-const char* KindOf(unsigned short mode) {
-  switch (mode & _S_IFMT) {
-    case _S_IFDIR:
-      return "a directory";
-    case _S_IFCHR:
-      return "a device";
-    case _S_IFIFO:
-      return "a pipe";
-  }
-  return "not a regular file";
-}
-
 // The target to replace: the path itself (links are not followed here).
 Status ResolveTarget(const std::string& path, std::string* target,
                      bool* exists, int* mode) {
@@ -95,7 +85,7 @@ Status ResolveTarget(const std::string& path, std::string* target,
     return Status::Ok();
   }
   if ((info.st_mode & _S_IFMT) != _S_IFREG) {
-    return Status::Error(path + ": " + KindOf(info.st_mode) +
+    return Status::Error(path + ": " + kb::FileKindName(info.st_mode) +
                          ", expected a regular file to replace");
   }
   *exists = true;
@@ -135,14 +125,6 @@ void SyncDirectory(const std::string&) {}
 
 #else
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
 // The file to replace: `path`, or the regular file a symbolic link there
 // names, so that the link survives.
 Status ResolveTarget(const std::string& path, std::string* target,
@@ -165,7 +147,7 @@ Status ResolveTarget(const std::string& path, std::string* target,
   }
   if (!S_ISREG(info.st_mode)) {
     return Status::Error(path + ": " + (link ? "a link to " : "") +
-                         KindOf(info.st_mode) +
+                         kb::FileKindName(info.st_mode) +
                          ", expected a regular file to replace");
   }
   if (link) {

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #endif
 
+#include "file_kind.h"
+
 namespace tavrin::kb {
 namespace {
 
@@ -23,25 +25,13 @@ std::string Reason(int code) { return std::strerror(code); }
 
 #if defined(_WIN32)
 
-const char* KindOf(unsigned short mode) {
-  switch (mode & _S_IFMT) {
-    case _S_IFDIR:
-      return "a directory";
-    case _S_IFCHR:
-      return "a device";
-    case _S_IFIFO:
-      return "a pipe";
-  }
-  return "not a regular file";
-}
-
 bool ReadWhole(const std::string& path, std::string* out,
                std::string* error) {
   // Windows refuses to open a directory at all; name it as POSIX does.
   struct _stat64 kind;
   if (_stat64(path.c_str(), &kind) == 0 &&
       (kind.st_mode & _S_IFMT) == _S_IFDIR) {
-    *error = path + ": " + KindOf(kind.st_mode) + ", expected a regular file";
+    *error = path + ": " + FileKindName(kind.st_mode) + ", expected a regular file";
     return false;
   }
   // Opening a pipe or a device does not block here; reading it would.
@@ -57,7 +47,7 @@ bool ReadWhole(const std::string& path, std::string* out,
     return false;
   }
   if ((info.st_mode & _S_IFMT) != _S_IFREG) {
-    *error = path + ": " + KindOf(info.st_mode) +
+    *error = path + ": " + FileKindName(info.st_mode) +
              ", expected a regular file";
     return false;
   }
@@ -75,14 +65,6 @@ bool ReadWhole(const std::string& path, std::string* out,
 }
 
 #else
-
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
 
 struct Descriptor {
   int fd;
@@ -110,7 +92,7 @@ bool ReadWhole(const std::string& path, std::string* out,
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
-    *error = path + ": " + KindOf(info.st_mode) + ", expected a regular file";
+    *error = path + ": " + FileKindName(info.st_mode) + ", expected a regular file";
     return false;
   }
   out->reserve(out->size() + static_cast<std::size_t>(info.st_size));
