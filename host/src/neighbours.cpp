@@ -84,15 +84,21 @@ std::vector<Neighbour> NearestEntries(
   const std::vector<int> ranks = SenseRanks(senses);
   std::vector<SensePairScore> best(scored.size());
   std::vector<int> rank_of(scored.size(), 0);
-  std::vector<WordScorer> scorers(WorkerCount(scored.size(), query.jobs),
-                                  WordScorer(tuning, query.rule));
+  const unsigned workers = WorkerCount(scored.size(), query.jobs);
+  std::vector<WordScorer> scorers(workers, WordScorer(tuning, query.rule));
+  // Each worker's one-candidate lists, reused: two allocations per candidate
+  // were a tenth of a query's time.
+  std::vector<std::vector<TAVRIN_ULONG>> candidate(workers,
+                                                   std::vector<TAVRIN_ULONG>(1));
+  std::vector<std::vector<int>> candidate_rank(workers, std::vector<int>(1));
   ParallelFor(
       scored.size(), query.jobs,
       [&](unsigned worker, std::size_t i) {
-        const TAVRIN_ULONG other = scored[i];
-        rank_of[i] = SenseRankOf(other);
-        best[i] = scorers[worker].BestRanked(senses, ranks, {other},
-                                             {rank_of[i]});
+        rank_of[i] = tavrin::kb::SenseRankOf(scored[i]);
+        candidate[worker][0] = scored[i];
+        candidate_rank[worker][0] = rank_of[i];
+        best[i] = scorers[worker].BestRanked(senses, ranks, candidate[worker],
+                                             candidate_rank[worker]);
       },
       progress);
 

@@ -68,18 +68,4 @@ std::vector<int> SenseRanks(const std::vector<TAVRIN_ULONG>& senses) {
   return ranks;
 }
 
-int SenseRankOf(TAVRIN_ULONG entry) {
-  // Asked for every candidate of every neighbour query: the look-up that
-  // copies nothing.
-  const tavrin::kb::EntryList senses =
-      tavrin::kb::EntriesOf(tavrin::kb::WordOf(entry));
-  const std::string_view pos = tavrin::kb::PosOf(entry);
-  int rank = 1;
-  for (TAVRIN_ULONG e : senses) {
-    if (e == entry) break;
-    if (tavrin::kb::PosOf(e) == pos) ++rank;
-  }
-  return rank;
-}
-
 }  // namespace tavrin::host

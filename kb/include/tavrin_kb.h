@@ -105,6 +105,12 @@ TAVRIN_API_EXPORT const std::vector<std::string>& PartsOfSpeech();
 // Word and part of speech of an entry; empty for an entry out of range.
 TAVRIN_API_EXPORT std::string_view WordOf(TAVRIN_ULONG entry);
 TAVRIN_API_EXPORT std::string_view PosOf(TAVRIN_ULONG entry);
+// Where an entry stands among its word's entries of its own part of
+// speech, in file order: 1 for the first (the commonest sense, in files
+// that order senses by use); 0 for an entry out of range. The table behind
+// it is built on the first call after a load, once for all entries, so that
+// ranking every candidate of a neighbour query costs an array read.
+TAVRIN_API_EXPORT int SenseRankOf(TAVRIN_ULONG entry);
 // The entry's definition in the file notation, for display.
 TAVRIN_API_EXPORT std::string DefinitionText(TAVRIN_ULONG entry);
 // Name (UTF-8) of a concept or role code; empty when unassigned.

@@ -1,6 +1,8 @@
 // The host-side calls of tavrin_kb.h: loading and the look-ups the facade
 // does not offer.
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -103,6 +105,30 @@ std::string_view PosOf(TAVRIN_ULONG entry) {
   const KnowledgeBase* kb = Current();
   if (kb == nullptr || entry >= kb->entries.size()) return {};
   return kb->View(kb->entries[entry].pos);
+}
+
+int SenseRankOf(TAVRIN_ULONG entry) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr || entry >= kb->entries.size()) return 0;
+  std::call_once(kb->sense_ranks_built, [kb] {
+    std::vector<std::uint32_t> ranks(kb->entries.size(), 0);
+    for (TAVRIN_ULONG e = 0; e < kb->entries.size(); ++e) {
+      if (ranks[e] != 0) continue;
+      // Every entry of e's word at once: a word's entries are all found
+      // through any one of them.
+      const EntryList senses = kb->word_index.Find(kb->WordOfEntry(e));
+      for (std::size_t i = 0; i < senses.size; ++i) {
+        const std::string_view pos = kb->View(kb->entries[senses[i]].pos);
+        std::uint32_t rank = 1;
+        for (std::size_t j = 0; j < i; ++j) {
+          if (kb->View(kb->entries[senses[j]].pos) == pos) ++rank;
+        }
+        ranks[senses[i]] = rank;
+      }
+    }
+    kb->sense_ranks = std::move(ranks);
+  });
+  return kb->sense_ranks[entry];
 }
 
 std::string_view NameOf(unsigned short code) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,6 +113,9 @@ struct KnowledgeBase {
   std::unordered_map<std::string, std::vector<std::uint32_t>> by_folded_word;
   // Every part of speech the entries use, in order of first use.
   std::vector<std::string> parts_of_speech;
+  // SenseRankOf's table by entry, built on its first call.
+  mutable std::once_flag sense_ranks_built;
+  mutable std::vector<std::uint32_t> sense_ranks;
 
   std::string_view View(TextSpan span) const {
     return std::string_view(text).substr(span.offset, span.size);

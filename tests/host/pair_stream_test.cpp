@@ -85,7 +85,9 @@ TEST_F(PairStreamTest, ScoresMatchScoringAllAtOnceInInputOrder) {
       ASSERT_EQ(got.size(), expected.size());
       for (std::size_t i = 0; i < got.size(); ++i) {
         ASSERT_EQ(got[i].has_value(), expected[i].has_value()) << i;
-        if (got[i]) ASSERT_EQ(*got[i], *expected[i]) << i;
+        if (got[i]) {
+          ASSERT_EQ(*got[i], *expected[i]) << i;
+        }
       }
       // The one being read may wait for a free slot, never beyond it.
       EXPECT_LE(most_held, window + 1);

@@ -47,6 +47,24 @@ TEST(HostApiTest, WordsWithSeveralSensesInFileOrder) {
   EXPECT_EQ(counts.concepts, 3u);
 }
 
+TEST(HostApiTest, SenseRanksCountWithinThePartOfSpeechAndFollowEachLoad) {
+  const std::string file = std::string(kDeclarations) +
+                           "entry bank n = thing\nentry run v = act\n"
+                           "entry bank v = act\nentry bank n = \"two words\"\n";
+  MustLoad(file);
+  const int first[] = {1, 1, 1, 2};
+  for (TAVRIN_ULONG e = 0; e < 4; ++e) EXPECT_EQ(SenseRankOf(e), first[e]) << e;
+  EXPECT_EQ(SenseRankOf(4), 0);
+  // The table is the loaded knowledge base's, not the first one asked.
+  MustLoad(std::string(kDeclarations) +
+           "entry bank v = act\nentry bank n = thing\nentry bank n = act\n"
+           "entry bank n = thing\nentry run v = act\n");
+  const int second[] = {1, 1, 2, 3, 1};
+  for (TAVRIN_ULONG e = 0; e < 5; ++e) EXPECT_EQ(SenseRankOf(e), second[e]) << e;
+  Unload();
+  EXPECT_EQ(SenseRankOf(0), 0);
+}
+
 TEST(HostApiTest, DefinitionTextParsesBackToTheSameRecord) {
   const std::vector<std::string> trees = {
       "thing",
