@@ -12,7 +12,7 @@
 #include "support/bench_kb.h"
 #include "support/minimum.h"
 #include "tavrin_kb.h"
-#include "test_peer.h"
+#include "tavrin_ws_api_peer.h"
 
 namespace tavrin::bench {
 namespace {

@@ -26,7 +26,7 @@
 #include "Tavrin_WS_Api.h"
 #include "knowledge_base.h"
 #include "record_check.h"
-#include "test_peer.h"
+#include "tavrin_ws_api_peer.h"
 
 namespace {
 

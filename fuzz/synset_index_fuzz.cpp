@@ -23,7 +23,7 @@
 #include "record_check.h"
 #include "synset_tables.h"
 #include "tavrin_kb.h"
-#include "test_peer.h"
+#include "tavrin_ws_api_peer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "score_explanation.h"
 
 #include "Tavrin_WS_Api.h"
-#include "ws_api_peer.h"
+#include "tavrin_ws_api_peer.h"
 
 namespace tavrin::host {
 namespace {

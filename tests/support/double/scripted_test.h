@@ -8,7 +8,7 @@
 
 #include "def_builder.h"
 #include "scripted_kb.h"
-#include "test_peer.h"
+#include "tavrin_ws_api_peer.h"
 
 namespace tavrin_test {
 

@@ -1,13 +1,12 @@
-// Access to the private steps of CTAVRIN_WS_API (Def_Compare, CountSteps,
-// ...), which the class exports and names this struct as a friend of. The
-// score explanation calls them one by one, the way CountWS does, so that it
-// shows the terms the library itself computes.
-//
-// The definition is token for token the one of tests/support/double/test_peer.h: a
-// program that links both gets one definition of the struct, as the
-// language requires. Change both or neither.
-#ifndef TAVRIN_HOST_SRC_WS_API_PEER_H_
-#define TAVRIN_HOST_SRC_WS_API_PEER_H_
+// Access to the private members of CTAVRIN_WS_API (Def_Compare, CountSteps,
+// the match tables, ...), which the class names this struct as a friend of.
+// The score explanation calls the steps one by one, the way CountWS does, so
+// that it shows the terms the library itself computes; the unit tests, fuzz
+// targets and benchmarks reach the tables. One definition for all of them:
+// a program may link several, and the language allows the struct only one.
+// Not installed: it is no part of the library's interface.
+#ifndef TAVRIN_PEER_TAVRIN_WS_API_PEER_H_
+#define TAVRIN_PEER_TAVRIN_WS_API_PEER_H_
 
 #include "Tavrin_WS_Api.h"
 
@@ -57,4 +56,4 @@ struct TavrinWsApiTestPeer {
   }
 };
 
-#endif  // TAVRIN_HOST_SRC_WS_API_PEER_H_
+#endif  // TAVRIN_PEER_TAVRIN_WS_API_PEER_H_
