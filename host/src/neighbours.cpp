@@ -25,6 +25,18 @@ std::unordered_set<TAVRIN_ULONG> SynonymsOf(
   return synonyms;
 }
 
+// A query's per-candidate arrays (some 8 MB for WordNet), kept by the
+// calling thread from one query to the next. A host that asks many queries
+// in turn, a table's worker above all, would otherwise take them from the
+// system and fault them in again every time (a Dask worker's allocator
+// gives back all it can: tens of microseconds a query in page faults alone).
+struct QueryScratch {
+  std::vector<TAVRIN_ULONG> scored;
+  std::vector<SensePairScore> best;
+  std::vector<int> rank_of;
+  std::vector<std::size_t> order;
+};
+
 }  // namespace
 
 std::vector<Neighbour> NearestEntries(
@@ -44,7 +56,9 @@ std::vector<Neighbour> NearestEntries(
     const NeighbourQuery& query,
     const std::function<void(std::size_t done)>& progress) {
   const TAVRIN_ULONG entries = EntryCount();
-  std::vector<TAVRIN_ULONG> scored;
+  thread_local QueryScratch scratch;
+  std::vector<TAVRIN_ULONG>& scored = scratch.scored;
+  scored.clear();
   if (query.candidates != nullptr) {
     for (TAVRIN_ULONG e : *query.candidates) {
       if (e < entries) scored.push_back(e);
@@ -82,8 +96,11 @@ std::vector<Neighbour> NearestEntries(
   }
 
   const std::vector<int> ranks = SenseRanks(senses);
-  std::vector<SensePairScore> best(scored.size());
-  std::vector<int> rank_of(scored.size(), 0);
+  // Every place is written below before it is read.
+  std::vector<SensePairScore>& best = scratch.best;
+  best.resize(scored.size());
+  std::vector<int>& rank_of = scratch.rank_of;
+  rank_of.resize(scored.size());
   const unsigned workers = WorkerCount(scored.size(), query.jobs);
   std::vector<WordScorer> scorers(workers, WordScorer(tuning, query.rule));
   // Each worker's one-candidate lists, reused: two allocations per candidate
@@ -103,7 +120,8 @@ std::vector<Neighbour> NearestEntries(
       progress);
 
   // Places in `scored`, of the candidates the rule gave a score.
-  std::vector<std::size_t> order;
+  std::vector<std::size_t>& order = scratch.order;
+  order.clear();
   order.reserve(scored.size());
   for (std::size_t i = 0; i < scored.size(); ++i) {
     if (best[i].found && best[i].score >= query.min_score) order.push_back(i);
