@@ -44,6 +44,25 @@ struct RatedPair {
 // Whether a field is a word of the knowledge base.
 using WordTest = std::function<bool(std::string_view)>;
 
+// What one line of a pair file holds; the words point into the line.
+struct PairLineParts {
+  bool blank = false;   // only blanks: carries no pair
+  bool header = false;  // the first line, naming the columns
+  std::string_view word1;
+  std::string_view word2;
+};
+
+// The rules for one line of a pair file (`pairs`), `text` without its line
+// end (the "\r" of a "\r\n" already dropped): blank when it holds only
+// spaces and tabs; the header when `first` and the header rule below hold;
+// else its first two tab-separated fields, trimmed of spaces, are the words,
+// and a line without two non-empty words is an error at
+// "source:number[:column]". PairLineReader and the chunked stream
+// (pair_chunks.h) both read lines by it.
+Status ParsePairLine(std::string_view text, bool first,
+                     const WordTest& is_word, std::string_view source,
+                     std::size_t number, PairLineParts* parts);
+
 // One line at a time, for streaming: Next() gives the next line (blank and
 // header lines too, marked) and false at the end or at the first malformed
 // line, whose message status() then holds.

@@ -3,6 +3,8 @@
 #ifndef TAVRIN_HOST_WORD_SCORER_H_
 #define TAVRIN_HOST_WORD_SCORER_H_
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
@@ -36,6 +38,14 @@ class alignas(64) WordScorer {
   // met first, first word's senses outer, wins.
   SensePairScore Best(const std::vector<TAVRIN_ULONG>& first,
                       const std::vector<TAVRIN_ULONG>& second);
+
+  // The word score of two words as a user types them (FindTypedSenses,
+  // `pos` for a word that names no part of speech of its own): what a pair
+  // line of `pairs` or `eval` scores. Empty when a word is unknown or the
+  // sense rule scored no pair.
+  std::optional<double> BestOfWords(std::string_view first,
+                                    std::string_view second,
+                                    std::string_view pos = {});
 
   // The same with the ranks of the senses given (1 for the commonest).
   SensePairScore BestRanked(const std::vector<TAVRIN_ULONG>& first,

@@ -13,21 +13,41 @@ struct Field {
   std::size_t column;     // 1-based byte column where the field begins
 };
 
+// The field that starts at `start` and ends at `end` (a tab or the line's
+// end), without its surrounding spaces.
+Field FieldOf(std::string_view line, std::size_t start, std::size_t end) {
+  std::string_view text = line.substr(start, end - start);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return {text, start + 1};
+}
+
 std::vector<Field> SplitTabs(std::string_view line) {
   std::vector<Field> fields;
   std::size_t start = 0;
   while (true) {
     const std::size_t tab = line.find('\t', start);
-    std::string_view text = line.substr(start, tab == std::string_view::npos
-                                                   ? std::string_view::npos
-                                                   : tab - start);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    fields.push_back({text, start + 1});
+    fields.push_back(
+        FieldOf(line, start, tab == std::string_view::npos ? line.size() : tab));
     if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
   return fields;
+}
+
+// The first `max` fields only, without allocating: a pair line needs three
+// at most. Returns how many were stored.
+std::size_t SplitTabs(std::string_view line, Field* fields, std::size_t max) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (count < max) {
+    const std::size_t tab = line.find('\t', start);
+    fields[count++] =
+        FieldOf(line, start, tab == std::string_view::npos ? line.size() : tab);
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  return count;
 }
 
 bool IsBlank(std::string_view line) {
@@ -44,10 +64,10 @@ std::string Where(std::string_view source, std::size_t line,
 }
 
 // Two non-empty words in the first two fields, or the message why not.
-std::optional<std::string> CheckWords(const std::vector<Field>& fields,
+std::optional<std::string> CheckWords(const Field* fields, std::size_t count,
                                       std::string_view source,
                                       std::size_t line) {
-  if (fields.size() < 2) {
+  if (count < 2) {
     std::string message = Where(source, line) +
                           ": expected two tab-separated words, found one "
                           "field";
@@ -91,12 +111,13 @@ bool IsHeaderName(std::string_view field, char digit) {
   return false;
 }
 
-bool IsHeader(const std::vector<Field>& fields, const WordTest& is_word) {
-  if (fields.size() < 2) return false;
+bool IsHeader(const Field* fields, std::size_t count,
+              const WordTest& is_word) {
+  if (count < 2) return false;
   if (IsHeaderName(fields[0].text, '1') && IsHeaderName(fields[1].text, '2')) {
     return true;
   }
-  if (fields.size() < 3 || ParseFiniteDouble(fields[2].text)) return false;
+  if (count < 3 || ParseFiniteDouble(fields[2].text)) return false;
   return !is_word || (!is_word(fields[0].text) && !is_word(fields[1].text));
 }
 
@@ -106,6 +127,26 @@ PairLineReader::PairLineReader(std::istream& in, std::string_view source,
                                WordTest is_word)
     : in_(in), source_(source), is_word_(std::move(is_word)) {}
 
+Status ParsePairLine(std::string_view text, bool first,
+                     const WordTest& is_word, std::string_view source,
+                     std::size_t number, PairLineParts* parts) {
+  *parts = PairLineParts{};
+  parts->blank = IsBlank(text);
+  if (parts->blank) return Status::Ok();
+  Field fields[3];
+  const std::size_t count = SplitTabs(text, fields, 3);
+  if (first && IsHeader(fields, count, is_word)) {
+    parts->header = true;
+    return Status::Ok();
+  }
+  if (auto error = CheckWords(fields, count, source, number)) {
+    return Status::Error(std::move(*error));
+  }
+  parts->word1 = fields[0].text;
+  parts->word2 = fields[1].text;
+  return Status::Ok();
+}
+
 bool PairLineReader::Next(PairLine* line) {
   if (!status_.ok) return false;
   if (!NextLine(in_, &line->text)) {
@@ -113,22 +154,14 @@ bool PairLineReader::Next(PairLine* line) {
     return false;
   }
   line->line_number = ++number_;
-  line->blank = IsBlank(line->text);
-  line->header = false;
-  line->word1.clear();
-  line->word2.clear();
-  if (line->blank) return true;
-  const std::vector<Field> fields = SplitTabs(line->text);
-  if (number_ == 1 && IsHeader(fields, is_word_)) {
-    line->header = true;
-    return true;
-  }
-  if (auto error = CheckWords(fields, source_, number_)) {
-    status_ = Status::Error(*error);
-    return false;
-  }
-  line->word1 = fields[0].text;
-  line->word2 = fields[1].text;
+  PairLineParts parts;
+  status_ = ParsePairLine(line->text, number_ == 1, is_word_, source_, number_,
+                          &parts);
+  if (!status_.ok) return false;
+  line->blank = parts.blank;
+  line->header = parts.header;
+  line->word1.assign(parts.word1);
+  line->word2.assign(parts.word2);
   return true;
 }
 
@@ -146,7 +179,7 @@ bool RatedPairReader::Next(RatedPair* pair) {
     const std::size_t number = ++number_;
     if (IsBlank(text)) continue;
     const std::vector<Field> fields = SplitTabs(text);
-    if (number == 1 && IsHeader(fields, is_word_)) {
+    if (number == 1 && IsHeader(fields.data(), fields.size(), is_word_)) {
       for (std::size_t i = 3; i < fields.size(); ++i) {
         std::string name(fields[i].text);
         for (char& c : name) {
@@ -156,7 +189,8 @@ bool RatedPairReader::Next(RatedPair* pair) {
       }
       continue;
     }
-    if (auto error = CheckWords(fields, source_, number)) {
+    if (auto error = CheckWords(fields.data(), fields.size(), source_,
+                                number)) {
       status_ = Status::Error(*error);
       return false;
     }

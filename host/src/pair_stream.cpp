@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "parallel_for.h"
-#include "word_lookup.h"
 #include "word_scorer.h"
 
 namespace tavrin::host {
@@ -144,13 +143,8 @@ class Stream {
           Slot& slot = At(i);
           slot.score.reset();
           if (slot.item.skip) continue;
-          const TypedSenses first =
-              FindTypedSenses(slot.item.first, slot.item.pos);
-          const TypedSenses second =
-              FindTypedSenses(slot.item.second, slot.item.pos);
-          if (first.senses.empty() || second.senses.empty()) continue;
-          const SensePairScore best = scorer.Best(first.senses, second.senses);
-          if (best.found) slot.score = best.score;
+          slot.score = scorer.BestOfWords(slot.item.first, slot.item.second,
+                                          slot.item.pos);
         }
       } catch (...) {
         lock.lock();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tavrin_kb.h"
+#include "word_lookup.h"
 
 namespace tavrin::host {
 
@@ -20,6 +21,17 @@ SensePairScore WordScorer::Best(const std::vector<TAVRIN_ULONG>& first,
     return BestRanked(first, kNoRanks, second, kNoRanks);
   }
   return BestRanked(first, SenseRanks(first), second, SenseRanks(second));
+}
+
+std::optional<double> WordScorer::BestOfWords(std::string_view first,
+                                              std::string_view second,
+                                              std::string_view pos) {
+  const TypedSenses a = FindTypedSenses(first, pos);
+  const TypedSenses b = FindTypedSenses(second, pos);
+  if (a.senses.empty() || b.senses.empty()) return std::nullopt;
+  const SensePairScore best = Best(a.senses, b.senses);
+  if (!best.found) return std::nullopt;
+  return best.score;
 }
 
 SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,

@@ -2,21 +2,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "commands.h"
 #include "exit_codes.h"
-#include "pair_reader.h"
-#include "pair_stream.h"
+#include "pair_chunks.h"
 #include "progress_line.h"
 #include "score_format.h"
 #include "stream_output.h"
 
 namespace tavrin::tools::ws {
-namespace {
-
-enum LineKind : int { kPair = 0, kBlank = 1, kHeader = 2 };
-
-}  // namespace
 
 int RunPairs(const Context& context) {
   const std::vector<std::string>& operands = context.options.operands;
@@ -26,40 +21,34 @@ int RunPairs(const Context& context) {
   Status opened = OpenInput(context, path, &file, &in);
   if (!opened.ok) return Fail(context, opened.message);
 
-  host::PairLineReader reader(*in, path == "-" ? host::kStdinName : path, IsWord);
-  host::PairLine line;
+  // Lines are parsed, scored and formatted on the scoring threads, a chunk
+  // of the input at a time; this thread only reads and the writer only
+  // writes each chunk's output.
   const std::string pos(RunPos(context));
-  auto read = [&](host::StreamedPair* item) {
-    if (!reader.Next(&line)) return false;
-    item->text.swap(line.text);
-    item->first.swap(line.word1);
-    item->second.swap(line.word2);
-    item->pos = pos;
-    item->tag = line.header ? kHeader : line.blank ? kBlank : kPair;
-    item->skip = item->tag != kPair;
-    return true;
+  auto format = [](std::string_view text, const host::PairLineParts& parts,
+                   const std::optional<double>& score, std::string* out) {
+    out->append(text);
+    if (parts.header) {
+      out->append("\tscore");
+    } else if (!parts.blank) {
+      out->push_back('\t');
+      if (score) out->append(FormatScore(*score));
+    }
+    out->push_back('\n');
   };
 
   // Touched by the writer thread only, until the stream has ended.
-  std::size_t pairs = 0, unknown = 0;
+  std::size_t pairs = 0;
   bool closed_pipe = false;
   const auto progress = StreamProgressLine(context, "pairs");
-  auto write = [&](const host::StreamedPair& item,
-                   const std::optional<double>& score) {
-    context.out << item.text;
-    if (item.tag == kHeader) {
-      context.out << "\tscore";
-    } else if (item.tag == kPair) {
-      ++pairs;
-      context.out << '\t';
-      if (score) {
-        context.out << FormatScore(*score);
-      } else {
-        ++unknown;
-      }
-      if (progress) progress(pairs, false);
+  auto write = [&](std::string_view output, std::size_t chunk_pairs) {
+    context.out.write(output.data(),
+                      static_cast<std::streamsize>(output.size()));
+    if (progress) {
+      for (std::size_t i = 0; i < chunk_pairs; ++i) progress(++pairs, false);
+    } else {
+      pairs += chunk_pairs;
     }
-    context.out << '\n';
     return StillWriting(context.out, &closed_pipe);
   };
   auto flush = [&] {
@@ -67,22 +56,22 @@ int RunPairs(const Context& context) {
     return StillWriting(context.out, &closed_pipe);
   };
 
-  host::PairStreamOptions stream;
+  host::PairChunkOptions stream;
   stream.jobs = context.options.jobs;
-  stream.input_ready = [in] { return in->rdbuf()->in_avail() > 0; };
-  const host::PairStreamResult result = host::StreamWordPairs(
-      context.options.tuning,
-      SenseRuleOf(context, host::SenseChoice{}), stream, read,
-      write, flush);
+  const host::PairChunkResult result = host::StreamPairChunks(
+      *in, path == "-" ? host::kStdinName : path, IsWord, pos,
+      context.options.tuning, SenseRuleOf(context, host::SenseChoice{}),
+      stream, format, write, flush);
   if (progress && !result.output_closed) progress(pairs, true);
   if (result.output_closed) {
     if (closed_pipe) return kExitOk;
     return Fail(context, "cannot write standard output");
   }
   // The lines before a malformed one are out already; the run still fails.
-  if (!reader.status().ok) return Fail(context, reader.status().message);
-  if (unknown > 0) {
-    Warn(context, std::to_string(unknown) + " of " + std::to_string(pairs) +
+  if (!result.status.ok) return Fail(context, result.status.message);
+  if (result.unknown > 0) {
+    Warn(context, std::to_string(result.unknown) + " of " +
+                      std::to_string(result.pairs) +
                       " pairs have an unknown word (score left empty)");
   }
   return Finish(context);

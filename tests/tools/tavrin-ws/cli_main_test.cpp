@@ -5,10 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -70,6 +73,75 @@ TEST(CliMainTest, PairsFromAPipeComeOutWholeOnManyThreads) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.out, expected.out) << "round " << round;
   }
+}
+
+// A program that writes a pair into a pipe and waits for its score gets it
+// before it sends the next: pairs reads in chunks, but hands over the whole
+// lines at hand whenever the input would wait. A line written in two parts
+// is answered once whole; the end of the input ends the run.
+TEST(CliMainTest, PairsAnswersEachLineOfAPipeBeforeTheNextIsSent) {
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::vector<std::string> pieces = {"word1\tword2\n", "car\tbus\n",
+                                           "\r\n", "doctor\t", "physician\n",
+                                           "zebra\tcar\n"};
+  std::string whole;
+  for (const std::string& piece : pieces) whole += piece;
+  const RunResult expected =
+      RunTavrinWsProcess(RunSpec({"--kb", kb, "pairs", "-j", "4"}, whole));
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const std::vector<std::string> answers = Lines(expected.out);
+  ASSERT_EQ(answers.size(), 5u);
+
+  int to_child[2], from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (dup2(to_child[0], 0) < 0 || dup2(from_child[1], 1) < 0) _exit(126);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
+      close(fd);
+    }
+    execl(TAVRIN_WS_EXE, TAVRIN_WS_EXE, "--kb", kb.c_str(), "pairs", "-j",
+          "4", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  std::string pending;  // read, not yet taken as a line
+  // The child's next output line, waiting for it at most ten seconds.
+  const auto next_line = [&]() -> std::optional<std::string> {
+    while (pending.find('\n') == std::string::npos) {
+      pollfd ready = {from_child[0], POLLIN, 0};
+      if (poll(&ready, 1, 10000) != 1) return std::nullopt;
+      char buffer[256];
+      const ssize_t n = read(from_child[0], buffer, sizeof buffer);
+      if (n <= 0) return std::nullopt;
+      pending.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::size_t end = pending.find('\n');
+    std::string line = pending.substr(0, end);
+    pending.erase(0, end + 1);
+    return line;
+  };
+  std::size_t answered = 0;
+  for (const std::string& piece : pieces) {
+    ASSERT_EQ(write(to_child[1], piece.data(), piece.size()),
+              static_cast<ssize_t>(piece.size()));
+    if (piece.back() != '\n') continue;  // the rest of the line follows
+    const std::optional<std::string> line = next_line();
+    ASSERT_TRUE(line.has_value()) << "no answer to " << piece;
+    EXPECT_EQ(*line, answers[answered++]);
+  }
+  close(to_child[1]);
+  EXPECT_EQ(next_line(), std::nullopt);  // the end, nothing more
+  close(from_child[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(answered, answers.size());
 }
 
 TEST(CliMainTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
