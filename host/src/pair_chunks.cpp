@@ -120,6 +120,12 @@ class ChunkStream {
       if (in_.peek() == std::istream::traits_type::eof()) {
         return in_.bad() ? ReadEnd::kError : ReadEnd::kEnd;
       }
+      // A stream may report nothing at hand even once a byte has come (an
+      // unbuffered one, such as standard input kept in step with C's
+      // stdio): take that byte, so that reading always moves on.
+      const char byte = static_cast<char>(in_.get());
+      (*buffer)[(*used)++] = byte;
+      if (byte == '\n') has_line = true;
     }
   }
 

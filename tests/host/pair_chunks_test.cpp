@@ -12,6 +12,9 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <ios>
 #include <istream>
 #include <mutex>
@@ -223,6 +226,52 @@ TEST(PairChunksTest, TrickledInputAndReadErrorsAsLineByLine) {
         }
       }
     }
+  }
+}
+
+// A stream without a buffer of its own, as standard input is while it is
+// kept in step with C's stdio: it never reports bytes at hand, so reading
+// must take them one at a time rather than wait for some to be reported.
+class UnbufferedBuf : public std::streambuf {
+ public:
+  explicit UnbufferedBuf(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    if (next_ >= text_.size()) return traits_type::eof();
+    return traits_type::to_int_type(text_[next_]);
+  }
+  int_type uflow() override {
+    if (next_ >= text_.size()) return traits_type::eof();
+    return traits_type::to_int_type(text_[next_++]);
+  }
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
+};
+
+TEST(PairChunksTest, AnUnbufferedStreamIsReadToItsEnd) {
+  ASSERT_TRUE(LoadKnowledgeBase(TAVRIN_BUNDLED_KB).ok);
+  for (const Input& input : Inputs()) {
+    SCOPED_TRACE(input.name);
+    std::istringstream reference_in(input.text);
+    const Outcome expected = LineByLine(reference_in);
+    UnbufferedBuf buf(input.text);
+    std::istream in(&buf);
+    // Run aside, so that a reader that waits for bytes to be reported
+    // fails here instead of hanging the suite.
+    auto chunked = std::async(std::launch::async,
+                              [&] { return Chunked(in, 3, 100); });
+    if (chunked.wait_for(std::chrono::seconds(60)) !=
+        std::future_status::ready) {
+      std::fprintf(stderr, "reading an unbuffered stream never ends\n");
+      std::abort();
+    }
+    const Outcome got = chunked.get();
+    ASSERT_EQ(got.out, expected.out);
+    EXPECT_EQ(got.status.message, expected.status.message);
+    EXPECT_EQ(got.pairs, expected.pairs);
   }
 }
 
