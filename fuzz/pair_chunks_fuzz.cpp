@@ -5,7 +5,6 @@
 // and one to three scoring threads (both from the input's size), with the
 // bundled knowledge base so that some words score and a header is told by
 // its words.
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,23 +24,6 @@ using tavrin::host::PairLineParts;
 
 bool IsWord(std::string_view field) {
   return !tavrin::host::FindTypedSenses(field).senses.empty();
-}
-
-void Format(std::string_view text, const PairLineParts& parts,
-            const std::optional<double>& score, std::string* out) {
-  out->append(text);
-  if (parts.header) {
-    out->append("\tscore");
-  } else if (!parts.blank) {
-    out->push_back('\t');
-    if (score) {
-      char digits[64];
-      const auto done = std::to_chars(digits, digits + sizeof digits, *score,
-                                      std::chars_format::fixed, 6);
-      out->append(digits, done.ptr);
-    }
-  }
-  out->push_back('\n');
 }
 
 }  // namespace
@@ -71,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       score = scorer.BestOfWords(line.word1, line.word2);
       if (!score) ++unknown;
     }
-    Format(line.text, parts, score, &expected);
+    tavrin::host::AppendPairOutputLine(line.text, parts, score, &expected);
   }
 
   std::string got;
@@ -82,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   options.window = 1 + size % 5;
   const tavrin::host::PairChunkResult result = tavrin::host::StreamPairChunks(
       chunk_in, "in.tsv", IsWord, {}, tavrin::Tuning{},
-      tavrin::host::SenseChoice{}, options, Format,
+      tavrin::host::SenseChoice{}, options, tavrin::host::AppendPairOutputLine,
       [&](std::string_view output, std::size_t) {
         got.append(output);
         return true;

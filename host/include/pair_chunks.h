@@ -45,6 +45,14 @@ using PairLineFormat =
 using PairChunkWrite =
     std::function<bool(std::string_view output, std::size_t pairs)>;
 
+// Appends the output line of a pair-file line: the line as read (`text`,
+// without its line end), then a tab and the score (nothing after the tab
+// when a word is unknown), or "\tscore" after a header; a blank line as it
+// was. Ends with '\n'.
+void AppendPairOutputLine(std::string_view text, const PairLineParts& parts,
+                          const std::optional<double>& score,
+                          std::string* out);
+
 struct PairChunkResult {
   std::size_t pairs = 0;    // pair lines written
   std::size_t unknown = 0;  // those of them with no score

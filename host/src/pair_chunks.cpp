@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "parallel_for.h"
+#include "score_format.h"
 #include "word_scorer.h"
 
 namespace tavrin::host {
@@ -357,6 +358,19 @@ class ChunkStream {
 };
 
 }  // namespace
+
+void AppendPairOutputLine(std::string_view text, const PairLineParts& parts,
+                          const std::optional<double>& score,
+                          std::string* out) {
+  out->append(text);
+  if (parts.header) {
+    out->append("\tscore");
+  } else if (!parts.blank) {
+    out->push_back('\t');
+    if (score) out->append(FormatScore(*score));
+  }
+  out->push_back('\n');
+}
 
 PairChunkResult StreamPairChunks(std::istream& in, std::string_view source,
                                  const WordTest& is_word, std::string_view pos,

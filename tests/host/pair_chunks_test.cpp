@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,25 +33,6 @@ bool IsSampleWord(std::string_view field) {
   return !FindTypedSenses(field).senses.empty();
 }
 
-// The output format of `pairs` (six decimals).
-void FormatLine(std::string_view text, const PairLineParts& parts,
-                const std::optional<double>& score, std::string* out) {
-  out->append(text);
-  if (parts.header) {
-    out->append("\tscore");
-  } else if (!parts.blank) {
-    out->push_back('\t');
-    if (score) {
-      char digits[64];
-      const std::to_chars_result done =
-          std::to_chars(digits, digits + sizeof digits, *score,
-                        std::chars_format::fixed, 6);
-      out->append(digits, done.ptr);
-    }
-  }
-  out->push_back('\n');
-}
-
 struct Outcome {
   std::string out;
   std::size_t pairs = 0;
@@ -74,7 +54,7 @@ Outcome LineByLine(std::istream& in) {
       score = scorer.BestOfWords(line.word1, line.word2);
       if (!score) ++got.unknown;
     }
-    FormatLine(line.text, parts, score, &got.out);
+    AppendPairOutputLine(line.text, parts, score, &got.out);
   }
   got.status = reader.status();
   return got;
@@ -89,7 +69,7 @@ Outcome Chunked(std::istream& in, unsigned jobs, std::size_t chunk_bytes,
   options.window = window;
   const PairChunkResult result = StreamPairChunks(
       in, "p.tsv", IsSampleWord, {}, Tuning{}, SenseChoice{}, options,
-      FormatLine,
+      AppendPairOutputLine,
       [&](std::string_view output, std::size_t) {
         got.out.append(output);
         return true;
@@ -331,7 +311,7 @@ TEST(PairChunksTest, EachLineIsAnsweredBeforeTheNextArrives) {
   options.jobs = 3;
   const PairChunkResult result = StreamPairChunks(
       in, "p.tsv", IsSampleWord, {}, Tuning{}, SenseChoice{}, options,
-      FormatLine,
+      AppendPairOutputLine,
       [&](std::string_view output, std::size_t) {
         std::lock_guard<std::mutex> lock(mu);
         out.append(output);
@@ -385,7 +365,7 @@ TEST(PairChunksTest, ReadsAWindowAheadAndStopsWhenTheOutputCloses) {
   options.window = window;
   const PairChunkResult result = StreamPairChunks(
       in, "p.tsv", IsSampleWord, {}, Tuning{}, SenseChoice{}, options,
-      FormatLine,
+      AppendPairOutputLine,
       [&](std::string_view output, std::size_t pairs) {
         EXPECT_EQ(output.size(), pairs * answer);
         written_lines += pairs;

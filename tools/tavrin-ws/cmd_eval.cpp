@@ -20,7 +20,7 @@ namespace tavrin::tools::ws {
 namespace {
 
 std::string FormatStatistic(const std::optional<double>& value) {
-  return value ? FormatScore(*value) : "n/a";
+  return value ? host::FormatScore(*value) : "n/a";
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ int RunEval(const Context& context) {
     if (!out_file) return true;
     std::ostream& out = out_file->stream();
     out << item.first << '\t' << item.second << '\t' << item.text << '\t';
-    if (score) out << FormatScore(*score);
+    if (score) out << host::FormatScore(*score);
     out << '\n';
     return !out_file->is_standard_output() ||
            StillWriting(out, &closed_pipe);
@@ -111,7 +111,7 @@ int RunEval(const Context& context) {
               << "covered\t" << covered << '\n'
               << "coverage\t"
               << (total == 0 ? std::string("n/a")
-                             : FormatScore(static_cast<double>(covered) /
+                             : host::FormatScore(static_cast<double>(covered) /
                                            static_cast<double>(total)))
               << '\n'
               << "spearman\t"

@@ -82,7 +82,7 @@ int RunNeighbors(const Context& context) {
       host::NearestEntries(senses, options.tuning, query,
                            ProgressLine(context, scored, "entries"));
   for (const host::Neighbour& n : nearest) {
-    context.out << FormatScore(n.best.score) << '\t'
+    context.out << host::FormatScore(n.best.score) << '\t'
                 << host::SenseName(n.entry) << '\t'
                 << tavrin::kb::PosOf(n.entry) << '\t'
                 << host::SenseName(n.best.first) << '\n';

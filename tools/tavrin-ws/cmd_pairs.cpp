@@ -1,6 +1,5 @@
 // pairs [FILE|-]
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,7 +7,6 @@
 #include "exit_codes.h"
 #include "pair_chunks.h"
 #include "progress_line.h"
-#include "score_format.h"
 #include "stream_output.h"
 
 namespace tavrin::tools::ws {
@@ -25,17 +23,6 @@ int RunPairs(const Context& context) {
   // of the input at a time; this thread only reads and the writer only
   // writes each chunk's output.
   const std::string pos(RunPos(context));
-  auto format = [](std::string_view text, const host::PairLineParts& parts,
-                   const std::optional<double>& score, std::string* out) {
-    out->append(text);
-    if (parts.header) {
-      out->append("\tscore");
-    } else if (!parts.blank) {
-      out->push_back('\t');
-      if (score) out->append(FormatScore(*score));
-    }
-    out->push_back('\n');
-  };
 
   // Touched by the writer thread only, until the stream has ended.
   std::size_t pairs = 0;
@@ -61,7 +48,7 @@ int RunPairs(const Context& context) {
   const host::PairChunkResult result = host::StreamPairChunks(
       *in, path == "-" ? host::kStdinName : path, IsWord, pos,
       context.options.tuning, SenseRuleOf(context, host::SenseChoice{}),
-      stream, format, write, flush);
+      stream, host::AppendPairOutputLine, write, flush);
   if (progress && !result.output_closed) progress(pairs, true);
   if (result.output_closed) {
     if (closed_pipe) return kExitOk;

@@ -30,7 +30,7 @@ int RunSim(const Context& context) {
     return 1;
   };
   auto print = [&](double score, TAVRIN_ULONG a, TAVRIN_ULONG b) {
-    context.out << FormatScore(score) << '\t' << host::SenseName(a) << '\t'
+    context.out << host::FormatScore(score) << '\t' << host::SenseName(a) << '\t'
                 << host::SenseName(b) << '\n';
     if (!context.options.explain) return;
     const int ranks[2] = {rank_in(0, a), rank_in(1, b)};

@@ -17,7 +17,7 @@ std::string Name(unsigned short code) {
 
 // "0.75" rather than "0.750000" for the tuning values in formulas.
 std::string Short(double value) {
-  std::string text = FormatScore(value);
+  std::string text = host::FormatScore(value);
   while (text.size() > 1 && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
@@ -42,14 +42,14 @@ void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
       e.first_matches_second   ? names[0] + " matches " + names[1]
       : e.second_matches_first ? names[1] + " matches " + names[0]
                                : "neither definition matches the other";
-  out << "bonus\t" << FormatScore(e.bonus) << '\t' << matched << '\n';
+  out << "bonus\t" << host::FormatScore(e.bonus) << '\t' << matched << '\n';
 
   if (e.same_main) {
-    out << "class\t" << FormatScore(e.class_term)
+    out << "class\t" << host::FormatScore(e.class_term)
         << "\tthe same main concept: the whole w_class\n"
-        << "frame\t" << FormatScore(e.frame_term)
+        << "frame\t" << host::FormatScore(e.frame_term)
         << "\tthe same main concept: the whole w_frame\n"
-        << "definition\t" << FormatScore(e.def_term) << '\t'
+        << "definition\t" << host::FormatScore(e.def_term) << '\t'
         << static_cast<int>(e.def_matches) << " agreeing nodes of "
         << e.def_nodes << ": " << static_cast<int>(e.def_matches) << " * "
         << Short(t.w_def) << " * 2 / " << e.def_nodes << '\n';
@@ -63,18 +63,18 @@ void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
           << static_cast<int>(e.steps)
           << (e.steps == 1 ? " step\n" : " steps\n");
     }
-    out << "class\t" << FormatScore(e.class_term) << "\talpha * w_class / "
+    out << "class\t" << host::FormatScore(e.class_term) << "\talpha * w_class / "
         << "(steps + alpha) = " << Short(t.alpha) << " * " << Short(t.w_class)
         << " / (" << static_cast<int>(e.steps) << " + " << Short(t.alpha)
         << ")\n";
     if (e.frames) {
-      out << "frame\t" << FormatScore(e.frame_term) << '\t'
+      out << "frame\t" << host::FormatScore(e.frame_term) << '\t'
           << static_cast<int>(e.frame_matches) << " agreeing nodes of the "
           << "two frames' " << e.frame_nodes << ": "
           << static_cast<int>(e.frame_matches) << " * " << Short(t.w_frame)
           << " * 2 / " << e.frame_nodes << '\n';
     } else {
-      out << "frame\t" << FormatScore(0)
+      out << "frame\t" << host::FormatScore(0)
           << "\tnot both main concepts have a frame\n";
     }
     std::string compared = "the whole definitions";
@@ -85,7 +85,7 @@ void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
                  names[e.event_subdefinition[0] ? 0 : 1] +
                  " and the whole other";
     }
-    out << "definition\t" << FormatScore(e.def_term) << '\t'
+    out << "definition\t" << host::FormatScore(e.def_term) << '\t'
         << static_cast<int>(e.def_matches) << " agreeing nodes of "
         << compared << ", over both definitions' " << e.def_nodes
         << " nodes: " << static_cast<int>(e.def_matches) << " * "
@@ -106,11 +106,11 @@ void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
       break;
   }
   if (rank_factor != 1.0) {
-    out << "sense ranks\t* " << FormatScore(rank_factor)
+    out << "sense ranks\t* " << host::FormatScore(rank_factor)
         << "\tthe sense rule lowers the pair by its ranks (" << ranks[0]
         << " and " << ranks[1] << ")\n";
   }
-  out << "total\t" << FormatScore(e.Total() * rank_factor) << '\n';
+  out << "total\t" << host::FormatScore(e.Total() * rank_factor) << '\n';
 }
 
 }  // namespace tavrin::tools::ws

@@ -7,7 +7,7 @@ namespace tavrin::tools::ws {
 namespace {
 
 std::string Default(float value) {
-  std::string text = FormatScore(value);
+  std::string text = host::FormatScore(value);
   // Trim "0.125000" to "0.125" for the help text.
   while (text.size() > 1 && text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();

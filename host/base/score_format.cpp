@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace tavrin::tools::ws {
+namespace tavrin::host {
 
 std::string FormatScore(double score) {
   // Six decimals, as printf's "%.6f" writes them (both round correctly),
@@ -17,4 +17,4 @@ std::string FormatScore(double score) {
   return buffer;
 }
 
-}  // namespace tavrin::tools::ws
+}  // namespace tavrin::host
