@@ -11,19 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "ordered_stream.h"
 #include "parallel_for.h"
 #include "score_format.h"
 #include "word_scorer.h"
 
 namespace tavrin::host {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Output is flushed when the writer has waited this long for the next
-// chunk, or after this long of writing without a pause (as pair_stream.cpp).
-constexpr auto kIdleFlush = std::chrono::milliseconds(5);
-constexpr auto kBusyFlush = std::chrono::milliseconds(50);
 
 struct Chunk {
   // The chunk is the first `size` bytes of `bytes`: whole lines, the last
@@ -45,7 +39,7 @@ struct Chunk {
 
 enum class ReadEnd { kChunk, kEnd, kError };
 
-class ChunkStream {
+class ChunkStream : public OrderedStream {
  public:
   ChunkStream(std::istream& in, std::string_view source,
               const WordTest& is_word, std::string_view pos,
@@ -82,15 +76,6 @@ class ChunkStream {
 
  private:
   Chunk& At(std::uint64_t index) { return ring_[index % ring_.size()]; }
-
-  void Stop(std::exception_ptr failure = nullptr) {
-    // Called with mu_ held.
-    stop_ = true;
-    if (failure && !failure_) failure_ = failure;
-    work_.notify_all();
-    done_.notify_all();
-    space_.notify_all();
-  }
 
   // Appends input to buffer[0, *used) until it holds a line end and either
   // chunk_bytes_ or all the input at hand, or the input ends. The carried
@@ -253,29 +238,9 @@ class ChunkStream {
 
   void Write(const PairChunkWrite& write, const std::function<bool()>& flush) {
     std::unique_lock<std::mutex> lock(mu_);
-    bool dirty = false;
-    Clock::time_point last_flush = Clock::now();
+    Flusher flusher(this, &lock, flush);
     // Lines written before the chunk at written_.
     std::size_t lines_before = 0;
-    auto do_flush = [&]() {
-      lock.unlock();
-      bool ok = false;
-      try {
-        ok = flush();
-      } catch (...) {
-        lock.lock();
-        Stop(std::current_exception());
-        return false;
-      }
-      lock.lock();
-      dirty = false;
-      last_flush = Clock::now();
-      if (!ok) {
-        closed_ = true;
-        Stop();
-      }
-      return ok;
-    };
     while (!stop_) {
       // Every chunk that is due, written under one release of the lock.
       std::uint64_t end = written_;
@@ -307,7 +272,7 @@ class ChunkStream {
         }
         lock.lock();
         written_ = done;
-        dirty = true;
+        flusher.Wrote();
         space_.notify_one();
         if (!ok) {
           closed_ = true;
@@ -316,10 +281,10 @@ class ChunkStream {
         }
         if (malformed) {
           // The lines before the malformed one are out; nothing after it.
-          if (do_flush()) Stop();
+          if (flusher.Flush()) Stop();
           return;
         }
-        if (Clock::now() - last_flush > kBusyFlush && !do_flush()) return;
+        if (!flusher.FlushIfBusy()) return;
         continue;
       }
       if (input_done_ && written_ == filled_) break;
@@ -327,9 +292,9 @@ class ChunkStream {
         return stop_ || (written_ < filled_ && At(written_).scored) ||
                (input_done_ && written_ == filled_);
       });
-      if (!next_ready && dirty && !do_flush()) return;
+      if (!next_ready && !flusher.FlushIfDirty()) return;
     }
-    if (!stop_ && dirty) do_flush();
+    if (!stop_) flusher.FlushIfDirty();
   }
 
   std::istream& in_;
@@ -343,17 +308,12 @@ class ChunkStream {
   std::vector<Chunk> ring_;
   const PairLineFormat& format_;
 
-  std::mutex mu_;
-  std::condition_variable work_, done_, space_;
   std::uint64_t filled_ = 0;   // chunks read so far
   std::uint64_t claimed_ = 0;  // chunks taken by a scoring thread
   std::uint64_t written_ = 0;  // chunks written
   unsigned idle_workers_ = 0;
   bool input_done_ = false;
   bool read_error_ = false;
-  bool stop_ = false;
-  bool closed_ = false;
-  std::exception_ptr failure_;
   PairChunkResult result_;  // the writer's until the threads are joined
 };
 

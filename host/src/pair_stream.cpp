@@ -9,18 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "ordered_stream.h"
 #include "parallel_for.h"
 #include "word_scorer.h"
 
 namespace tavrin::host {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Output is flushed when the writer has waited this long for the next
-// result, or after this long of writing without a pause.
-constexpr auto kIdleFlush = std::chrono::milliseconds(5);
-constexpr auto kBusyFlush = std::chrono::milliseconds(50);
 // Pairs a worker takes at once: few enough that a short input spreads over
 // the threads, enough to keep the lock out of the way.
 constexpr std::uint64_t kMaxClaim = 64;
@@ -35,7 +30,7 @@ struct Slot {
   bool scored = false;
 };
 
-class Stream {
+class Stream : public OrderedStream {
  public:
   Stream(const Tuning& tuning, const SenseChoice& senses,
          const PairStreamOptions& options)
@@ -64,15 +59,6 @@ class Stream {
 
  private:
   Slot& At(std::uint64_t index) { return ring_[index % ring_.size()]; }
-
-  void Stop(std::exception_ptr failure = nullptr) {
-    // Called with mu_ held.
-    stop_ = true;
-    if (failure && !failure_) failure_ = failure;
-    work_.notify_all();
-    done_.notify_all();
-    space_.notify_all();
-  }
 
   void Read(const std::function<bool(StreamedPair*)>& read,
             const std::function<bool()>& input_ready) {
@@ -161,27 +147,7 @@ class Stream {
                                       const std::optional<double>&)>& write,
              const std::function<bool()>& flush) {
     std::unique_lock<std::mutex> lock(mu_);
-    bool dirty = false;
-    Clock::time_point last_flush = Clock::now();
-    auto do_flush = [&]() {
-      lock.unlock();
-      bool ok = false;
-      try {
-        ok = flush();
-      } catch (...) {
-        lock.lock();
-        Stop(std::current_exception());
-        return false;
-      }
-      lock.lock();
-      dirty = false;
-      last_flush = Clock::now();
-      if (!ok) {
-        closed_ = true;
-        Stop();
-      }
-      return ok;
-    };
+    Flusher flusher(this, &lock, flush);
     while (!stop_) {
       // Every result that is due, written under one release of the lock.
       std::uint64_t end = emitted_;
@@ -202,14 +168,14 @@ class Stream {
         }
         lock.lock();
         emitted_ = done;
-        dirty = true;
+        flusher.Wrote();
         space_.notify_one();
         if (!ok) {
           closed_ = true;
           Stop();
           return;
         }
-        if (Clock::now() - last_flush > kBusyFlush && !do_flush()) return;
+        if (!flusher.FlushIfBusy()) return;
         continue;
       }
       if (input_done_ && emitted_ == filled_) break;
@@ -217,9 +183,9 @@ class Stream {
         return stop_ || (emitted_ < filled_ && At(emitted_).scored) ||
                (input_done_ && emitted_ == filled_);
       });
-      if (!next_ready && dirty && !do_flush()) return;
+      if (!next_ready && !flusher.FlushIfDirty()) return;
     }
-    if (!stop_ && dirty) do_flush();
+    if (!stop_) flusher.FlushIfDirty();
   }
 
   const Tuning tuning_;
@@ -228,16 +194,11 @@ class Stream {
   const unsigned workers_;
   const std::function<bool()> input_ready_;
 
-  std::mutex mu_;
-  std::condition_variable work_, done_, space_;
   std::uint64_t filled_ = 0;   // items read so far
   std::uint64_t claimed_ = 0;  // items taken by a worker
   std::uint64_t emitted_ = 0;  // items written
   unsigned idle_workers_ = 0;
   bool input_done_ = false;
-  bool stop_ = false;
-  bool closed_ = false;
-  std::exception_ptr failure_;
 };
 
 }  // namespace
