@@ -4,7 +4,8 @@
 // The earlier, unbound form: one "Tavrin_Synset.idx" per directory, checked
 // by its size alone. tavrin-ws and the Python package use the index bound to
 // its knowledge base (bound_synset_index.h); these calls stay for hosts
-// that keep such a file. FirstRelatedSenses serves both.
+// that keep such a file. InitialSynsetIdxIn and FirstRelatedSenses serve
+// both.
 //
 // The similarity library reads "Tavrin_Synset.idx" from the current
 // directory only, so the index is written into the knowledge base's directory
@@ -38,6 +39,14 @@ std::string SynsetIndexState(const std::string& kb_path);
 // index left from another version of the file), the directory cannot be
 // entered, or the previous current directory cannot be restored.
 Status LoadSynsetIndexBeside(const std::string& kb_path, CTAVRIN_WS_API* api);
+
+// Runs the library's Initial_SynsetIdx with `dir` as the current directory
+// (the only place it reads "Tavrin_Synset.idx" from) and returns to the
+// previous one; *loaded is the library's answer. Fails when the directory
+// cannot be entered, or the previous one cannot be told or restored (later
+// relative paths would resolve against the wrong directory).
+Status InitialSynsetIdxIn(const std::string& dir, CTAVRIN_WS_API* api,
+                          bool* loaded);
 
 // The first pair of senses, first word's senses outer, that `api` (with its
 // index loaded) judges to stand in `relation` (REL_SYNSET, REL_PAIR_A or

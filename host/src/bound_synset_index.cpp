@@ -168,24 +168,9 @@ Status LoadBytes(const std::vector<unsigned char>& bytes, CTAVRIN_WS_API* api) {
                            (dir / kSynsetIndexName).string() + "'");
     }
   }
-  std::error_code error;
-  const fs::path previous = fs::current_path(error);
-  if (error) {
-    return Status::Error("cannot tell the current directory: " +
-                         error.message());
-  }
-  fs::current_path(dir, error);
-  if (error) {
-    return Status::Error("cannot enter '" + dir.string() + "': " +
-                         error.message());
-  }
-  const bool loaded = api->Initial_SynsetIdx();
-  fs::current_path(previous, error);
-  // Later relative paths would resolve against the wrong directory.
-  if (error) {
-    return Status::Error("cannot return to '" + previous.string() +
-                         "': " + error.message());
-  }
+  bool loaded = false;
+  Status entered = InitialSynsetIdxIn(dir.string(), api, &loaded);
+  if (!entered.ok) return entered;
   if (!loaded) return Status::Error("the similarity library refused the index");
   return Status::Ok();
 }

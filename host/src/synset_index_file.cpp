@@ -66,6 +66,18 @@ Status LoadSynsetIndexBeside(const std::string& kb_path, CTAVRIN_WS_API* api) {
   Status checked = CheckIndexFile(index);
   if (!checked.ok) return checked;
 
+  bool loaded = false;
+  Status entered = InitialSynsetIdxIn(dir.string(), api, &loaded);
+  if (!entered.ok) return entered;
+  if (!loaded) {
+    return Status::Error("cannot load the synset index '" + index.string() +
+                         "'");
+  }
+  return Status::Ok();
+}
+
+Status InitialSynsetIdxIn(const std::string& dir, CTAVRIN_WS_API* api,
+                          bool* loaded) {
   std::error_code error;
   const fs::path previous = fs::current_path(error);
   if (error) {
@@ -74,19 +86,14 @@ Status LoadSynsetIndexBeside(const std::string& kb_path, CTAVRIN_WS_API* api) {
   }
   fs::current_path(dir, error);
   if (error) {
-    return Status::Error("cannot enter '" + dir.string() +
+    return Status::Error("cannot enter '" + dir +
                          "' to load its synset index: " + error.message());
   }
-  const bool loaded = api->Initial_SynsetIdx();
+  *loaded = api->Initial_SynsetIdx();
   fs::current_path(previous, error);
-  // Later relative paths would resolve against the wrong directory.
   if (error) {
     return Status::Error("cannot return to '" + previous.string() +
                          "': " + error.message());
-  }
-  if (!loaded) {
-    return Status::Error("cannot load the synset index '" + index.string() +
-                         "'");
   }
   return Status::Ok();
 }
