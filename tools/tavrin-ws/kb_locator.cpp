@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -34,19 +35,11 @@ std::string ExecutablePath(const char* argv0) {
 
 std::vector<std::string> BundledKbCandidates(
     const std::string& executable_path) {
-  std::vector<std::string> candidates;
-  if (!executable_path.empty()) {
-    const fs::path dir = fs::path(executable_path).parent_path();
-    candidates.push_back((dir / TAVRIN_RELATIVE_DATA_DIR / kBundledKbName)
-                             .lexically_normal()
-                             .string());
-  }
-  for (const char* dir : {TAVRIN_SOURCE_DATA_DIR, TAVRIN_INSTALL_DATA_DIR}) {
-    if (*dir != '\0') {
-      candidates.push_back((fs::path(dir) / kBundledKbName).string());
-    }
-  }
-  return candidates;
+  return host::BundledKbCandidates(
+      executable_path.empty() ? std::string()
+                              : fs::path(executable_path).parent_path().string(),
+      TAVRIN_RELATIVE_DATA_DIR, TAVRIN_SOURCE_DATA_DIR,
+      TAVRIN_INSTALL_DATA_DIR);
 }
 
 Status ResolveKbPath(const std::optional<std::string>& kb_option,
@@ -62,17 +55,14 @@ Status ResolveKbPath(const std::optional<std::string>& kb_option,
     return Status::Ok();
   }
   std::string looked;
-  for (const std::string& candidate : bundled_candidates) {
-    std::error_code error;
-    if (fs::is_regular_file(candidate, error)) {
-      *path = candidate;
-      return Status::Ok();
-    }
-    looked += (looked.empty() ? "" : ", ") + candidate;
+  std::string found = host::FirstBundledKb(bundled_candidates, &looked);
+  if (!found.empty()) {
+    *path = std::move(found);
+    return Status::Ok();
   }
   return Status::Error("the bundled knowledge base " +
                        std::string(kBundledKbName) + " was not found (looked " +
-                       "in: " + (looked.empty() ? "nowhere" : looked) +
+                       "in: " + looked +
                        "); name one with --kb FILE or " + kKbVariable);
 }
 

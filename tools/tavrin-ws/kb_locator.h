@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "bundled_kb_search.h"
 #include "status.h"
 
 namespace tavrin::tools::ws {
 
-// File name of the bundled knowledge base.
-constexpr char kBundledKbName[] = "tavrin-sample.kb";
-// Environment variable naming a knowledge base.
-constexpr char kKbVariable[] = "TAVRIN_KB";
+using host::kBundledKbName;
+using host::kKbVariable;
 
 // The running program's own file (from the system where it can tell, else
 // argv[0]); empty when unknown.
