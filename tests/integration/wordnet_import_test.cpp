@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "Tavrin_WS_Api.h"
 #include "import_command.h"
+#include "pair_reader.h"
 #include "run_cli.h"
 #include "tavrin_kb.h"
 #include "scratch_dir.h"
@@ -332,12 +334,24 @@ TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {
   EXPECT_EQ(tavrin::host::FindTypedSenses("cat#v").senses.size(), 2u);
 }
 
+// A rated dataset from the folder TAVRIN_DATASETS names, read as `eval`
+// reads it; empty when the variable names no folder holding it.
+std::optional<std::vector<tavrin::host::RatedPair>> RatedDataset(
+    const char* name) {
+  const char* dir = std::getenv("TAVRIN_DATASETS");
+  if (!dir || !fs::exists(fs::path(dir) / name)) return std::nullopt;
+  std::ifstream in(fs::path(dir) / name);
+  std::vector<tavrin::host::RatedPair> pairs;
+  const auto read = tavrin::host::ReadRatedPairs(in, name, &pairs);
+  EXPECT_TRUE(read.ok) << read.message;
+  return pairs;
+}
+
 // The rated datasets are not part of the project; point TAVRIN_DATASETS at
 // a folder holding simlex999.tsv, simverb3500.tsv and men3000.tsv (word,
 // word, rating, header line first) to check their pairs.
 TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
-  const char* dir = std::getenv("TAVRIN_DATASETS");
-  if (!dir || !fs::exists(fs::path(dir) / "simlex999.tsv")) {
+  if (!RatedDataset("simlex999.tsv")) {
     GTEST_SKIP() << "TAVRIN_DATASETS names no folder with the rated sets";
   }
   const std::vector<long> synset = SynsetOfEntries();
@@ -348,16 +362,13 @@ TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
   }
   for (const char* name : {"simlex999.tsv", "simverb3500.tsv", "men3000.tsv"}) {
     SCOPED_TRACE(name);
-    std::ifstream in(fs::path(dir) / name);
-    std::string line;
-    std::getline(in, line);  // header
+    const auto rated = RatedDataset(name);
+    ASSERT_TRUE(rated.has_value());
     std::vector<double> all, opposite;
     std::size_t pairs = 0;
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::string a, b;
-      std::getline(fields, a, '\t');
-      std::getline(fields, b, '\t');
+    for (const tavrin::host::RatedPair& pair : *rated) {
+      const std::string& a = pair.word1;
+      const std::string& b = pair.word2;
       const std::vector<TAVRIN_ULONG> first = tavrin::kb::FindEntries(a);
       const std::vector<TAVRIN_ULONG> second = tavrin::kb::FindEntries(b);
       if (first.empty() || second.empty()) continue;
@@ -392,22 +403,15 @@ namespace {
 // (capitals, plurals, inflected verbs, collocations with spaces); the one
 // word left, Maradona, is in no index of the database.
 TEST_F(WordNetImport, RatedPairsOfWordSim353AreAllFoundButWhatWordNetLacks) {
-  const char* dir = std::getenv("TAVRIN_DATASETS");
-  if (!dir || !fs::exists(fs::path(dir) / "ws353_all.tsv")) {
+  const auto rated = RatedDataset("ws353_all.tsv");
+  if (!rated) {
     GTEST_SKIP() << "TAVRIN_DATASETS names no folder with the rated sets";
   }
-  std::ifstream in(fs::path(dir) / "ws353_all.tsv");
-  std::string line;
-  std::getline(in, line);  // header
   std::set<std::string> missing;
   std::size_t pairs = 0;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string a, b;
-    std::getline(fields, a, '\t');
-    std::getline(fields, b, '\t');
+  for (const tavrin::host::RatedPair& pair : *rated) {
     ++pairs;
-    for (const std::string& word : {a, b}) {
+    for (const std::string& word : {pair.word1, pair.word2}) {
       if (tavrin::host::FindTypedSenses(word).senses.empty()) {
         missing.insert(word);
       }
