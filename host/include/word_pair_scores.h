@@ -28,7 +28,8 @@ struct WordPairView {
 // combined by `senses`, on `jobs` threads (0: one
 // per hardware thread), one similarity object per worker. Each pair is scored
 // into its own slot, so the result keeps the input order however the threads
-// interleave; a skipped pair or one with an unknown word stays empty.
+// interleave; a skipped pair, one with an unknown word and one the sense
+// rule scores no pair for stay empty (WordScorer::BestOfWords).
 // `progress`, when set, is called as ParallelFor calls it.
 std::vector<std::optional<double>> ScoreWordPairs(
     const Tuning& tuning, const SenseChoice& senses, unsigned jobs,

@@ -63,9 +63,6 @@ class alignas(64) WordScorer {
 // the senses of its part of speech, from 1.
 std::vector<int> SenseRanks(const std::vector<TAVRIN_ULONG>& senses);
 
-// The rank of one entry among its word's senses of the same part of speech
-// is tavrin::kb::SenseRankOf.
-
 }  // namespace tavrin::host
 
 #endif  // TAVRIN_HOST_WORD_SCORER_H_

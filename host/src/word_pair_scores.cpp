@@ -1,7 +1,6 @@
 #include "word_pair_scores.h"
 
 #include "parallel_for.h"
-#include "word_lookup.h"
 #include "word_scorer.h"
 
 namespace tavrin::host {
@@ -19,12 +18,8 @@ std::vector<std::optional<double>> ScoreWordPairs(
       [&](unsigned worker, std::size_t i) {
         const WordPairView pair = pair_at(i);
         if (pair.skip) return;
-        const std::vector<TAVRIN_ULONG> first =
-            FindTypedSenses(pair.first, pair.pos).senses;
-        const std::vector<TAVRIN_ULONG> second =
-            FindTypedSenses(pair.second, pair.pos).senses;
-        if (first.empty() || second.empty()) return;
-        scores[i] = scorers[worker].Best(first, second).score;
+        scores[i] = scorers[worker].BestOfWords(pair.first, pair.second,
+                                                pair.pos);
       },
       progress);
   return scores;
