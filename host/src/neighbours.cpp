@@ -25,15 +25,14 @@ std::unordered_set<TAVRIN_ULONG> SynonymsOf(
   return synonyms;
 }
 
-// A query's per-candidate arrays (some 8 MB for WordNet), kept by the
+// A query's per-candidate arrays (about 7 MB for WordNet), kept by the
 // calling thread from one query to the next. A host that asks many queries
 // in turn, a table's worker above all, would otherwise take them from the
 // system and fault them in again every time (a Dask worker's allocator
-// gives back all it can: tens of microseconds a query in page faults alone).
+// gives back all it can: some 2,000 page faults a query).
 struct QueryScratch {
   std::vector<TAVRIN_ULONG> scored;
   std::vector<SensePairScore> best;
-  std::vector<int> rank_of;
   std::vector<std::size_t> order;
 };
 
@@ -99,8 +98,6 @@ std::vector<Neighbour> NearestEntries(
   // Every place is written below before it is read.
   std::vector<SensePairScore>& best = scratch.best;
   best.resize(scored.size());
-  std::vector<int>& rank_of = scratch.rank_of;
-  rank_of.resize(scored.size());
   const unsigned workers = WorkerCount(scored.size(), query.jobs);
   std::vector<WordScorer> scorers(workers, WordScorer(tuning, query.rule));
   // Each worker's one-candidate lists, reused: two allocations per candidate
@@ -111,9 +108,8 @@ std::vector<Neighbour> NearestEntries(
   ParallelFor(
       scored.size(), query.jobs,
       [&](unsigned worker, std::size_t i) {
-        rank_of[i] = tavrin::kb::SenseRankOf(scored[i]);
         candidate[worker][0] = scored[i];
-        candidate_rank[worker][0] = rank_of[i];
+        candidate_rank[worker][0] = tavrin::kb::SenseRankOf(scored[i]);
         best[i] = scorers[worker].BestRanked(senses, ranks, candidate[worker],
                                              candidate_rank[worker]);
       },
@@ -135,7 +131,9 @@ std::vector<Neighbour> NearestEntries(
     const auto qa = place_of(best[a].first);
     const auto qb = place_of(best[b].first);
     if (qa != qb) return qa < qb;
-    if (rank_of[a] != rank_of[b]) return rank_of[a] < rank_of[b];
+    const int ra = tavrin::kb::SenseRankOf(scored[a]);
+    const int rb = tavrin::kb::SenseRankOf(scored[b]);
+    if (ra != rb) return ra < rb;
     return scored[a] < scored[b];
   };
   std::vector<Neighbour> nearest;
