@@ -11,12 +11,16 @@ cxxfilt=$2
 dll=$3
 expected=$4
 
+if ! headers=$("$objdump" -p "$dll" 2>&1); then
+  echo "$objdump failed on $dll: $headers"
+  exit 1
+fi
 # The names between "[Ordinal/Name Pointer] Table" and the next blank line.
-exported=$("$objdump" -p "$dll" |
-  awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next }
-       on && NF == 0 { exit }
-       on { print $NF }' |
-  "$cxxfilt" | sort -u)
+# The dump is read from a variable, not a pipe: awk stops early, which would
+# kill a still-writing objdump with SIGPIPE and fail this script silently.
+exported=$(awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next }
+                on && NF == 0 { exit }
+                on { print $NF }' <<<"$headers" | "$cxxfilt" | sort -u)
 wanted=$(grep -v -e '^#' -e '^$' "$expected" |
   sed 's/unsigned int/unsigned long/g' | sort -u)
 
