@@ -49,6 +49,13 @@ Lexer::Lexer(std::string_view text) : text_(text) {
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = line_start_ = 3;
 }
 
+Lexer::Lexer(std::string_view text, std::size_t begin, std::uint32_t line)
+    : Lexer(text) {
+  if (begin == 0) return;
+  pos_ = line_start_ = begin;
+  line_ = line;
+}
+
 std::size_t Lexer::ColumnOf(const Position& position) const {
   return CountCharacters(text_.substr(position.line_start,
                                       position.offset - position.line_start)) +

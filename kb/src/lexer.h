@@ -37,6 +37,9 @@ struct Token {
 class Lexer {
  public:
   explicit Lexer(std::string_view text);
+  // Reads `text` from offset `begin`, the start of line number `line` (a
+  // piece of a file parsed on its own; positions stay those of the file).
+  Lexer(std::string_view text, std::size_t begin, std::uint32_t line);
 
   // The next token. Line ends inside parentheses are white space, so a tree
   // may run over several lines.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -84,19 +85,25 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
     *error = error_;
     return nullptr;
   }
-  // A rough guess that saves most regrowth on large files.
-  nodes_.reserve(text.size() / 12);
-  entries_.reserve(text.size() / 48);
-
-  while (true) {
-    const Token t = lexer_.Next();
-    if (t.kind == TokenKind::kEnd) break;
-    if (t.kind == TokenKind::kNewline) continue;
-    if (!ParseStatement(t)) {
-      *error = error_;
-      return nullptr;
-    }
-    ++statements_;
+  const std::size_t pieces = pieces_wanted_ != 0 ? pieces_wanted_ : [&] {
+    // Below a few MiB a piece would cost about what it saves.
+    constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
+    const std::size_t threads = std::thread::hardware_concurrency();
+    return std::max<std::size_t>(
+        1, std::min({text.size() / kPieceBytes, threads, std::size_t{16}}));
+  }();
+  const Pieced pieced =
+      pieces > 1 ? ParseInPieces(CutsFor(pieces)) : Pieced::kOnePass;
+  if (pieced == Pieced::kJoinFailed) {
+    // The file is wrong; one pass finds the first fault and names it as
+    // always.
+    Parser serial(text, source_name_);
+    serial.SetPieces(1);
+    return serial.Run(error);
+  }
+  if (pieced == Pieced::kOnePass && !ParseStatements()) {
+    *error = error_;
+    return nullptr;
   }
   // Before resolution: in a file cut short, what is missing would otherwise
   // surface as some unrelated error, or not at all.
@@ -111,6 +118,20 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
     return nullptr;
   }
   return kb;
+}
+
+bool Parser::ParseStatements() {
+  // A rough guess that saves most regrowth on large files.
+  const std::size_t size = lexer_.text().size() - begin_;
+  nodes_.reserve(size / 12);
+  entries_.reserve(size / 48);
+  while (true) {
+    const Token t = lexer_.Next();
+    if (t.kind == TokenKind::kEnd) return true;
+    if (t.kind == TokenKind::kNewline) continue;
+    if (!ParseStatement(t)) return false;
+    ++statements_;
+  }
 }
 
 bool Parser::ParseStatement(const Token& keyword) {
@@ -184,7 +205,6 @@ bool Parser::ParseConcept() {
       return false;
     }
     symbols_[symbol].hypernym = hypernym_symbol;
-    symbols_[symbol].hypernym_at = hypernym.position;
   }
   const Token t = lexer_.Next();
   if (t.kind == TokenKind::kNewline || t.kind == TokenKind::kEnd) return true;

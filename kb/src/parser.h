@@ -2,7 +2,9 @@
 // records declarations and trees by symbol, then a resolution step
 // (resolver.cpp) that assigns codes, checks the taxonomy and builds the
 // canonical records. Names may be used before they are declared; what stays
-// undeclared is reported at its first use.
+// undeclared is reported at its first use. A large text is parsed in pieces
+// on several threads and joined into what one pass would have read
+// (piece_parse.cpp).
 #ifndef TAVRIN_KB_SRC_PARSER_H_
 #define TAVRIN_KB_SRC_PARSER_H_
 
@@ -40,7 +42,6 @@ struct Symbol {
   Position first_use;
   std::uint16_t code = 0;
   std::uint32_t hypernym = kNoSymbol;
-  Position hypernym_at;
 };
 
 struct RawNode {
@@ -133,7 +134,45 @@ class Parser {
 
   std::unique_ptr<KnowledgeBase> Run(std::string* error);
 
+  // How many pieces Run parses the text in: 0 (the default) as many as the
+  // text's size and the machine's threads make worth it, 1 one pass on the
+  // calling thread. Pieces start at lines that begin with "entry ", or,
+  // with `at_any_line`, at any line (for tests: every kind of cut).
+  void SetPieces(std::size_t pieces, bool at_any_line = false) {
+    pieces_wanted_ = pieces;
+    cut_at_any_line_ = at_any_line;
+  }
+  // How many pieces Run parsed and joined; 0 when it read in one pass.
+  std::size_t PiecesJoined() const { return pieces_joined_; }
+
  private:
+  // A piece: the lines of `text` from offset `begin`, which starts line
+  // `line`, to the end of `text`.
+  Parser(std::string_view text, std::size_t begin, std::uint32_t line,
+         std::string_view source_name)
+      : lexer_(text, begin, line),
+        source_name_(source_name),
+        begin_(begin) {}
+
+  // The statements from the lexer's place to the end of its text.
+  bool ParseStatements();
+
+  // --- pieces (piece_parse.cpp) ----------------------------------------
+  enum class Pieced {
+    // Parsed in pieces and joined: what one pass would have read.
+    kJoined,
+    // To be parsed in one pass: some piece did not parse on its own (a
+    // tree cut in two, say, or a fault that one pass will name); this
+    // parser is unchanged.
+    kOnePass,
+    // The pieces contradict each other (a name declared in two of them,
+    // say): the file is wrong, and this parser holds part of the join.
+    kJoinFailed,
+  };
+  std::vector<std::size_t> CutsFor(std::size_t pieces) const;
+  Pieced ParseInPieces(const std::vector<std::size_t>& cuts);
+  bool Absorb(Parser* piece);
+
   // --- messages --------------------------------------------------------
   bool Fail(const Position& at, const std::string& message);
   std::string Where(const Position& at) const;
@@ -221,6 +260,14 @@ class Parser {
 
   std::size_t statements_ = 0;  // read so far, the counts line included
   std::vector<DeclaredCount> declared_counts_;
+
+  std::size_t begin_ = 0;  // where this parser's statements start
+  std::size_t pieces_wanted_ = 0;
+  bool cut_at_any_line_ = false;
+  std::size_t pieces_joined_ = 0;
+  // The pieces joined into this parser, kept while what was parsed lives:
+  // their lexers hold the unescaped quoted names that it views.
+  std::vector<std::unique_ptr<Parser>> pieces_;
 };
 
 }  // namespace tavrin::kb::parsing

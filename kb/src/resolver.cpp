@@ -359,6 +359,7 @@ void Parser::ReleaseParsed() {
   name_chunks_.clear();
   name_at_ = nullptr;
   name_room_ = 0;
+  pieces_.clear();
 }
 
 bool Parser::BuildRelations(KnowledgeBase* kb) {

@@ -1,0 +1,184 @@
+// Parsing a large text in pieces, one thread each, then joining the pieces
+// in file order into what one pass over the whole text would have read: the
+// same symbols in the same order of first appearance, the same codes in the
+// same order of declaration, the same trees, entries and relations. A piece
+// is a run of whole lines; its positions are those of the file.
+//
+// Only a sound file is joined. A piece that does not parse on its own (a
+// tree that runs across a cut, or any fault) sends the whole text to one
+// pass, which reads it, or names its first fault, as it always does; so does
+// a join that finds the pieces contradicting each other (a name declared in
+// two pieces, or used as a role in one and declared a concept in another),
+// which one pass reports where it first meets it.
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "parser.h"
+
+namespace tavrin::kb::parsing {
+
+std::vector<std::size_t> Parser::CutsFor(std::size_t pieces) const {
+  const std::string_view text = lexer_.text();
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t i = 1; i < pieces; ++i) {
+    std::size_t at = text.size() / pieces * i;
+    if (at <= cuts.back()) continue;
+    // The next line start at or after `at`: of an entry line, which is
+    // where the bulk of a large file is and where a cut is nearly always
+    // between statements.
+    const std::string_view line_start = cut_at_any_line_ ? "\n" : "\nentry ";
+    const std::size_t found = text.find(line_start, at - 1);
+    if (found == std::string_view::npos) break;
+    at = found + 1;
+    if (at >= text.size()) break;
+    if (at > cuts.back()) cuts.push_back(at);
+  }
+  cuts.push_back(text.size());
+  return cuts;
+}
+
+Parser::Pieced Parser::ParseInPieces(const std::vector<std::size_t>& cuts) {
+  const std::string_view text = lexer_.text();
+  const std::size_t count = cuts.size() - 1;
+  if (count < 2) return Pieced::kOnePass;
+  std::vector<std::unique_ptr<Parser>> pieces;
+  pieces.reserve(count);
+  std::uint32_t line = 1;
+  for (std::size_t p = 0; p < count; ++p) {
+    pieces.push_back(std::unique_ptr<Parser>(
+        new Parser(text.substr(0, cuts[p + 1]), cuts[p], line, source_name_)));
+    line += static_cast<std::uint32_t>(
+        std::count(text.begin() + cuts[p], text.begin() + cuts[p + 1], '\n'));
+  }
+
+  // One flag per piece rather than a shared vector<bool>, whose bits share
+  // bytes between threads.
+  std::unique_ptr<bool[]> parsed(new bool[count]());
+  const auto parse = [&](std::size_t p) {
+    try {
+      parsed[p] = pieces[p]->ParseStatements();
+    } catch (const std::exception&) {
+      // Out of memory, say: one pass will meet it where it can be reported.
+      parsed[p] = false;
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(count - 1);
+  bool all_started = true;
+  for (std::size_t p = 1; p < count && all_started; ++p) {
+    try {
+      threads.emplace_back(parse, p);
+    } catch (const std::exception&) {
+      all_started = false;
+    }
+  }
+  parse(0);
+  for (std::thread& t : threads) t.join();
+  if (!all_started) return Pieced::kOnePass;
+  for (std::size_t p = 0; p < count; ++p) {
+    if (!parsed[p]) return Pieced::kOnePass;
+  }
+
+  std::size_t nodes = 0, entries = 0;
+  for (const auto& piece : pieces) {
+    nodes += piece->nodes_.size();
+    entries += piece->entries_.size();
+  }
+  nodes_.reserve(nodes);
+  entries_.reserve(entries);
+  for (auto& piece : pieces) {
+    if (!Absorb(piece.get())) return Pieced::kJoinFailed;
+    pieces_.push_back(std::move(piece));
+  }
+  pieces_joined_ = count;
+  return Pieced::kJoined;
+}
+
+bool Parser::Absorb(Parser* piece) {
+  // A counts line stands before every other statement of the file, once.
+  if (!piece->declared_counts_.empty()) {
+    if (statements_ > 0 || !declared_counts_.empty()) return false;
+    declared_counts_ = std::move(piece->declared_counts_);
+  }
+  if (piece->has_separator_) {
+    if (has_separator_) return false;
+    has_separator_ = true;
+    separator_ = piece->separator_;
+    separator_at_ = piece->separator_at_;
+  }
+
+  // The piece's symbols, in its order of first appearance, which follows
+  // every symbol of the pieces before it.
+  std::vector<std::uint32_t> global(piece->symbols_.size());
+  for (std::size_t l = 0; l < global.size(); ++l) {
+    global[l] = Intern(piece->symbols_[l].name);
+  }
+  for (std::size_t l = 0; l < global.size(); ++l) {
+    const Symbol& local = piece->symbols_[l];
+    Symbol& s = symbols_[global[l]];
+    // Within the piece every use of a name has one kind, and its
+    // declaration, if any, that kind too: the piece parsed.
+    if (local.declared != Kind::kNone) {
+      if (s.declared != Kind::kNone) return false;
+      if (s.used_as != Kind::kNone && s.used_as != local.declared) {
+        return false;
+      }
+      s.declared = local.declared;
+      s.declared_at = local.declared_at;
+      if (local.hypernym != kNoSymbol) s.hypernym = global[local.hypernym];
+    } else if (s.declared != Kind::kNone) {
+      if (s.declared != local.used_as) return false;
+      continue;
+    } else if (s.used_as != Kind::kNone) {
+      if (s.used_as != local.used_as) return false;
+      continue;
+    }
+    if (s.used_as == Kind::kNone && local.used_as != Kind::kNone) {
+      s.used_as = local.used_as;
+      s.first_use = local.first_use;
+    }
+  }
+  // Codes in order of declaration.
+  for (std::uint32_t local : piece->by_code_) {
+    if (by_code_.size() >= kMaxNames) return false;
+    symbols_[global[local]].code = static_cast<std::uint16_t>(by_code_.size());
+    by_code_.push_back(global[local]);
+  }
+
+  const std::uint32_t node_base = static_cast<std::uint32_t>(nodes_.size());
+  for (RawNode node : piece->nodes_) {
+    if (node.role != kNoSymbol) node.role = global[node.role];
+    node.concept = global[node.concept];
+    nodes_.push_back(node);
+  }
+  for (RawEntry entry : piece->entries_) {
+    entry.tree.first += node_base;
+    entries_.push_back(entry);
+  }
+  for (RawFrame frame : piece->frames_) {
+    frame.concept = global[frame.concept];
+    frame.tree.first += node_base;
+    frames_.push_back(frame);
+  }
+  const std::uint32_t ref_base = static_cast<std::uint32_t>(refs_.size());
+  refs_.insert(refs_.end(), piece->refs_.begin(), piece->refs_.end());
+  for (RawRelation relation : piece->relations_) {
+    relation.first_ref += ref_base;
+    relations_.push_back(relation);
+  }
+  for (RawForm& form : piece->forms_) forms_.push_back(std::move(form));
+  suffixes_.insert(suffixes_.end(), piece->suffixes_.begin(),
+                   piece->suffixes_.end());
+  statements_ += piece->statements_;
+
+  // What the piece parsed is copied; what its lexer unescaped stays.
+  piece->ReleaseParsed();
+  return true;
+}
+
+}  // namespace tavrin::kb::parsing
