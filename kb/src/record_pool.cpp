@@ -1,7 +1,11 @@
 #include "record_pool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "name_map.h"
 
@@ -42,13 +46,37 @@ void RecordPool::MoveInto(RecordStore* store) {
   std::shared_ptr<const void> owner(data, [](const void* p) {
     std::free(const_cast<void*>(p));
   });
-  for (std::size_t r = 0; r < heads_.size(); ++r) {
-    const Head& head = heads_[r];
-    data[r].NodeNum = head.node_num;
-    data[r].ItemNum = head.item_num;
-    std::memcpy(data[r].Node, &nodes_[head.first_node],
-                sizeof(S_DEF_NODE) * head.node_num);
+  const auto write = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+      const Head& head = heads_[r];
+      data[r].NodeNum = head.node_num;
+      data[r].ItemNum = head.item_num;
+      std::memcpy(data[r].Node, &nodes_[head.first_node],
+                  sizeof(S_DEF_NODE) * head.node_num);
+    }
+  };
+  // The first write to each fresh page faults it in, most of the time this
+  // takes for a large knowledge base (88 MB of records for WordNet); the
+  // kernel serves faults of several threads at once.
+  constexpr std::size_t kRecordsPerThread = 16384;  // 8 MB
+  const std::size_t threads = std::min<std::size_t>(
+      {heads_.size() / kRecordsPerThread,
+       std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::vector<std::thread> helpers;
+  std::size_t written = 0;
+  if (threads > 1) {
+    const std::size_t share = heads_.size() / threads;
+    try {
+      for (std::size_t t = 1; t < threads; ++t) {
+        helpers.emplace_back(write, written, written + share);
+        written += share;
+      }
+    } catch (const std::system_error&) {
+      // No thread to be had: this one writes the rest.
+    }
   }
+  write(written, heads_.size());
+  for (std::thread& helper : helpers) helper.join();
   store->Use(data, heads_.size(), std::move(owner));
 }
 
