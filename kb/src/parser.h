@@ -170,6 +170,7 @@ class Parser {
     kJoinFailed,
   };
   std::vector<std::size_t> CutsFor(std::size_t pieces) const;
+  void ReserveFor(std::size_t bytes, std::size_t lines);
   Pieced ParseInPieces(const std::vector<std::size_t>& cuts);
   bool Absorb(Parser* piece);
 

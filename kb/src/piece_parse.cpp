@@ -42,20 +42,46 @@ std::vector<std::size_t> Parser::CutsFor(std::size_t pieces) const {
   return cuts;
 }
 
+// Taken by the thread that joins the pieces, before they are parsed: what
+// the parsing threads themselves allocate lands in their malloc arenas,
+// where it stays resident for the life of the process once it is freed.
+// Ample for a file like the WordNet import; what grows past it is
+// allocated by the piece's thread.
+void Parser::ReserveFor(std::size_t bytes, std::size_t lines) {
+  nodes_.reserve(bytes / 12);
+  entries_.reserve(bytes / 48);
+  const std::size_t names = std::min<std::size_t>(bytes / 16, kMaxNames + 1);
+  symbols_.reserve(names);
+  symbol_ids_.Reserve(names);
+  relations_.reserve(lines);
+  refs_.reserve(lines * 3);
+  // The first chunk of the names' copies; `new char[]` leaves the pages
+  // untouched until they are written.
+  const std::size_t room = std::max<std::size_t>(bytes / 8, 1 << 16);
+  name_chunks_.push_back(std::unique_ptr<char[]>(new char[room]));
+  name_at_ = name_chunks_.back().get();
+  name_room_ = room;
+}
+
 Parser::Pieced Parser::ParseInPieces(const std::vector<std::size_t>& cuts) {
   const std::string_view text = lexer_.text();
   const std::size_t count = cuts.size() - 1;
   if (count < 2) return Pieced::kOnePass;
   std::vector<std::unique_ptr<Parser>> pieces;
   pieces.reserve(count);
+  std::vector<std::size_t> piece_lines(count);
   std::uint32_t line = 1;
   for (std::size_t p = 0; p < count; ++p) {
     pieces.push_back(std::unique_ptr<Parser>(
         new Parser(text.substr(0, cuts[p + 1]), cuts[p], line, source_name_)));
-    line += static_cast<std::uint32_t>(
+    piece_lines[p] = static_cast<std::size_t>(
         std::count(text.begin() + cuts[p], text.begin() + cuts[p + 1], '\n'));
+    line += static_cast<std::uint32_t>(piece_lines[p]);
   }
 
+  for (std::size_t p = 0; p < count; ++p) {
+    pieces[p]->ReserveFor(cuts[p + 1] - cuts[p], piece_lines[p]);
+  }
   // One flag per piece rather than a shared vector<bool>, whose bits share
   // bytes between threads.
   std::unique_ptr<bool[]> parsed(new bool[count]());
