@@ -200,10 +200,10 @@ SynsetIndexPlaces SynsetIndexPlacesFor(const std::string& kb_path,
 std::uint64_t SynsetContentChecksum() {
   Fnv64 hash;
   hash.Add(EntryCount());
-  const auto& groups = tavrin::kb::SynonymGroups();
+  const tavrin::kb::SynonymGroupList groups = tavrin::kb::SynonymGroups();
   hash.Add(groups.size());
-  for (const auto& group : groups) {
-    hash.Add(group.size());
+  for (const tavrin::kb::EntryList group : groups) {
+    hash.Add(group.size);
     for (TAVRIN_ULONG e : group) hash.Add(e);
   }
   for (const auto* pairs :

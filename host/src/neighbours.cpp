@@ -16,7 +16,7 @@ namespace {
 std::unordered_set<TAVRIN_ULONG> SynonymsOf(
     const std::vector<TAVRIN_ULONG>& senses) {
   std::unordered_set<TAVRIN_ULONG> synonyms;
-  for (const std::vector<TAVRIN_ULONG>& group : tavrin::kb::SynonymGroups()) {
+  for (const tavrin::kb::EntryList group : tavrin::kb::SynonymGroups()) {
     const bool holds = std::any_of(group.begin(), group.end(), [&](auto e) {
       return std::find(senses.begin(), senses.end(), e) != senses.end();
     });

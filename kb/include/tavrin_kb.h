@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +61,58 @@ struct EntryList {
   const TAVRIN_ULONG* end() const { return data + size; }
   bool empty() const { return size == 0; }
   TAVRIN_ULONG operator[](std::size_t i) const { return data[i]; }
+  TAVRIN_ULONG front() const { return data[0]; }
+};
+
+// The synonym groups of a knowledge base, in file order, each its entry
+// numbers in file order: one array of every member, cut into groups, so
+// that a loaded knowledge base holds no allocation per group. A view, valid
+// while the knowledge base it came from stays loaded.
+class SynonymGroupList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = EntryList;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = EntryList;
+    Iterator(const SynonymGroupList* list, std::size_t group)
+        : list_(list), group_(group) {}
+    EntryList operator*() const { return (*list_)[group_]; }
+    Iterator& operator++() {
+      ++group_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const {
+      return group_ == other.group_;
+    }
+    bool operator!=(const Iterator& other) const { return !(*this == other); }
+
+   private:
+    const SynonymGroupList* list_;
+    std::size_t group_;
+  };
+
+  SynonymGroupList() = default;
+  // Group g is members[starts[g]] to members[starts[g + 1] - 1]; `starts`
+  // holds groups + 1 offsets.
+  SynonymGroupList(const std::uint32_t* starts, std::size_t groups,
+                   const TAVRIN_ULONG* members)
+      : starts_(starts), groups_(groups), members_(members) {}
+
+  std::size_t size() const { return groups_; }
+  bool empty() const { return groups_ == 0; }
+  EntryList operator[](std::size_t g) const {
+    return {members_ + starts_[g], starts_[g + 1] - starts_[g]};
+  }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, groups_); }
+
+ private:
+  const std::uint32_t* starts_ = nullptr;
+  std::size_t groups_ = 0;
+  const TAVRIN_ULONG* members_ = nullptr;
 };
 
 // Entry numbers of a word (UTF-8), in file order; empty when unknown.
@@ -118,7 +171,7 @@ TAVRIN_API_EXPORT std::string_view NameOf(unsigned short code);
 
 // Synonym groups (entry numbers; a group's synset number is its index + 1)
 // and the antonym and converse pairs, as declared.
-TAVRIN_API_EXPORT const std::vector<std::vector<TAVRIN_ULONG>>& SynonymGroups();
+TAVRIN_API_EXPORT SynonymGroupList SynonymGroups();
 using EntryPair = std::pair<TAVRIN_ULONG, TAVRIN_ULONG>;
 TAVRIN_API_EXPORT const std::vector<EntryPair>& AntonymPairs();
 TAVRIN_API_EXPORT const std::vector<EntryPair>& ConversePairs();

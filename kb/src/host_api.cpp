@@ -16,7 +16,6 @@
 namespace tavrin::kb {
 namespace {
 
-const std::vector<std::vector<TAVRIN_ULONG>> kNoGroups;
 const std::vector<EntryPair> kNoPairs;
 const std::vector<std::string> kNoWarnings;
 
@@ -137,9 +136,9 @@ std::string_view NameOf(unsigned short code) {
   return kb->View(kb->names[code].utf8);
 }
 
-const std::vector<std::vector<TAVRIN_ULONG>>& SynonymGroups() {
+SynonymGroupList SynonymGroups() {
   const KnowledgeBase* kb = Current();
-  return kb == nullptr ? kNoGroups : kb->synonym_groups;
+  return kb == nullptr ? SynonymGroupList() : kb->SynonymGroups();
 }
 
 const std::vector<EntryPair>& AntonymPairs() {
@@ -175,7 +174,7 @@ Counts GetCounts() {
   counts.entries = kb->entries.size();
   counts.words = kb->word_index.size();
   counts.frames = kb->frames;
-  counts.synonym_groups = kb->synonym_groups.size();
+  counts.synonym_groups = kb->synonym_starts.size() - 1;
   counts.antonym_pairs = kb->antonyms.size();
   counts.converse_pairs = kb->converses.size();
   counts.irregular_forms = kb->form_lines;

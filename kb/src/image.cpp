@@ -180,9 +180,10 @@ std::string ImageOf(const KnowledgeBase& kb) {
                      static_cast<std::uint32_t>(kb.word_index.slots().size()));
   Put<std::uint32_t>(
       &out, static_cast<std::uint32_t>(kb.word_index.records().size()));
-  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.synonym_groups.size()));
-  for (const auto& group : kb.synonym_groups) {
-    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(group.size()));
+  const SynonymGroupList groups = kb.SynonymGroups();
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(groups.size()));
+  for (const EntryList group : groups) {
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(group.size));
     for (TAVRIN_ULONG e : group) Put<std::uint32_t>(&out, e);
   }
   for (const auto* pairs : {&kb.antonyms, &kb.converses}) {
@@ -383,14 +384,19 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   const std::uint32_t slot_count = in.Get<std::uint32_t>();
   const std::uint32_t word_units = in.Get<std::uint32_t>();
   const std::uint32_t group_count = in.GetCount(4);
-  kb->synonym_groups.resize(group_count);
-  for (auto& group : kb->synonym_groups) {
+  kb->synonym_starts.reserve(static_cast<std::size_t>(group_count) + 1);
+  for (std::uint32_t g = 0; g < group_count; ++g) {
     const std::uint32_t members = in.GetCount(4);
-    group.resize(members);
-    for (TAVRIN_ULONG& e : group) {
-      e = in.Get<std::uint32_t>();
+    for (std::uint32_t k = 0; k < members; ++k) {
+      const std::uint32_t e = in.Get<std::uint32_t>();
       if (e >= entry_count) in.Fail("a synonym out of range");
+      kb->synonym_members.push_back(e);
     }
+    if (kb->synonym_members.size() > 0xFFFFFFFFu) {
+      in.Fail("more synonyms than 32-bit offsets count");
+    }
+    kb->synonym_starts.push_back(
+        static_cast<std::uint32_t>(kb->synonym_members.size()));
   }
   for (auto* pairs : {&kb->antonyms, &kb->converses}) {
     auto& lines = pairs == &kb->antonyms ? kb->antonym_lines

@@ -61,8 +61,9 @@ Status WriteSynsetIndex(const std::string& path,
   }
   const std::size_t n = kb->entries.size();
   std::vector<unsigned char> bytes(12 * n, 0);
-  for (std::size_t g = 0; g < kb->synonym_groups.size(); ++g) {
-    for (TAVRIN_ULONG e : kb->synonym_groups[g]) {
+  const SynonymGroupList groups = kb->SynonymGroups();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (TAVRIN_ULONG e : groups[g]) {
       Put(&bytes, e, static_cast<std::int32_t>(g + 1));
     }
   }

@@ -92,7 +92,11 @@ struct KnowledgeBase {
   NameMap by_gbk;
   // Word -> its entries, and the words' bytes.
   WordIndex word_index;
-  std::vector<std::vector<TAVRIN_ULONG>> synonym_groups;
+  // Synonym groups: group g is synonym_members[synonym_starts[g]] up to
+  // synonym_starts[g + 1]; synonym_starts holds one offset more than there
+  // are groups (just 0 when there are none).
+  std::vector<std::uint32_t> synonym_starts{0};
+  std::vector<TAVRIN_ULONG> synonym_members;
   std::vector<EntryPair> antonyms;
   std::vector<EntryPair> converses;
   std::vector<std::uint32_t> antonym_lines;
@@ -122,6 +126,10 @@ struct KnowledgeBase {
   }
   const S_DEF& DefinitionOf(TAVRIN_ULONG entry) const {
     return records[entry_record[entry]];
+  }
+  SynonymGroupList SynonymGroups() const {
+    return {synonym_starts.data(), synonym_starts.size() - 1,
+            synonym_members.data()};
   }
   std::string_view WordOfEntry(TAVRIN_ULONG entry) const {
     return word_index.Word(entries[entry].word);

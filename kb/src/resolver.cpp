@@ -390,7 +390,10 @@ bool Parser::BuildRelations(KnowledgeBase* kb) {
     for (TAVRIN_ULONG e : members) taken[kind][e] = r.at.line;
     switch (r.relation) {
       case Relation::kSynonyms:
-        kb->synonym_groups.push_back(std::move(members));
+        kb->synonym_members.insert(kb->synonym_members.end(), members.begin(),
+                                   members.end());
+        kb->synonym_starts.push_back(
+            static_cast<std::uint32_t>(kb->synonym_members.size()));
         break;
       case Relation::kAntonyms:
         kb->antonyms.push_back({members[0], members[1]});

@@ -149,21 +149,19 @@ TEST_F(SampleKbTest, SensesOfAWordComeInFileOrder) {
 }
 
 TEST_F(SampleKbTest, DeclaresTheRelationsUsersAskAbout) {
-  const std::vector<std::vector<TAVRIN_ULONG>>& groups = kb::SynonymGroups();
-  auto group_of = [&](TAVRIN_ULONG e) -> const std::vector<TAVRIN_ULONG>* {
-    for (const auto& g : groups) {
-      if (std::find(g.begin(), g.end(), e) != g.end()) return &g;
+  // The members of the group holding `e`; empty when none does.
+  auto group_of = [](TAVRIN_ULONG e) {
+    for (const kb::EntryList g : kb::SynonymGroups()) {
+      if (std::find(g.begin(), g.end(), e) != g.end()) {
+        return std::vector<TAVRIN_ULONG>(g.begin(), g.end());
+      }
     }
-    return nullptr;
+    return std::vector<TAVRIN_ULONG>();
   };
-  const std::vector<TAVRIN_ULONG>* dogs = group_of(Sense("dog"));
-  ASSERT_NE(dogs, nullptr);
-  EXPECT_EQ(*dogs, (std::vector<TAVRIN_ULONG>{Sense("dog"), Sense("狗"),
-                                              Sense("犬")}));
-  const std::vector<TAVRIN_ULONG>* cars = group_of(Sense("car"));
-  ASSERT_NE(cars, nullptr);
-  EXPECT_EQ(cars->size(), 4u);
-  EXPECT_EQ(group_of(Sense("老人")), nullptr);
+  EXPECT_EQ(group_of(Sense("dog")),
+            (std::vector<TAVRIN_ULONG>{Sense("dog"), Sense("狗"), Sense("犬")}));
+  EXPECT_EQ(group_of(Sense("car")).size(), 4u);
+  EXPECT_EQ(group_of(Sense("老人")), std::vector<TAVRIN_ULONG>());
 
   const auto& antonyms = kb::AntonymPairs();
   const auto& converses = kb::ConversePairs();
@@ -182,8 +180,8 @@ TEST_F(SampleKbTest, DeclaresTheRelationsUsersAskAbout) {
 // pair relation only for entries defined by their concept alone.
 TEST_F(SampleKbTest, EveryRelationIsRepresentableInTheIndex) {
   std::vector<int> in_group(DisApi.GetUnitNum(), 0);
-  for (const auto& g : kb::SynonymGroups()) {
-    EXPECT_GE(g.size(), 2u);
+  for (const kb::EntryList g : kb::SynonymGroups()) {
+    EXPECT_GE(g.size, 2u);
     for (TAVRIN_ULONG e : g) {
       EXPECT_EQ(++in_group[e], 1) << kb::WordOf(e) << " in two groups";
     }
