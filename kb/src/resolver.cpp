@@ -203,6 +203,9 @@ bool Parser::Resolve(KnowledgeBase* kb) {
     BuildRecord(raw.tree, &def);
     entry_record[i] = pool.Add(def);
   }
+  // The parts of speech went in after the names; everything refers to the
+  // text by offset, so it may move to a buffer of its own size.
+  kb->text.shrink_to_fit();
   kb->entries.Assign(std::move(entries));
   kb->entry_record.Assign(std::move(entry_record));
   if (!BuildRelations(kb) || !ResolveMorphology(kb)) return false;
@@ -260,6 +263,10 @@ void Parser::BuildNames(KnowledgeBase* kb) {
   std::size_t size = 0;
   for (std::uint32_t symbol : by_code_) size += symbols_[symbol].name.size();
   kb->text.reserve(size);
+  // Room for every GBK form at once, so that growth leaves no slack: a
+  // name's GBK form is never longer than its UTF-8 (one byte for ASCII,
+  // two for the rest, which UTF-8 spells in two to four).
+  kb->gbk_text.reserve(size);
   std::vector<TextSpan> gbk_spans(by_code_.size());
   std::vector<bool> has_gbk(by_code_.size(), false);
   std::string gbk;
