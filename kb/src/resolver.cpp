@@ -374,6 +374,18 @@ bool Parser::BuildRelations(KnowledgeBase* kb) {
   std::vector<std::uint32_t> taken[3];
   for (auto& t : taken) t.assign(kb->entries.size(), 0);
   const char* kWhat[3] = {"synonym group", "antonym pair", "converse pair"};
+  // Each table at its final size, without the slack of growing.
+  std::size_t lines[3] = {0, 0, 0}, members = 0;
+  for (const RawRelation& r : relations_) {
+    ++lines[static_cast<int>(r.relation)];
+    if (r.relation == Relation::kSynonyms) members += r.ref_count;
+  }
+  kb->synonym_starts.reserve(lines[0] + 1);
+  kb->synonym_members.reserve(members);
+  kb->antonyms.reserve(lines[1]);
+  kb->antonym_lines.reserve(lines[1]);
+  kb->converses.reserve(lines[2]);
+  kb->converse_lines.reserve(lines[2]);
   for (const RawRelation& r : relations_) {
     const int kind = static_cast<int>(r.relation);
     std::vector<TAVRIN_ULONG> members;
