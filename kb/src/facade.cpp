@@ -184,8 +184,8 @@ unsigned short CTAVRIN_API_TAX::Get_Sememe_Code(char* gbk_name) {
     return cached;
   }
   const std::size_t size = std::strlen(gbk_name);
-  const std::uint32_t found = kb->by_gbk.Find(std::string_view(gbk_name, size));
-  const unsigned short code = found == tavrin::kb::NameMap::kMissing
+  const std::uint32_t found = kb->CodeOfGbk(std::string_view(gbk_name, size));
+  const unsigned short code = found == tavrin::kb::GbkNameTable::kMissing
                                   ? kUnknownCode
                                   : static_cast<unsigned short>(found);
   tavrin::kb::RememberSememeCode(gbk_name, size, kb->generation, code);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Tavrin_Def.h"
+#include "gbk_name_table.h"
 #include "name_map.h"
 #include "record_pool.h"
 #include "table.h"
@@ -87,9 +88,10 @@ struct KnowledgeBase {
   RecordStore records;
   Table<std::uint32_t> entry_record;  // entry -> index into records
   std::size_t frames = 0;
-  // GBK form of every name GBK can express -> code. Keys view gbk_text.
+  // GBK form of every name GBK can express (names[code].gbk), and the
+  // table from those forms to codes.
   std::string gbk_text;
-  NameMap by_gbk;
+  GbkNameTable by_gbk;
   // Word -> its entries, and the words' bytes.
   WordIndex word_index;
   // Synonym groups: group g is synonym_members[synonym_starts[g]] up to
@@ -130,6 +132,14 @@ struct KnowledgeBase {
   SynonymGroupList SynonymGroups() const {
     return {synonym_starts.data(), synonym_starts.size() - 1,
             synonym_members.data()};
+  }
+  std::string_view GbkOf(std::size_t code) const {
+    const TextSpan span = names[code].gbk;
+    return std::string_view(gbk_text).substr(span.offset, span.size);
+  }
+  // The code whose name has GBK form `gbk`; GbkNameTable::kMissing if none.
+  std::uint32_t CodeOfGbk(std::string_view gbk) const {
+    return by_gbk.Find(gbk, [this](std::size_t code) { return GbkOf(code); });
   }
   std::string_view WordOfEntry(TAVRIN_ULONG entry) const {
     return word_index.Word(entries[entry].word);

@@ -89,14 +89,8 @@ std::size_t BuildTaxa(KnowledgeBase* kb) {
 }
 
 void BuildGbkMap(KnowledgeBase* kb) {
-  kb->by_gbk.Reserve(kb->names.size());
-  const std::string_view gbk_text = kb->gbk_text;
-  for (std::size_t code = 0; code < kb->names.size(); ++code) {
-    const TextSpan span = kb->names[code].gbk;
-    if (span.size == 0) continue;
-    kb->by_gbk.Insert(gbk_text.substr(span.offset, span.size),
-                      static_cast<std::uint32_t>(code));
-  }
+  kb->by_gbk.Build(kb->names.size(),
+                   [kb](std::size_t code) { return kb->GbkOf(code); });
 }
 
 }  // namespace tavrin::kb

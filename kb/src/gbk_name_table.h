@@ -1,0 +1,73 @@
+// GBK name -> code, for Get_Sememe_Code when its cache by address misses.
+// A slot holds a hash and a code, 8 bytes; a name's bytes are read through
+// its code's span of the knowledge base's GBK text, so the table keeps no
+// key of its own (a table of views would take 24 bytes a slot: for WordNet's
+// 53,602 names, 3.1 MB against 1.0 MB).
+#ifndef TAVRIN_KB_SRC_GBK_NAME_TABLE_H_
+#define TAVRIN_KB_SRC_GBK_NAME_TABLE_H_
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "name_map.h"
+
+namespace tavrin::kb {
+
+class GbkNameTable {
+ public:
+  static constexpr std::uint32_t kMissing = 0xFFFFFFFFu;
+
+  // `gbk_of(code)` is the GBK form of name `code`, empty for a name that
+  // has none, for codes 0 to `count` - 1. A form met twice keeps its first
+  // code.
+  template <typename GbkOf>
+  void Build(std::size_t count, const GbkOf& gbk_of) {
+    std::size_t size = 16;
+    while (size < 2 * (count + 1)) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (std::size_t code = 0; code < count; ++code) {
+      const std::string_view name = gbk_of(code);
+      if (name.empty()) continue;
+      const std::uint32_t hash = HashBytes(name.data(), name.size());
+      std::size_t i = hash & mask_;
+      for (; slots_[i].code_plus_one != 0; i = (i + 1) & mask_) {
+        if (slots_[i].hash == hash && gbk_of(slots_[i].code_plus_one - 1) == name) {
+          break;
+        }
+      }
+      if (slots_[i].code_plus_one == 0) {
+        slots_[i] = {hash, static_cast<std::uint16_t>(code + 1)};
+      }
+    }
+  }
+
+  // The code of GBK form `name`; kMissing when no name has it.
+  template <typename GbkOf>
+  std::uint32_t Find(std::string_view name, const GbkOf& gbk_of) const {
+    if (slots_.empty()) return kMissing;
+    const std::uint32_t hash = HashBytes(name.data(), name.size());
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.code_plus_one == 0) return kMissing;
+      if (slot.hash == hash && gbk_of(slot.code_plus_one - 1u) == name) {
+        return slot.code_plus_one - 1u;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint16_t code_plus_one = 0;  // 0: empty
+  };
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+
+}  // namespace tavrin::kb
+
+#endif  // TAVRIN_KB_SRC_GBK_NAME_TABLE_H_
