@@ -1,8 +1,9 @@
 // GBK name -> code, for Get_Sememe_Code when its cache by address misses.
-// A slot holds a hash and a code, 8 bytes; a name's bytes are read through
-// its code's span of the knowledge base's GBK text, so the table keeps no
-// key of its own (a table of views would take 24 bytes a slot: for WordNet's
-// 53,602 names, 3.1 MB against 1.0 MB).
+// A slot holds 16 bits of the name's hash and its code, 4 bytes; a name's
+// bytes are read through its code's span of the knowledge base's GBK text,
+// so the table keeps no key of its own (a table of views takes 24 bytes a
+// slot: for WordNet's 53,602 names, 3.1 MB against 0.5 MB). The 16 bits let
+// about one probe in 65,536 compare bytes in vain.
 #ifndef TAVRIN_KB_SRC_GBK_NAME_TABLE_H_
 #define TAVRIN_KB_SRC_GBK_NAME_TABLE_H_
 
@@ -32,14 +33,16 @@ class GbkNameTable {
       const std::string_view name = gbk_of(code);
       if (name.empty()) continue;
       const std::uint32_t hash = HashBytes(name.data(), name.size());
+      const std::uint16_t tag = TagOf(hash);
       std::size_t i = hash & mask_;
       for (; slots_[i].code_plus_one != 0; i = (i + 1) & mask_) {
-        if (slots_[i].hash == hash && gbk_of(slots_[i].code_plus_one - 1) == name) {
+        if (slots_[i].tag == tag &&
+            gbk_of(slots_[i].code_plus_one - 1u) == name) {
           break;
         }
       }
       if (slots_[i].code_plus_one == 0) {
-        slots_[i] = {hash, static_cast<std::uint16_t>(code + 1)};
+        slots_[i] = {tag, static_cast<std::uint16_t>(code + 1)};
       }
     }
   }
@@ -49,18 +52,23 @@ class GbkNameTable {
   std::uint32_t Find(std::string_view name, const GbkOf& gbk_of) const {
     if (slots_.empty()) return kMissing;
     const std::uint32_t hash = HashBytes(name.data(), name.size());
+    const std::uint16_t tag = TagOf(hash);
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.code_plus_one == 0) return kMissing;
-      if (slot.hash == hash && gbk_of(slot.code_plus_one - 1u) == name) {
+      if (slot.tag == tag && gbk_of(slot.code_plus_one - 1u) == name) {
         return slot.code_plus_one - 1u;
       }
     }
   }
 
  private:
+  // The hash's high bits: its low bits choose the slot.
+  static std::uint16_t TagOf(std::uint32_t hash) {
+    return static_cast<std::uint16_t>(hash >> 16);
+  }
   struct Slot {
-    std::uint32_t hash = 0;
+    std::uint16_t tag = 0;
     std::uint16_t code_plus_one = 0;  // 0: empty
   };
 

@@ -202,19 +202,17 @@ std::string ImageOf(const KnowledgeBase& kb) {
   // gives the same bytes.
   PutBytes(&out, kb.separator);
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.form_lines));
-  std::vector<const std::string*> keys;
-  for (const auto& [inflected, forms] : kb.forms) keys.push_back(&inflected);
-  std::sort(keys.begin(), keys.end(),
-            [](const std::string* a, const std::string* b) { return *a < *b; });
-  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(keys.size()));
-  for (const std::string* inflected : keys) {
-    PutBytes(&out, *inflected);
-    const std::vector<IrregularForm>& forms = kb.forms.at(*inflected);
-    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(forms.size()));
-    for (const IrregularForm& form : forms) {
-      PutBytes(&out, form.pos);
-      Put<std::uint32_t>(&out, static_cast<std::uint32_t>(form.bases.size()));
-      for (const std::string& base : form.bases) PutBytes(&out, base);
+  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.forms.size()));
+  for (std::size_t k = 0; k < kb.forms.size(); ++k) {
+    PutBytes(&out, kb.forms.Inflected(k));
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.forms.LineCount(k)));
+    for (std::size_t i = 0; i < kb.forms.LineCount(k); ++i) {
+      const IrregularForms::Line form = kb.forms.LineOf(k, i);
+      PutBytes(&out, form.pos());
+      Put<std::uint32_t>(&out, static_cast<std::uint32_t>(form.base_count()));
+      for (std::size_t b = 0; b < form.base_count(); ++b) {
+        PutBytes(&out, form.base(b));
+      }
     }
   }
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.suffix_rules.size()));
@@ -223,7 +221,7 @@ std::string ImageOf(const KnowledgeBase& kb) {
     PutBytes(&out, rule.suffix);
     PutBytes(&out, rule.replacement);
   }
-  keys.clear();
+  std::vector<const std::string*> keys;
   for (const auto& [folded, first] : kb.by_folded_word) keys.push_back(&folded);
   std::sort(keys.begin(), keys.end(),
             [](const std::string* a, const std::string* b) { return *a < *b; });
@@ -420,19 +418,25 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   kb->separator = std::string(in.GetBytes());
   kb->form_lines = in.Get<std::uint32_t>();
   const std::uint32_t inflected_count = in.GetCount(8);
+  std::vector<std::string_view> bases;
   for (std::uint32_t i = 0; i < inflected_count && in.ok(); ++i) {
-    std::vector<IrregularForm>& forms = kb->forms[std::string(in.GetBytes())];
+    const std::string_view inflected = in.GetBytes();
     const std::uint32_t form_count = in.GetCount(8);
     for (std::uint32_t f = 0; f < form_count && in.ok(); ++f) {
-      IrregularForm form;
-      form.pos = std::string(in.GetBytes());
+      const std::string_view pos = in.GetBytes();
       const std::uint32_t base_count = in.GetCount(4);
+      bases.clear();
+      std::uint64_t bytes = kb->forms.bytes() + inflected.size() + pos.size();
       for (std::uint32_t b = 0; b < base_count && in.ok(); ++b) {
-        form.bases.emplace_back(in.GetBytes());
+        bases.push_back(in.GetBytes());
+        bytes += bases.back().size();
       }
-      forms.push_back(std::move(form));
+      if (bytes > 0xFFFFFFFFu) in.Fail("word forms past 4 GiB");
+      if (!in.ok()) break;
+      kb->forms.Add(inflected, pos, bases);
     }
   }
+  kb->forms.Finish();
   const std::uint32_t rule_count = in.GetCount(12);
   for (std::uint32_t r = 0; r < rule_count && in.ok(); ++r) {
     SuffixRule rule;

@@ -13,6 +13,7 @@
 
 #include "Tavrin_Def.h"
 #include "gbk_name_table.h"
+#include "irregular_forms.h"
 #include "name_map.h"
 #include "record_pool.h"
 #include "table.h"
@@ -61,12 +62,6 @@ struct Entry {
   TextSpan pos;
 };
 
-// Base forms of one irregular form in one part of speech.
-struct IrregularForm {
-  std::string pos;
-  std::vector<std::string> bases;
-};
-
 struct SuffixRule {
   std::string pos;
   std::string suffix;
@@ -110,7 +105,7 @@ struct KnowledgeBase {
   // words of a multi-word entry, the irregular forms by inflected form (in
   // file order within one form), and the suffix rules in file order.
   std::string separator = " ";
-  std::unordered_map<std::string, std::vector<IrregularForm>> forms;
+  IrregularForms forms;
   std::size_t form_lines = 0;
   std::vector<SuffixRule> suffix_rules;
   // Case-folded word -> first entry of each word that is not its own folded

@@ -117,11 +117,9 @@ bool Parser::ResolveMorphology(KnowledgeBase* kb) {
                               "), expected each inflected form once per "
                               "part of speech, with all its base forms");
     }
-    IrregularForm form;
-    form.pos = std::string(raw.pos);
-    for (std::string_view base : raw.bases) form.bases.emplace_back(base);
-    kb->forms[std::string(raw.inflected)].push_back(std::move(form));
+    kb->forms.Add(raw.inflected, raw.pos, raw.bases);
   }
+  kb->forms.Finish();
   kb->form_lines = forms_.size();
 
   for (std::size_t i = 0; i < suffixes_.size(); ++i) {

@@ -138,12 +138,13 @@ FoundEntries LookUpWord(std::string_view typed, std::string_view pos) {
     AddUnique(FoldCase(form), &spellings);
   }
   for (const std::string& spelling : spellings) {
-    const auto it = kb->forms.find(spelling);
-    if (it == kb->forms.end()) continue;
-    for (const IrregularForm& form : it->second) {
-      if (!finder.PosAllowed(form.pos)) continue;
-      for (const std::string& base : form.bases) {
-        finder.ExactOrFolded(base, form.pos, &out);
+    const std::size_t k = kb->forms.Find(spelling);
+    if (k == kb->forms.size()) continue;
+    for (std::size_t i = 0; i < kb->forms.LineCount(k); ++i) {
+      const IrregularForms::Line form = kb->forms.LineOf(k, i);
+      if (!finder.PosAllowed(form.pos())) continue;
+      for (std::size_t b = 0; b < form.base_count(); ++b) {
+        finder.ExactOrFolded(form.base(b), form.pos(), &out);
       }
     }
   }

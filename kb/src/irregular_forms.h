@@ -1,0 +1,105 @@
+// The irregular forms of a knowledge base: for each inflected form, the
+// lines that give it, in file order, each with its part of speech and base
+// forms. Held in four arrays (the bytes, spans into them, the lines, the
+// inflected forms in byte order for a binary search) rather than a map of
+// vectors of strings: WordNet's 4,536 form lines take a few allocations
+// instead of some thousands.
+#ifndef TAVRIN_KB_SRC_IRREGULAR_FORMS_H_
+#define TAVRIN_KB_SRC_IRREGULAR_FORMS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::kb {
+
+class IrregularForms {
+  struct Span {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+  };
+  struct LineData {
+    Span pos;
+    std::uint32_t first_base = 0;
+    std::uint32_t base_count = 0;
+  };
+
+ public:
+  // One line: a part of speech and its base forms.
+  class Line {
+   public:
+    std::string_view pos() const { return forms_->View(line_->pos); }
+    std::size_t base_count() const { return line_->base_count; }
+    std::string_view base(std::size_t i) const {
+      return forms_->View(forms_->bases_[line_->first_base + i]);
+    }
+
+   private:
+    friend class IrregularForms;
+    Line(const IrregularForms* forms, const LineData* line)
+        : forms_(forms), line_(line) {}
+    const IrregularForms* forms_;
+    const LineData* line_;
+  };
+
+  // Adds a line for `inflected`; the lines of one inflected form keep the
+  // order they are added in.
+  template <typename Strings>
+  void Add(std::string_view inflected, std::string_view pos,
+           const Strings& bases) {
+    LineData line;
+    line.pos = Keep(pos);
+    line.first_base = static_cast<std::uint32_t>(bases_.size());
+    for (const auto& base : bases) bases_.push_back(Keep(base));
+    line.base_count = static_cast<std::uint32_t>(bases_.size()) -
+                      line.first_base;
+    lines_.push_back(line);
+    line_inflected_.push_back(Keep(inflected));
+  }
+  // Groups the lines by inflected form, in byte order, once every line is
+  // added; look-ups need it.
+  void Finish();
+
+  // The distinct inflected forms, in byte order (after Finish).
+  std::size_t size() const { return keys_.size(); }
+  std::string_view Inflected(std::size_t k) const {
+    return View(keys_[k].inflected);
+  }
+  std::size_t LineCount(std::size_t k) const { return keys_[k].line_count; }
+  Line LineOf(std::size_t k, std::size_t i) const {
+    return Line(this, &lines_[keys_[k].first_line + i]);
+  }
+  // Index of `inflected` among the inflected forms; size() when absent.
+  std::size_t Find(std::string_view inflected) const;
+  // Bytes kept so far; spans count them in 32 bits, so the caller keeps
+  // this below 4 GiB (a text file is, and an image reader checks).
+  std::size_t bytes() const { return text_.size(); }
+
+ private:
+  struct Key {
+    Span inflected;
+    std::uint32_t first_line = 0;
+    std::uint32_t line_count = 0;
+  };
+  std::string_view View(Span span) const {
+    return std::string_view(text_).substr(span.offset, span.size);
+  }
+  Span Keep(std::string_view bytes) {
+    const Span span{static_cast<std::uint32_t>(text_.size()),
+                    static_cast<std::uint32_t>(bytes.size())};
+    text_.append(bytes);
+    return span;
+  }
+
+  std::string text_;
+  std::vector<Span> bases_;
+  std::vector<LineData> lines_;
+  std::vector<Key> keys_;
+  // While lines are added: the inflected form of each line.
+  std::vector<Span> line_inflected_;
+};
+
+}  // namespace tavrin::kb
+
+#endif  // TAVRIN_KB_SRC_IRREGULAR_FORMS_H_
