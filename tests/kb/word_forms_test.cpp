@@ -29,10 +29,15 @@ constexpr char kForms[] =
     "entry fly n = thing\n"          // 11
     "entry fly v = act\n"            // 12
     "entry \"C#\" n = thing\n"       // 13
+    "entry ax n = thing\n"           // 14
+    "entry axis n = thing\n"         // 15
+    "entry axe v = act\n"            // 16
     "separator _\n"
+    "form n axes = axis ax\n"
     "form n children = child\n"
     "form v went = go\n"
     "form v saw = see\n"
+    "form v axes = axe\n"
     "suffix n s =\n"
     "suffix n ies = y\n"
     "suffix v ies = y\n";
@@ -65,6 +70,11 @@ TEST(WordFormsTest, TypedWordsFindTheirEntries) {
       {"Cars", "", WordMatch::kBaseForm, {0}},
       {"children", "", WordMatch::kBaseForm, {1}},
       {"went", "", WordMatch::kBaseForm, {2}},
+      // One inflected form of two lines, apart in the file: both lines'
+      // base forms, line by line in file order, each in its own part of
+      // speech.
+      {"axes", "", WordMatch::kBaseForm, {15, 14, 16}},
+      {"axes", "v", WordMatch::kBaseForm, {16}},
       // A base form counts only in its rule's part of speech: "flies" is
       // both, "carries" nothing (no "carry").
       {"flies", "", WordMatch::kBaseForm, {11, 12}},
@@ -87,7 +97,7 @@ TEST(WordFormsTest, TypedWordsFindTheirEntries) {
   }
   EXPECT_EQ(WordSeparator(), "_");
   EXPECT_EQ(PartsOfSpeech(), (std::vector<std::string>{"n", "v"}));
-  EXPECT_EQ(GetCounts().irregular_forms, 3u);
+  EXPECT_EQ(GetCounts().irregular_forms, 5u);
   EXPECT_EQ(GetCounts().suffix_rules, 3u);
 }
 
