@@ -33,16 +33,9 @@ class GbkNameTable {
       const std::string_view name = gbk_of(code);
       if (name.empty()) continue;
       const std::uint32_t hash = HashBytes(name.data(), name.size());
-      const std::uint16_t tag = TagOf(hash);
-      std::size_t i = hash & mask_;
-      for (; slots_[i].code_plus_one != 0; i = (i + 1) & mask_) {
-        if (slots_[i].tag == tag &&
-            gbk_of(slots_[i].code_plus_one - 1u) == name) {
-          break;
-        }
-      }
-      if (slots_[i].code_plus_one == 0) {
-        slots_[i] = {tag, static_cast<std::uint16_t>(code + 1)};
+      Slot& slot = slots_[SlotOf(name, hash, gbk_of)];
+      if (slot.code_plus_one == 0) {
+        slot = {TagOf(hash), static_cast<std::uint16_t>(code + 1)};
       }
     }
   }
@@ -51,21 +44,29 @@ class GbkNameTable {
   template <typename GbkOf>
   std::uint32_t Find(std::string_view name, const GbkOf& gbk_of) const {
     if (slots_.empty()) return kMissing;
-    const std::uint32_t hash = HashBytes(name.data(), name.size());
-    const std::uint16_t tag = TagOf(hash);
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.code_plus_one == 0) return kMissing;
-      if (slot.tag == tag && gbk_of(slot.code_plus_one - 1u) == name) {
-        return slot.code_plus_one - 1u;
-      }
-    }
+    const Slot& slot =
+        slots_[SlotOf(name, HashBytes(name.data(), name.size()), gbk_of)];
+    return slot.code_plus_one == 0 ? kMissing : slot.code_plus_one - 1u;
   }
 
  private:
   // The hash's high bits: its low bits choose the slot.
   static std::uint16_t TagOf(std::uint32_t hash) {
     return static_cast<std::uint16_t>(hash >> 16);
+  }
+  // The slot that holds `name` (of hash `hash`), or the empty slot where
+  // it would go.
+  template <typename GbkOf>
+  std::size_t SlotOf(std::string_view name, std::uint32_t hash,
+                     const GbkOf& gbk_of) const {
+    const std::uint16_t tag = TagOf(hash);
+    std::size_t i = hash & mask_;
+    for (; slots_[i].code_plus_one != 0; i = (i + 1) & mask_) {
+      if (slots_[i].tag == tag && gbk_of(slots_[i].code_plus_one - 1u) == name) {
+        break;
+      }
+    }
+    return i;
   }
   struct Slot {
     std::uint16_t tag = 0;

@@ -14,7 +14,6 @@
 #include "Tavrin_Def.h"
 #include "gbk_name_table.h"
 #include "irregular_forms.h"
-#include "name_map.h"
 #include "record_pool.h"
 #include "table.h"
 #include "tavrin_kb.h"
