@@ -1,12 +1,14 @@
 // ordered_stream.h - what the two pair streams share (pair_stream.cpp, a
 // pair at a time; pair_chunks.cpp, a chunk of lines at a time): a reader, a
 // few scoring threads and one writer under one lock, how the stream stops,
-// and when the writer flushes its output.
+// and the writer's loop, which writes the results in order and decides
+// when the output is flushed.
 #ifndef TAVRIN_HOST_SRC_ORDERED_STREAM_H_
 #define TAVRIN_HOST_SRC_ORDERED_STREAM_H_
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -74,11 +76,76 @@ class OrderedStream {
     Clock::time_point last_ = Clock::now();
   };
 
+  // How far a run of writes got: the position after the last result
+  // written, whether the output took it, and whether that result ends the
+  // stream (a malformed line).
+  struct WriteRun {
+    std::uint64_t done = 0;
+    bool ok = true;
+    bool last = false;
+  };
+
+  // The writer: every run of scored results that is due is written under
+  // one release of mu_ by `write_run(begin, end)`, which returns how far it
+  // got; `scored(i)`, asked with mu_ held, tells whether result i is scored.
+  // Flushes when it has waited kIdleFlush for the next result, after
+  // kBusyFlush of writing, and at the end.
+  template <typename IsScored, typename WriteRunOf>
+  void WriteInOrder(const std::function<bool()>& flush, const IsScored& scored,
+                    const WriteRunOf& write_run) {
+    std::unique_lock<std::mutex> lock(mu_);
+    Flusher flusher(this, &lock, flush);
+    while (!stop_) {
+      std::uint64_t end = written_;
+      while (end < filled_ && scored(end)) ++end;
+      if (end > written_) {
+        const std::uint64_t begin = written_;
+        lock.unlock();
+        WriteRun run;
+        try {
+          run = write_run(begin, end);
+        } catch (...) {
+          lock.lock();
+          Stop(std::current_exception());
+          return;
+        }
+        lock.lock();
+        written_ = run.done;
+        flusher.Wrote();
+        space_.notify_one();
+        if (!run.ok) {
+          closed_ = true;
+          Stop();
+          return;
+        }
+        if (run.last) {
+          // The results before the last one are out; nothing after it.
+          if (flusher.Flush()) Stop();
+          return;
+        }
+        if (!flusher.FlushIfBusy()) return;
+        continue;
+      }
+      if (input_done_ && written_ == filled_) break;
+      const bool next_ready = done_.wait_for(lock, kIdleFlush, [&] {
+        return stop_ || (written_ < filled_ && scored(written_)) ||
+               (input_done_ && written_ == filled_);
+      });
+      if (!next_ready && !flusher.FlushIfDirty()) return;
+    }
+    if (!stop_) flusher.FlushIfDirty();
+  }
+
   std::mutex mu_;
   std::condition_variable work_, done_, space_;
   bool stop_ = false;
   bool closed_ = false;  // write or flush returned false
   std::exception_ptr failure_;
+  // Results read so far and written, counted from the stream's start, and
+  // whether the input has ended; with mu_ held.
+  std::uint64_t filled_ = 0;
+  std::uint64_t written_ = 0;
+  bool input_done_ = false;
 };
 
 }  // namespace tavrin::host

@@ -237,64 +237,29 @@ class ChunkStream : public OrderedStream {
   }
 
   void Write(const PairChunkWrite& write, const std::function<bool()>& flush) {
-    std::unique_lock<std::mutex> lock(mu_);
-    Flusher flusher(this, &lock, flush);
     // Lines written before the chunk at written_.
     std::size_t lines_before = 0;
-    while (!stop_) {
-      // Every chunk that is due, written under one release of the lock.
-      std::uint64_t end = written_;
-      while (end < filled_ && At(end).scored) ++end;
-      if (end > written_) {
-        std::uint64_t done = written_;
-        lock.unlock();
-        bool ok = true;
-        bool malformed = false;
-        try {
-          for (; done < end && ok && !malformed; ++done) {
-            const Chunk& chunk = At(done);
-            ok = write(std::string_view(chunk.output), chunk.pairs);
+    WriteInOrder(
+        flush, [this](std::uint64_t i) { return At(i).scored; },
+        [&](std::uint64_t begin, std::uint64_t end) {
+          WriteRun run;
+          run.done = begin;
+          for (; run.done < end && run.ok && !run.last; ++run.done) {
+            const Chunk& chunk = At(run.done);
+            run.ok = write(std::string_view(chunk.output), chunk.pairs);
             result_.pairs += chunk.pairs;
             result_.unknown += chunk.unknown;
             lines_before += chunk.lines;
             if (chunk.malformed) {
-              malformed = true;
+              run.last = true;
               PairLineParts parts;
               result_.status = ParsePairLine(
                   chunk.bad_line, chunk.first && chunk.lines == 0, is_word_,
                   source_, lines_before + 1, &parts);
             }
           }
-        } catch (...) {
-          lock.lock();
-          Stop(std::current_exception());
-          return;
-        }
-        lock.lock();
-        written_ = done;
-        flusher.Wrote();
-        space_.notify_one();
-        if (!ok) {
-          closed_ = true;
-          Stop();
-          return;
-        }
-        if (malformed) {
-          // The lines before the malformed one are out; nothing after it.
-          if (flusher.Flush()) Stop();
-          return;
-        }
-        if (!flusher.FlushIfBusy()) return;
-        continue;
-      }
-      if (input_done_ && written_ == filled_) break;
-      const bool next_ready = done_.wait_for(lock, kIdleFlush, [&] {
-        return stop_ || (written_ < filled_ && At(written_).scored) ||
-               (input_done_ && written_ == filled_);
-      });
-      if (!next_ready && !flusher.FlushIfDirty()) return;
-    }
-    if (!stop_) flusher.FlushIfDirty();
+          return run;
+        });
   }
 
   std::istream& in_;
@@ -308,11 +273,8 @@ class ChunkStream : public OrderedStream {
   std::vector<Chunk> ring_;
   const PairLineFormat& format_;
 
-  std::uint64_t filled_ = 0;   // chunks read so far
   std::uint64_t claimed_ = 0;  // chunks taken by a scoring thread
-  std::uint64_t written_ = 0;  // chunks written
   unsigned idle_workers_ = 0;
-  bool input_done_ = false;
   bool read_error_ = false;
   PairChunkResult result_;  // the writer's until the threads are joined
 };

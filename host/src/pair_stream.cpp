@@ -54,7 +54,7 @@ class Stream : public OrderedStream {
     for (std::thread& t : threads) t.join();
     writer.join();
     if (failure_) std::rethrow_exception(failure_);
-    return {emitted_, closed_};
+    return {written_, closed_};
   }
 
  private:
@@ -77,9 +77,9 @@ class Stream : public OrderedStream {
         if (pending > 0) publish();
         std::unique_lock<std::mutex> lock(mu_);
         space_.wait(lock,
-                    [&] { return stop_ || filled_ - emitted_ < ring_.size(); });
+                    [&] { return stop_ || filled_ - written_ < ring_.size(); });
         if (stop_) break;
-        room = ring_.size() - (filled_ - emitted_);
+        room = ring_.size() - (filled_ - written_);
       }
       // Slots past the filled ones are free (written out) and no other
       // thread touches them until filled_ moves past them.
@@ -139,53 +139,23 @@ class Stream : public OrderedStream {
       }
       lock.lock();
       for (std::uint64_t i = begin; i < begin + count; ++i) At(i).scored = true;
-      if (begin <= emitted_ && emitted_ < begin + count) done_.notify_one();
+      if (begin <= written_ && written_ < begin + count) done_.notify_one();
     }
   }
 
   void Write(const std::function<bool(const StreamedPair&,
                                       const std::optional<double>&)>& write,
              const std::function<bool()>& flush) {
-    std::unique_lock<std::mutex> lock(mu_);
-    Flusher flusher(this, &lock, flush);
-    while (!stop_) {
-      // Every result that is due, written under one release of the lock.
-      std::uint64_t end = emitted_;
-      while (end < filled_ && At(end).scored) ++end;
-      if (end > emitted_) {
-        const std::uint64_t begin = emitted_;
-        lock.unlock();
-        bool ok = true;
-        std::uint64_t done = begin;
-        try {
-          for (; done < end && ok; ++done) {
-            ok = write(At(done).item, At(done).score);
+    WriteInOrder(
+        flush, [this](std::uint64_t i) { return At(i).scored; },
+        [&](std::uint64_t begin, std::uint64_t end) {
+          WriteRun run;
+          run.done = begin;
+          for (; run.done < end && run.ok; ++run.done) {
+            run.ok = write(At(run.done).item, At(run.done).score);
           }
-        } catch (...) {
-          lock.lock();
-          Stop(std::current_exception());
-          return;
-        }
-        lock.lock();
-        emitted_ = done;
-        flusher.Wrote();
-        space_.notify_one();
-        if (!ok) {
-          closed_ = true;
-          Stop();
-          return;
-        }
-        if (!flusher.FlushIfBusy()) return;
-        continue;
-      }
-      if (input_done_ && emitted_ == filled_) break;
-      const bool next_ready = done_.wait_for(lock, kIdleFlush, [&] {
-        return stop_ || (emitted_ < filled_ && At(emitted_).scored) ||
-               (input_done_ && emitted_ == filled_);
-      });
-      if (!next_ready && !flusher.FlushIfDirty()) return;
-    }
-    if (!stop_) flusher.FlushIfDirty();
+          return run;
+        });
   }
 
   const Tuning tuning_;
@@ -194,11 +164,8 @@ class Stream : public OrderedStream {
   const unsigned workers_;
   const std::function<bool()> input_ready_;
 
-  std::uint64_t filled_ = 0;   // items read so far
   std::uint64_t claimed_ = 0;  // items taken by a worker
-  std::uint64_t emitted_ = 0;  // items written
   unsigned idle_workers_ = 0;
-  bool input_done_ = false;
 };
 
 }  // namespace
