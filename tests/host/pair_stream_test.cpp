@@ -3,6 +3,7 @@
 // each item before the next is read; a prompt stop when the output closes.
 #include "pair_stream.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -62,24 +63,26 @@ TEST_F(PairStreamTest, ScoresMatchScoringAllAtOnceInInputOrder) {
       SCOPED_TRACE("jobs " + std::to_string(jobs) + ", window " +
                    std::to_string(window));
       std::size_t next = 0;
-      std::size_t held = 0, most_held = 0;
+      std::size_t most_held = 0;
       std::vector<std::optional<double>> got;
+      // The writer's count, which the reader reads on another thread.
+      std::atomic<std::size_t> written{0};
       const PairStreamResult result = StreamWordPairs(
           Tuning{}, SenseChoice{}, {jobs, window},
           [&](StreamedPair* item) {
             if (next == pairs.size()) return false;
             *item = pairs[next++];
             // Items read but not yet written, this one included.
-            most_held = std::max(most_held, next - got.size());
+            most_held = std::max(most_held, next - written.load());
             return true;
           },
           [&](const StreamedPair& item, const std::optional<double>& score) {
             EXPECT_EQ(item.tag, static_cast<int>(got.size()));
             got.push_back(score);
+            ++written;
             return true;
           },
           [] { return true; });
-      (void)held;
       EXPECT_FALSE(result.output_closed);
       EXPECT_EQ(result.written, pairs.size());
       ASSERT_EQ(got.size(), expected.size());
