@@ -3,9 +3,9 @@
 // each item before the next is read; a prompt stop when the output closes.
 #include "pair_stream.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
