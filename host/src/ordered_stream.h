@@ -12,6 +12,11 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "thread_start.h"
 
 namespace tavrin::host {
 
@@ -22,6 +27,33 @@ class OrderedStream {
   // or after this long of writing without a pause.
   static constexpr std::chrono::milliseconds kIdleFlush{5};
   static constexpr std::chrono::milliseconds kBusyFlush{50};
+
+  // Starts the writer, running `write`, and up to `scorers` threads running
+  // `score`, into `threads`; returns how many scoring threads run. Fewer
+  // than asked for when the system has no more to give; when it cannot
+  // start the writer and one scorer, the stream stops, what was started is
+  // joined, and ThreadStartFailure is thrown.
+  unsigned StartThreads(unsigned scorers, const std::function<void()>& score,
+                        const std::function<void()>& write,
+                        std::vector<std::thread>* threads) {
+    threads->reserve(scorers + 1);
+    try {
+      threads->push_back(StartThread(write));
+      while (threads->size() < scorers + 1) {
+        threads->push_back(StartThread(score));
+      }
+    } catch (const std::system_error&) {
+      if (threads->size() < 2) {
+        {
+          std::lock_guard<std::mutex> lock(mu_);
+          Stop();
+        }
+        for (std::thread& t : *threads) t.join();
+        throw ThreadStartFailure();
+      }
+    }
+    return static_cast<unsigned>(threads->size() - 1);
+  }
 
   // Ends the stream, keeping the first failure to rethrow; with mu_ held.
   void Stop(std::exception_ptr failure = nullptr) {

@@ -59,13 +59,10 @@ class ChunkStream : public OrderedStream {
   PairChunkResult Run(const PairChunkWrite& write,
                       const std::function<bool()>& flush) {
     std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers_; ++w) {
-      threads.emplace_back([this] { Score(); });
-    }
-    std::thread writer([&] { Write(write, flush); });
+    StartThreads(
+        workers_, [this] { Score(); }, [&] { Write(write, flush); }, &threads);
     Read();
     for (std::thread& t : threads) t.join();
-    writer.join();
     if (failure_) std::rethrow_exception(failure_);
     if (result_.status.ok && !closed_ && read_error_) {
       result_.status = Status::Error(std::string(source_) + ": read error");

@@ -46,13 +46,14 @@ class Stream : public OrderedStream {
                                const std::optional<double>&)>& write,
       const std::function<bool()>& flush) {
     std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers_; ++w) {
-      threads.emplace_back([this] { Score(); });
+    const unsigned started = StartThreads(
+        workers_, [this] { Score(); }, [&] { Write(write, flush); }, &threads);
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      workers_ = started;
     }
-    std::thread writer([&] { Write(write, flush); });
     Read(read, input_ready_);
     for (std::thread& t : threads) t.join();
-    writer.join();
     if (failure_) std::rethrow_exception(failure_);
     return {written_, closed_};
   }
@@ -161,7 +162,7 @@ class Stream : public OrderedStream {
   const Tuning tuning_;
   const SenseChoice senses_;
   std::vector<Slot> ring_;
-  const unsigned workers_;
+  unsigned workers_;  // scoring threads; with mu_ held once they run
   const std::function<bool()> input_ready_;
 
   std::uint64_t claimed_ = 0;  // items taken by a worker

@@ -6,8 +6,11 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "thread_start.h"
 
 namespace tavrin::host {
 namespace {
@@ -41,7 +44,9 @@ void ParallelFor(
   unsigned running = workers;
   std::exception_ptr failure;
 
-  auto work = [&](unsigned worker) {
+  // `between_chunks`, when set, is called after each chunk (the calling
+  // thread's progress when it does the work itself).
+  auto run = [&](unsigned worker, const std::function<void()>& between_chunks) {
     try {
       while (true) {
         const std::size_t begin = next.fetch_add(kChunk);
@@ -49,21 +54,42 @@ void ParallelFor(
         const std::size_t end = std::min(count, begin + kChunk);
         for (std::size_t i = begin; i < end; ++i) body(worker, i);
         done.fetch_add(end - begin, std::memory_order_relaxed);
+        if (between_chunks) between_chunks();
       }
     } catch (...) {
       std::lock_guard<std::mutex> lock(mutex);
       if (!failure) failure = std::current_exception();
       next.store(count);  // the others stop at their next chunk
     }
+  };
+  auto work = [&](unsigned worker) {
+    run(worker, {});
     std::lock_guard<std::mutex> lock(mutex);
     if (--running == 0) finished.notify_all();
   };
 
   std::vector<std::thread> pool;
   pool.reserve(workers);
-  for (unsigned w = 0; w < workers; ++w) pool.emplace_back(work, w);
-  {
+  for (unsigned w = 0; w < workers; ++w) {
+    try {
+      pool.push_back(StartThread([&work, w] { work(w); }));
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: those started do the work
+    }
+  }
+  if (pool.empty()) {
+    // Not even one: the calling thread does it all.
+    auto last = std::chrono::steady_clock::now();
+    run(0, [&] {
+      if (!progress) return;
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last < kProgressInterval) return;
+      last = now;
+      progress(done.load(std::memory_order_relaxed));
+    });
+  } else {
     std::unique_lock<std::mutex> lock(mutex);
+    running -= workers - static_cast<unsigned>(pool.size());
     while (!finished.wait_for(lock, kProgressInterval,
                               [&] { return running == 0; })) {
       if (progress) {

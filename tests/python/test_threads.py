@@ -4,6 +4,8 @@ fail, never answer from the other file."""
 
 import os
 import random
+import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -145,3 +147,44 @@ def test_threads_asking_relations_at_once(sample_copy):
     assert run_workers(work) == []
     assert wrong == []
     assert os.getcwd() == cwd
+
+
+THREADS_UNDER_A_LIMIT = r'''
+import resource, sys
+import numpy as np
+import tavrin
+s = tavrin.Scorer(tavrin.KnowledgeBase.load(sys.argv[1]))
+pairs = [("car", "bus"), ("doctor", "nurse"), ("bank", "river")] * 40
+first = np.arange(200, dtype=np.uint32) % 20
+second = first[::-1].copy()
+want = (s.pairs(pairs, threads=1).tobytes(),
+        s.pairs_array(first, second, threads=1).tobytes(),
+        s.neighbors("dog", k=5, threads=1))
+def same(threads):
+    got = (s.pairs(pairs, threads=threads).tobytes(),
+           s.pairs_array(first, second, threads=threads).tobytes(),
+           s.neighbors("dog", k=5, threads=threads))
+    assert got == want, threads
+# About 3 GB: a few hundred thread stacks of 8 MB.
+limit = 3_000_000 * 1024
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+same(1024)
+# Then no room for a single stack more: the calling thread does the work.
+with open("/proc/self/status") as status:
+    size = [int(l.split()[1]) for l in status if l.startswith("VmSize")][0]
+limit = (size + 2048) * 1024
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+same(4)
+print("ok")
+'''
+
+
+def test_more_threads_than_the_system_gives_score_on_fewer():
+    """Asked for more threads than an address-space limit leaves room for,
+    the calls score on those they get, down to the calling thread, with
+    the same numbers; never an abort of the interpreter."""
+    done = subprocess.run([sys.executable, "-c", THREADS_UNDER_A_LIMIT,
+                           str(SAMPLE_KB)], capture_output=True, text=True,
+                          timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == "ok\n"

@@ -75,6 +75,49 @@ TEST(CliMainTest, PairsFromAPipeComeOutWholeOnManyThreads) {
   }
 }
 
+// Under an address-space limit only so many threads get a stack: asked for
+// more, the commands score on those they get, and with too little memory
+// even for one they fail with a message, never abort. The sanitizers
+// reserve more address space than any such limit allows.
+TEST(CliMainTest, ThreadsTheSystemCannotGiveAreDoneWithout) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address-space limits do not work under the sanitizers";
+#else
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::string rated = dir.Write("rated.tsv", "car\tbus\t3\n");
+  std::string input;
+  for (int i = 0; i < 200; ++i) input += "car\tbus\ndoctor\tphysician\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"pairs", "-j", "1024"},
+      {"neighbors", "car", "-j", "1024"},
+      {"eval", rated, "-j", "1024"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::vector<std::string> args = {"--kb", kb};
+    args.insert(args.end(), command.begin(), command.end());
+    RunSpec plain(args, input);
+    const RunResult expected = RunTavrinWsProcess(plain);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    // About 3 GB: a few hundred stacks of 8 MB.
+    RunSpec limited(args, input);
+    limited.address_space_kib = 3000000;
+    const RunResult r = RunTavrinWsProcess(limited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected.out);
+  }
+  // Room for the program, not for a thread's stack besides.
+  RunSpec starved({"--kb", kb, "pairs", "-j", "4"}, input);
+  starved.address_space_kib = 16000;
+  const RunResult r = RunTavrinWsProcess(starved);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, StartsWith("tavrin-ws: error: "));
+  EXPECT_THAT(r.err, HasSubstr("out of memory"));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+#endif
+}
+
 // A program that writes a pair into a pipe and waits for its score gets it
 // before it sends the next: pairs reads in chunks, but hands over the whole
 // lines at hand whenever the input would wait. A line written in two parts

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,7 +84,9 @@ RunResult RunTavrinWsProcess(const RunSpec& spec) {
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
     const int in = open(in_path.c_str(), O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = open(
+        out_path.c_str(),
+        O_WRONLY | O_CREAT | (spec.stdout_append ? O_APPEND : O_TRUNC), 0600);
     const int err =
         spec.err_on_terminal
             ? slave
@@ -95,6 +98,11 @@ RunResult RunTavrinWsProcess(const RunSpec& spec) {
         (setgid(static_cast<gid_t>(*spec.uid)) != 0 ||
          setuid(static_cast<uid_t>(*spec.uid)) != 0)) {
       _exit(126);
+    }
+    if (spec.address_space_kib) {
+      const rlim_t bytes = static_cast<rlim_t>(*spec.address_space_kib) * 1024;
+      const struct rlimit limit = {bytes, bytes};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());

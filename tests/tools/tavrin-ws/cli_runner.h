@@ -37,6 +37,12 @@ struct RunSpec {
   // Standard output goes to this file instead of being collected (for
   // /dev/full; child processes only).
   std::optional<std::string> stdout_path;
+  // That file is opened for appending rather than emptied first, as the
+  // shell's `>>` opens it.
+  bool stdout_append = false;
+  // The child's address space is limited to this many KiB (ulimit -v;
+  // child processes only).
+  std::optional<unsigned long> address_space_kib;
   // Standard error is a terminal: a pseudo-terminal for a child process,
   // the flag RunCli takes in-process.
   bool err_on_terminal = false;
