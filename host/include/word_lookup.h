@@ -14,7 +14,8 @@
 namespace tavrin::host {
 
 // Loads the knowledge-base file; the message of a malformed file names its
-// line and column.
+// line and column. A file without entries is refused too; on any refusal
+// the knowledge base loaded before stays.
 Status LoadKnowledgeBase(const std::string& path);
 
 // The senses (entries) of a word as a user types it, the way every front

@@ -19,7 +19,12 @@ Status LoadKnowledgeBase(const std::string& path) {
   if (error) {
     return Status::Error("cannot open '" + path + "': " + error.message());
   }
-  const tavrin::kb::Status loaded = tavrin::kb::LoadFile(path);
+  // A file of nothing (a copy cut to zero bytes, the wrong file) would load
+  // as an empty knowledge base where every word is unknown; it is refused
+  // before it replaces what is loaded.
+  tavrin::kb::LoadOptions options;
+  options.require_entries = true;
+  const tavrin::kb::Status loaded = tavrin::kb::LoadFile(path, options);
   if (!loaded.ok) return Status::Error(loaded.message);
   return Status::Ok();
 }

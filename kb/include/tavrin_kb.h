@@ -40,6 +40,14 @@ using Status = ::tavrin::Status;
 // used in place, so it must not be changed while loaded (WriteImage and
 // `tavrin-ws compile` replace a file rather than rewrite it).
 TAVRIN_API_EXPORT Status LoadFile(const std::string& path);
+struct LoadOptions {
+  // Refuse a file that holds no entries (a copy cut to nothing, a file of
+  // comments, the wrong file), which would load as a knowledge base where
+  // every word is unknown; the earlier knowledge base then stays.
+  bool require_entries = false;
+};
+TAVRIN_API_EXPORT Status LoadFile(const std::string& path,
+                                  const LoadOptions& options);
 // The same for text in memory; `source_name` stands for the file name in
 // messages.
 TAVRIN_API_EXPORT Status LoadText(std::string_view text,

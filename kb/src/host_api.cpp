@@ -19,7 +19,20 @@ namespace {
 const std::vector<EntryPair> kNoPairs;
 const std::vector<std::string> kNoWarnings;
 
-Status LoadImageFile(const std::string& path) {
+// Installs a knowledge base that was read whole, unless the options refuse
+// it.
+Status InstallChecked(std::unique_ptr<KnowledgeBase> kb,
+                      const std::string& path, const LoadOptions& options) {
+  if (options.require_entries && kb->entries.size() == 0) {
+    return Status::Error(path +
+                         ": no entries, expected a knowledge base with at "
+                         "least one 'entry' line (an empty file?)");
+  }
+  Install(std::move(kb));
+  return Status::Ok();
+}
+
+Status LoadImageFile(const std::string& path, const LoadOptions& options) {
   std::string error;
   std::unique_ptr<KnowledgeBase> kb;
   try {
@@ -30,16 +43,17 @@ Status LoadImageFile(const std::string& path) {
     return Status::Error(path + ": out of memory while loading");
   }
   if (kb == nullptr) return Status::Error(error);
-  Install(std::move(kb));
-  return Status::Ok();
+  return InstallChecked(std::move(kb), path, options);
 }
 
 }  // namespace
 
-Status LoadFile(const std::string& path) {
+Status LoadFile(const std::string& path) { return LoadFile(path, {}); }
+
+Status LoadFile(const std::string& path, const LoadOptions& options) {
   if (RegularFileStartsWith(path, std::string_view(kImageMagic,
                                                     sizeof kImageMagic))) {
-    return LoadImageFile(path);
+    return LoadImageFile(path, options);
   }
   std::string text, error;
   try {
@@ -54,8 +68,7 @@ Status LoadFile(const std::string& path) {
     return Status::Error(path + ": out of memory while loading");
   }
   if (kb == nullptr) return Status::Error(error);
-  Install(std::move(kb));
-  return Status::Ok();
+  return InstallChecked(std::move(kb), path, options);
 }
 
 Status LoadText(std::string_view text, std::string_view source_name) {

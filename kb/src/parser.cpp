@@ -107,7 +107,7 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
   }
   // Before resolution: in a file cut short, what is missing would otherwise
   // surface as some unrelated error, or not at all.
-  if (!CheckDeclaredCounts()) {
+  if (!CheckDeclaredCounts() || !CheckEndLine()) {
     *error = error_;
     return nullptr;
   }
@@ -127,7 +127,10 @@ bool Parser::ParseStatements() {
   entries_.reserve(size / 48);
   while (true) {
     const Token t = lexer_.Next();
-    if (t.kind == TokenKind::kEnd) return true;
+    if (t.kind == TokenKind::kEnd) {
+      text_end_at_ = t.position;
+      return true;
+    }
     if (t.kind == TokenKind::kNewline) continue;
     if (!ParseStatement(t)) return false;
     ++statements_;
@@ -137,10 +140,11 @@ bool Parser::ParseStatements() {
 bool Parser::ParseStatement(const Token& keyword) {
   constexpr const char* kKeywords =
       "a keyword (role, concept, frame, entry, synonyms, antonyms, "
-      "converses, counts, separator, form, suffix)";
+      "converses, counts, separator, form, suffix, end)";
   if (keyword.kind != TokenKind::kName || keyword.quoted) {
     return Expected(keyword, kKeywords);
   }
+  if (has_end_line_) return StatementAfterEnd(keyword);
   const std::string_view k = keyword.text;
   if (k == "role") return ParseRoles();
   if (k == "concept") return ParseConcept();
@@ -150,6 +154,7 @@ bool Parser::ParseStatement(const Token& keyword) {
   if (k == "antonyms") return ParseRelation(Relation::kAntonyms, keyword);
   if (k == "converses") return ParseRelation(Relation::kConverses, keyword);
   if (k == "counts") return ParseCounts(keyword);
+  if (k == "end") return ParseEnd(keyword);
   if (k == "separator") return ParseSeparator(keyword);
   if (k == "form") return ParseForm();
   if (k == "suffix") return ParseSuffix();

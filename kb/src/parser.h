@@ -188,6 +188,7 @@ class Parser {
   bool ParseEntry();
   bool ParseRelation(Relation relation, const Token& keyword);
   bool ParseCounts(const Token& keyword);  // counts_line.cpp
+  bool ParseEnd(const Token& keyword);     // end_line.cpp
   // morphology_lines.cpp
   bool ParseSeparator(const Token& keyword);
   bool ParseForm();
@@ -215,6 +216,9 @@ class Parser {
   // --- counts line (counts_line.cpp) -----------------------------------
   std::uint64_t CountOf(Section section) const;
   bool CheckDeclaredCounts();
+  // --- end line (end_line.cpp) -----------------------------------------
+  bool StatementAfterEnd(const Token& keyword);
+  bool CheckEndLine();
 
   // --- resolution ------------------------------------------------------
   bool Resolve(KnowledgeBase* kb);
@@ -261,6 +265,9 @@ class Parser {
 
   std::size_t statements_ = 0;  // read so far, the counts line included
   std::vector<DeclaredCount> declared_counts_;
+  bool has_end_line_ = false;
+  Position end_line_at_;
+  Position text_end_at_;  // where the text (this parser's part) ends
 
   std::size_t begin_ = 0;  // where this parser's statements start
   std::size_t pieces_wanted_ = 0;

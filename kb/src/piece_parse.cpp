@@ -131,6 +131,14 @@ bool Parser::Absorb(Parser* piece) {
     if (statements_ > 0 || !declared_counts_.empty()) return false;
     declared_counts_ = std::move(piece->declared_counts_);
   }
+  // The end line closes the file: nothing may follow it, and the last
+  // piece's end is the text's.
+  if (has_end_line_ && piece->statements_ > 0) return false;
+  if (piece->has_end_line_) {
+    has_end_line_ = true;
+    end_line_at_ = piece->end_line_at_;
+  }
+  text_end_at_ = piece->text_end_at_;
   if (piece->has_separator_) {
     if (has_separator_) return false;
     has_separator_ = true;

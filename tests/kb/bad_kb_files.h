@@ -27,7 +27,8 @@ inline const std::vector<BadFile>& BadFiles() {
        "t.kb:1:8: found end of file, expected a concept name"},
       {"unknown keyword", "concept a\nconcpet b",
        "t.kb:2:1: found 'concpet', expected a keyword (role, concept, frame, "
-       "entry, synonyms, antonyms, converses, counts, separator, form, suffix)"},
+       "entry, synonyms, antonyms, converses, counts, separator, form, suffix, "
+       "end)"},
       {"junk after concept", "concept a b",
        "t.kb:1:11: found 'b', expected ':' and a hypernym, or end of line"},
       {"missing hypernym", "concept a :\n",
@@ -177,7 +178,23 @@ inline const std::vector<BadFile>& BadFiles() {
        "copy), expected 2 antonym pairs"},
       {"quoted keyword is a name", "\"concept\" a",
        "t.kb:1:1: found name \"concept\", expected a keyword (role, concept, "
-       "frame, entry, synonyms, antonyms, converses, counts, separator, form, suffix)"},
+       "frame, entry, synonyms, antonyms, converses, counts, separator, form, "
+       "suffix, end)"},
+      {"counts line without an end line",
+       "counts entries 1\nconcept a\nentry w n = a\n",
+       "t.kb:4:1: end of file without the end line that a file with a counts "
+       "line (line 1) closes with; the file is probably cut short (an "
+       "interrupted write or copy), expected the line 'end' after the last "
+       "statement"},
+      {"statement after the end line",
+       "concept a\nend\n# comments may follow\n\nentry w n = a\n",
+       "t.kb:5:1: statement after the end line (line 2), expected the end "
+       "line to be the last statement of the file"},
+      {"second end line", "counts concepts 1\nconcept a\nend\nend",
+       "t.kb:4:1: statement after the end line (line 3), expected the end "
+       "line to be the last statement of the file"},
+      {"end line with more on it", "concept a\nend a\n",
+       "t.kb:2:5: found 'a', expected end of line"},
   };
   return cases;
 }

@@ -112,7 +112,8 @@ constexpr char kEverything[] =
     "antonyms big small\n"
     "converses buy sell\n"
     "form n dogs = dog\n"
-    "suffix v s =\n";
+    "suffix v s =\n"
+    "end\n";
 
 TEST(PieceParseTest, SoundFilesReadAsInOnePass) {
   {
@@ -181,6 +182,8 @@ TEST(PieceParseTest, FaultsAreNamedAsOnePassNamesThem) {
       "concept a\nentry x n = a (b: a)\n" + filler + "concept b\n",
       "separator _\nconcept a\n" + filler + "separator -\n",
       "concept a\n" + filler + "counts entries 40\n",
+      "counts entries 40\nconcept a\n" + filler,
+      "concept a\nend\n" + filler,
       "concept a : b\n" + filler + "concept b : a\n",
       "concept a\n" + filler + "frame a = a\n" + filler + "frame a = a\n",
       "concept a\n" + filler + "synonyms w1 w2\n" + filler +

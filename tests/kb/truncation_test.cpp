@@ -31,7 +31,8 @@ constexpr char kComplete[] =
     "entry sell v = event\n"
     "synonyms doctor medic\n"
     "antonyms hot cold\n"
-    "converses sell cold\n";
+    "converses sell cold\n"
+    "end\n";
 
 TEST(TruncationTest, CompleteFileWithCountsLoads) {
   MustLoad(kComplete);
@@ -64,8 +65,9 @@ TEST(TruncationTest, CutAtAnyLineStartIsReportedAsCut) {
   }
 }
 
-// Only an empty file is left unchecked: with the counts line first, every
-// other cut either breaks that line or leaves it declaring what is missing.
+// Only an empty file is left unchecked: with the counts line first and the
+// end line last, every other cut breaks one of them, leaves the counts line
+// declaring what is missing or leaves the end line out.
 TEST(TruncationTest, CutInsideAnyLineLoadsNothing) {
   const std::string text = kComplete;
   for (std::size_t cut = 1; cut + 1 < text.size(); ++cut) {
@@ -78,13 +80,52 @@ TEST(TruncationTest, CutInsideAnyLineLoadsNothing) {
   }
 }
 
+// The cuts the counts line cannot see: inside the last statement, where
+// what is left still reads as a statement (a pair naming a shorter word, a
+// group without its last member), and just before the end line.
+TEST(TruncationTest, CutInsideTheLastStatementIsRefused) {
+  const std::string head =
+      "counts concepts 1 entries 5 synonyms 1 antonyms 1\n"
+      "concept a\n"
+      "entry ada n = a\nentry adaxially n = a\nentry abaxially n = a\n"
+      "entry w n = a\nentry v n = a\n";
+  struct Case {
+    std::string before_last;
+    std::string last;
+    std::string reads_whole;  // a cut of `last` that is a statement too
+  };
+  const Case cases[] = {
+      {"synonyms w v\n", "antonyms abaxially adaxially\n",
+       "antonyms abaxially ada"},
+      {"antonyms ada abaxially\n", "synonyms w v ada\n", "synonyms w v"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    const std::string body = head + c.before_last;
+    const std::string text = body + c.last + "end\n";
+    MustLoad(text);
+    for (std::size_t cut = body.size(); cut + 1 < text.size(); ++cut) {
+      SCOPED_TRACE("cut to ..." + text.substr(body.size(), cut - body.size()));
+      MustLoad("concept kept\nentry kept n = kept\n");
+      EXPECT_FALSE(LoadText(text.substr(0, cut), "t.kb").ok);
+      EXPECT_EQ(WordOf(0), "kept");
+    }
+    for (const std::string& cut : {body + c.reads_whole, body + c.last}) {
+      const Status status = LoadText(cut, "t.kb");
+      EXPECT_NE(status.message.find("the file is probably cut short"),
+                std::string::npos)
+          << status.message;
+    }
+  }
+}
+
 TEST(TruncationTest, FileWithoutCountsLineIsNotChecked) {
   // Hand-written files need no counts line; one cut at a line start then
   // loads what it holds.
   MustLoad("concept a\nentry w n = a\n");
   EXPECT_EQ(GetCounts().entries, 1u);
   // A counts line may declare any of the sections; the rest go unchecked.
-  MustLoad("counts entries 1\nconcept a\nconcept b\nentry w n = a\n");
+  MustLoad("counts entries 1\nconcept a\nconcept b\nentry w n = a\nend\n");
   EXPECT_EQ(GetCounts().concepts, 2u);
 }
 

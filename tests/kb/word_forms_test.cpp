@@ -158,7 +158,7 @@ TEST(WordFormsTest, BadWordFormLinesGiveExactMessagesAndLoadNothing) {
 
 TEST(WordFormsTest, CountsLineCountsFormsAndSuffixRules) {
   constexpr char kBody[] =
-      "concept a\nentry w n = a\nform n ws = w\nsuffix n s =\n";
+      "concept a\nentry w n = a\nform n ws = w\nsuffix n s =\nend\n";
   MustLoad(std::string("counts forms 1 suffixes 1\n") + kBody);
   const Status cut =
       LoadText(std::string("counts forms 2 suffixes 1\n") + kBody, "t.kb");

@@ -76,6 +76,12 @@ def test_entry_numbers_out_of_range_are_errors(kb, method, entry):
         ("role agent\nconcept thing\nentry x n = thing (agent cure)\n",
          r"bad\.kb:3:\d+: "),
         ("concept a : b\nconcept b : a\n", r"bad\.kb:\d+:\d+: .*cycle"),
+        # Files of no entries would load as a knowledge base where every word
+        # is unknown.
+        ("", r"bad\.kb: no entries"),
+        ("# only a comment\nconcept a\n", r"bad\.kb: no entries"),
+        ("counts entries 1\nconcept a\nentry w n = a\n",
+         r"bad\.kb:4:1: .*probably cut short"),
     ],
 )
 def test_malformed_file_raises_with_file_line_column(kb, tmp_path, text, message):

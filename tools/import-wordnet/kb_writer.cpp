@@ -285,6 +285,9 @@ std::string KbText(const KbModel& model) {
   for (const auto& [a, b] : model.antonym_pairs) {
     out += "antonyms " + refs[a] + " " + refs[b] + "\n";
   }
+  // The counts line at the top requires it: a cut inside the last line
+  // could otherwise still read as a statement.
+  out += "\nend\n";
   return out;
 }
 

@@ -96,6 +96,9 @@ class Generator {
     WriteFrames();
     WriteEntries();
     WriteRelations();
+    // The counts line above makes the end line a must: without it a cut
+    // inside the last line could still read as a statement.
+    Put("end\n");
     Flush();
     return static_cast<bool>(out_);
   }

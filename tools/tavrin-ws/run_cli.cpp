@@ -62,13 +62,6 @@ int Run(const std::vector<std::string>& args, const Environment& env,
                     BundledKbCandidates(env.executable_path), &context.kb_path);
   if (status.ok) status = host::LoadKnowledgeBase(context.kb_path);
   if (!status.ok) return Fail(context, status.message);
-  // A file of nothing (a copy cut to zero bytes, the wrong file) loads as
-  // an empty knowledge base; every word would be unknown.
-  if (host::EntryCount() == 0) {
-    return Fail(context, context.kb_path +
-                             ": no entries, expected a knowledge base with at "
-                             "least one 'entry' line (an empty file?)");
-  }
   if (options.pos && host::FilePartOfSpeech(*options.pos).empty()) {
     std::string known;
     for (const std::string& pos : tavrin::kb::PartsOfSpeech()) {

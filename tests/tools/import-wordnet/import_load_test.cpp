@@ -166,6 +166,16 @@ TEST_F(ImportLoad, OutputCutAtAnyLineStartIsReportedAsCut) {
     EXPECT_THAT(status.message, HasSubstr("the file is probably cut short"));
   }
   EXPECT_GT(cuts, 50);
+  // Inside the last lines, where a cut may leave a statement that still
+  // reads as whole (an antonym pair naming a shorter word): the end line is
+  // missing then.
+  ASSERT_EQ(text.substr(text.size() - 5), "\nend\n");
+  const std::size_t last_lines = text.rfind("\nantonyms ");
+  ASSERT_NE(last_lines, std::string::npos);
+  for (std::size_t cut = last_lines; cut + 1 < text.size(); ++cut) {
+    ASSERT_FALSE(kb::LoadText(text.substr(0, cut), "out.kb").ok)
+        << "cut after byte " << cut;
+  }
 }
 
 // "-o -": the knowledge base on standard output, the summary on standard

@@ -88,6 +88,14 @@ TEST(KbGenerateLoadTest, OutputCutAtAnyLineStartIsReportedAsCut) {
         << status.message;
   }
   EXPECT_GT(cuts, 300);
+  // Inside the last lines, where a cut may leave a statement that still
+  // reads as whole: the end line is missing then.
+  ASSERT_EQ(text.substr(text.size() - 5), "\nend\n");
+  const std::size_t last_lines = text.rfind('\n', text.size() - 6 - 40);
+  for (std::size_t cut = last_lines; cut + 1 < text.size(); ++cut) {
+    ASSERT_FALSE(kb::LoadText(text.substr(0, cut), "cut.kb").ok)
+        << "cut after byte " << cut;
+  }
 }
 
 TEST(KbGenerateLoadTest, ChainsReachTheDepthUnderEveryRoot) {
