@@ -14,8 +14,11 @@
 // at the target (or at the end of a symbolic link there) is refused, so a
 // name like /dev/sda or a link to /proc/self/fd/1 is never turned into a
 // regular file. A symbolic link to a regular file stays a link; the file it
-// names is replaced. Standard output is no file of this kind: the tools
-// treat "-" themselves.
+// names is replaced. A name of the file open as standard output
+// (/dev/stdout, /proc/self/fd/1, a link or another name of that file) is
+// standard output: the bytes are written there as they come, nothing is
+// renamed, so `{ echo a; prog -o /dev/stdout; } >> log` keeps what the log
+// held. The tools treat "-" themselves.
 //
 // Used by the knowledge-base library (the synset index) and the tools; it
 // uses only the standard library and guarded POSIX or Windows calls.
@@ -52,14 +55,22 @@ class OutputFile {
 
   // The target as given to Open.
   const std::string& path() const { return path_; }
+  // Open found the target to be standard output.
+  bool is_standard_output() const { return standard_output_; }
 
  private:
   std::string path_;       // as given, for messages
   std::string target_;     // symbolic links resolved
   std::string temporary_;  // empty when none exists
   int fd_ = -1;
+  bool standard_output_ = false;  // fd_ is standard output's, not ours
   Status failed_;  // the first failure of Write
 };
+
+// True when `path` names the file open as this process's standard output
+// (the same device and inode as descriptor 1, links followed), whatever its
+// kind: a regular file, a pipe, a terminal. False on Windows.
+bool NamesStandardOutput(const std::string& path);
 
 // Opens, writes and commits in one call.
 Status WriteOutputFile(const std::string& path, std::string_view bytes);

@@ -123,6 +123,8 @@ Status Replace(const std::string& temporary, const std::string& target,
 
 void SyncDirectory(const std::string&) {}
 
+bool IsStandardOutput(const std::string&) { return false; }
+
 #else
 
 // The file to replace: `path`, or the regular file a symbolic link there
@@ -202,17 +204,27 @@ void SyncDirectory(const std::string& directory) {
   ::close(fd);
 }
 
+bool IsStandardOutput(const std::string& path) {
+  struct stat named, standard;
+  return ::fstat(STDOUT_FILENO, &standard) == 0 &&
+         ::stat(path.c_str(), &named) == 0 &&
+         named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
+}
+
 #endif
 
 }  // namespace
 
+bool NamesStandardOutput(const std::string& path) {
+  return !path.empty() && IsStandardOutput(path);
+}
+
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Discard() {
-  if (fd_ >= 0) {
-    CloseFile(fd_);
-    fd_ = -1;
-  }
+  if (fd_ >= 0 && !standard_output_) CloseFile(fd_);
+  fd_ = -1;
+  standard_output_ = false;
   if (!temporary_.empty()) {
     RemoveFile(temporary_);
     temporary_.clear();
@@ -225,6 +237,14 @@ Status OutputFile::Open(const std::string& path) {
   path_ = path;
   if (path.empty()) {
     return Status::Error("empty output path, expected a file name");
+  }
+  if (NamesStandardOutput(path)) {
+    // Replacing it would take the file from under whoever opened it (the
+    // shell, for `>> log`) and lose what it held.
+    standard_output_ = true;
+    fd_ = 1;
+    target_ = path;
+    return Status::Ok();
   }
   bool exists = false;
   int mode = 0;
@@ -274,6 +294,12 @@ Status OutputFile::Commit() {
     return failed_;
   }
   if (fd_ < 0) return Status::Error(path_ + ": not open for writing");
+  if (standard_output_) {
+    // Written as it came; making it durable is for whoever opened it.
+    fd_ = -1;
+    standard_output_ = false;
+    return Status::Ok();
+  }
   Status status = Status::Ok();
   if (FlushToDisk(fd_) != 0) {
     status = Status::Error(path_ + ": cannot write: " + Reason(errno));

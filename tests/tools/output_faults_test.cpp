@@ -224,7 +224,9 @@ TEST_F(OutputFaults, WritersRefuseTargetsThatAreNoRegularFile) {
   WriteFile(kb, tavrin_test::kTestKb);
   WriteFile(Path("rated.tsv"), "doctor\tphysician\t9\ncar\tbus\t2\n");
   fs::create_directory(Path("dir"));
-  fs::create_symlink("/proc/self/fd/1", Path("stdout-link"));
+  // A device that is nobody's standard output (a name of standard output
+  // is standard output, as CliMainTest shows).
+  fs::create_symlink("/dev/zero", Path("device-link"));
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
 
   using Writer = std::function<Outcome(const std::string&)>;
@@ -245,7 +247,7 @@ TEST_F(OutputFaults, WritersRefuseTargetsThatAreNoRegularFile) {
   const struct {
     const char* name;
     const char* kind;
-  } targets[] = {{"stdout-link", "a link to "},
+  } targets[] = {{"device-link", "a link to a device"},
                  {"fifo", "a FIFO"},
                  {"dir", "a directory"}};
   for (const auto& [writer_name, write] : writers) {
@@ -257,12 +259,12 @@ TEST_F(OutputFaults, WritersRefuseTargetsThatAreNoRegularFile) {
       EXPECT_THAT(run.err, HasSubstr("expected a regular file"));
     }
   }
-  EXPECT_TRUE(fs::is_symlink(Path("stdout-link")));
-  EXPECT_EQ(fs::read_symlink(Path("stdout-link")), "/proc/self/fd/1");
+  EXPECT_TRUE(fs::is_symlink(Path("device-link")));
+  EXPECT_EQ(fs::read_symlink(Path("device-link")), "/dev/zero");
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
   EXPECT_TRUE(fs::is_empty(Path("dir")));
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{
-                             "dir", "fifo", "rated.tsv", "stdout-link", "t.kb"}));
+                             "device-link", "dir", "fifo", "rated.tsv", "t.kb"}));
 }
 
 // Fault 9, on the input side: a FIFO named as the knowledge base. The

@@ -41,7 +41,7 @@ ToolOutput::~ToolOutput() {
 }
 
 Status ToolOutput::Open(const std::string& path) {
-  standard_ = path == "-";
+  standard_ = path == "-" || NamesStandardOutput(path);
   if (standard_) return Status::Ok();
   TAVRIN_RETURN_IF_ERROR(file_.Open(path));
   buffer_ = std::make_unique<FileBuffer>(&file_);
@@ -71,7 +71,9 @@ Status ToolOutput::Finish() {
 
 Status WriteToolOutput(const std::string& path, std::string_view bytes,
                        std::ostream& standard_output) {
-  if (path != "-") return WriteOutputFile(path, bytes);
+  if (path != "-" && !NamesStandardOutput(path)) {
+    return WriteOutputFile(path, bytes);
+  }
   standard_output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   standard_output.flush();
   if (!standard_output) return Status::Error("cannot write standard output");

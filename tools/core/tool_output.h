@@ -1,6 +1,7 @@
 // tool_output.h - an output file named on a tool's command line: a file,
 // replaced safely once it is complete (tavrin_output_file.h), or standard
-// output when the name is "-".
+// output when the name is "-" or names the file open as standard output
+// (/dev/stdout, for one), so that text written to both keeps its order.
 //
 //   ToolOutput output(std::cout);
 //   TAVRIN_RETURN_IF_ERROR(output.Open(path));
@@ -28,7 +29,8 @@ class ToolOutput {
   ToolOutput& operator=(const ToolOutput&) = delete;
 
   // Refuses a target that is not a regular file (a device, a FIFO, a
-  // directory); "-" is standard output.
+  // directory); "-" and names of standard output's file are standard
+  // output.
   Status Open(const std::string& path);
   // Where the text goes; valid after a successful Open.
   std::ostream& stream();
@@ -61,7 +63,7 @@ class ToolOutput {
   std::unique_ptr<std::ostream> file_stream_;
 };
 
-// The whole of `bytes` to `path` ("-": standard output) in one call.
+// The whole of `bytes` to `path` (standard output as for Open) in one call.
 Status WriteToolOutput(const std::string& path, std::string_view bytes,
                        std::ostream& standard_output);
 

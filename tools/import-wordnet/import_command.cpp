@@ -8,6 +8,7 @@
 #include "kb_writer.h"
 #include "word_forms.h"
 #include "numbers.h"
+#include "tavrin_output_file.h"
 #include "wordnet_database.h"
 #include "wordnet_mapping.h"
 
@@ -253,6 +254,7 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   }
 
   Database db;
+  bool to_standard_output = false;
   Status status = ReadDatabase(args.dir, &db);
   KbModel model;
   MappingReport report;
@@ -260,12 +262,14 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   if (status.ok) {
     AddWordForms(db, &model);
     AddHeader(args, db, report, &model);
+    to_standard_output =
+        args.output == "-" || NamesStandardOutput(args.output);
     status = WriteKbFile(model, args.output, out);
   }
   if (!status.ok) return reporter.Fail(status.message);
   // The file is in place; running out of memory now only cuts the summary.
   try {
-    WriteSummary(args, model, report, args.output == "-" ? err : out);
+    WriteSummary(args, model, report, to_standard_output ? err : out);
   } catch (const std::bad_alloc&) {
     return reporter.Fail("out of memory after writing the knowledge base");
   }

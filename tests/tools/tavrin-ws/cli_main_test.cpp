@@ -187,6 +187,90 @@ TEST(CliMainTest, PairsAnswersEachLineOfAPipeBeforeTheNextIsSent) {
   EXPECT_EQ(answered, answers.size());
 }
 
+// An output named by a name of the file the shell opened as standard
+// output is standard output: `{ echo before; tavrin-ws eval r.tsv --out
+// /dev/stdout; } >> log` appends, as `--out -` does, instead of renaming a
+// new file over the log (which lost what it held and everything written
+// after). The same for compile and the importer's -o.
+TEST(CliMainTest, NamesOfStandardOutputAreStandardOutput) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::string rated =
+      dir.Write("rated.tsv", "car\tbus\t3\ndoctor\tphysician\t9\n");
+  const fs::path log = dir.path() / "log";
+  struct Writer {
+    const char* name;
+    std::optional<std::string> program;
+    std::vector<std::string> args;  // the output's name follows
+  };
+  const std::vector<Writer> writers = {
+      {"eval --out", std::nullopt, {"--kb", kb, "eval", rated, "--out"}},
+      {"compile", std::nullopt, {"--kb", kb, "compile"}},
+      {"importer -o", std::string(TAVRIN_IMPORT_EXE),
+       {TAVRIN_WORDNET_FIXTURE, "-o"}},
+  };
+  for (const Writer& writer : writers) {
+    // What the command writes to a file of its own.
+    const std::string own = (dir.path() / "own").string();
+    RunSpec reference(writer.args);
+    reference.args.push_back(own);
+    reference.program = writer.program;
+    const RunResult written = RunTavrinWsProcess(reference);
+    ASSERT_EQ(written.status, 0) << writer.name << ": " << written.err;
+    std::string expected = ReadFile(own);
+    ASSERT_FALSE(expected.empty());
+    // eval prints its summary after the scores.
+    if (std::string(writer.name) == "eval --out") expected += written.out;
+    fs::remove(own);
+    for (const std::string& name :
+         {std::string("/dev/stdout"), std::string("/proc/self/fd/1"),
+          std::string("symbolic link"), std::string("hard link")}) {
+      SCOPED_TRACE(std::string(writer.name) + " " + name);
+      fs::remove(log);
+      fs::remove(dir.path() / "link");
+      dir.Write("log", "before\n");
+      std::string target = name;
+      if (name == "symbolic link") {
+        target = (dir.path() / "link").string();
+        fs::create_symlink(log, target);
+      } else if (name == "hard link") {
+        target = (dir.path() / "link").string();
+        fs::create_hard_link(log, target);
+      }
+      struct stat before;
+      ASSERT_EQ(stat(log.c_str(), &before), 0);
+      RunSpec spec(writer.args);
+      spec.args.push_back(target);
+      spec.program = writer.program;
+      spec.stdout_path = log.string();
+      spec.stdout_append = true;
+      const RunResult r = RunTavrinWsProcess(spec);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ReadFile(log.string()), "before\n" + expected);
+      struct stat after;
+      ASSERT_EQ(stat(log.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced";
+      // No temporary left beside it, and the summary went to standard
+      // error where it would have mixed with the output.
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+      }
+      std::sort(names.begin(), names.end());
+      std::vector<std::string> expected_names = {"log", "rated.tsv",
+                                                 "test.kb"};
+      if (name.find("link") != std::string::npos) {
+        expected_names.insert(expected_names.begin(), "link");
+      }
+      EXPECT_EQ(names, expected_names);
+      if (std::string(writer.name) != "eval --out") {
+        EXPECT_THAT(r.err, HasSubstr("wrote "));
+      }
+    }
+  }
+}
+
 TEST(CliMainTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
   ScratchDir dir;
   const std::string kb_ = dir.Write("test.kb", kTestKb);
