@@ -67,9 +67,16 @@ std::vector<host::RatedPair> RatedPairsFrom(py::handle items) {
                            py::repr(item).cast<std::string>());
     }
     const double rating = PyFloat_AsDouble(py::object(fields[2]).ptr());
-    if (PyErr_Occurred()) throw py::error_already_set();
+    if (PyErr_Occurred()) {
+      PyErr_Clear();
+      throw py::type_error("pair " + std::to_string(index) + " " +
+                           py::repr(item).cast<std::string>() +
+                           ": the rating must be a number, found " +
+                           py::repr(fields[2]).cast<std::string>());
+    }
     if (!std::isfinite(rating)) {
-      throw py::value_error("pair " + std::to_string(index) +
+      throw py::value_error("pair " + std::to_string(index) + " " +
+                            py::repr(item).cast<std::string>() +
                             ": the rating must be a finite number");
     }
     host::RatedPair pair;

@@ -143,9 +143,9 @@ std::string Repr(const KnowledgeBase& kb) {
 }  // namespace
 
 void BindKnowledgeBase(py::module_& module) {
-  py::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>(
-      module, "KnowledgeBase", kClassDoc)
-      .def_static("load", &Load, py::arg("path") = py::none(),
+  py::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>> cls(
+      module, "KnowledgeBase", kClassDoc);
+  cls.def_static("load", &Load, py::arg("path") = py::none(),
                   R"(Loads a knowledge-base file and returns it.
 
 path: a str or os.PathLike. None: the file named by the environment
@@ -239,6 +239,7 @@ knowledge-base file, or in the user's cache ($XDG_CACHE_HOME/tavrin, else
 Declared antonym or converse pairs that the similarity library cannot answer
 (definitions of more than one concept) are reported as UserWarning.)")
       .def("__repr__", &Repr);
+  BindWords(cls);
 }
 
 }  // namespace tavrin::python

@@ -6,6 +6,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <memory>
 #include <utility>
 
 #include "knowledge_base.h"
@@ -15,6 +16,9 @@ namespace tavrin::python {
 void BindKnowledgeBase(pybind11::module_& module);
 void BindScorer(pybind11::module_& module);
 void BindEvaluate(pybind11::module_& module);
+// words(), `in` and iteration, on the class BindKnowledgeBase makes.
+void BindWords(
+    pybind11::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls);
 // The named tuples SensePair, Neighbor, Explanation and Evaluation.
 void DefineResultTypes(pybind11::module_& module);
 

@@ -1,6 +1,6 @@
 # Type stubs of the extension module; the docstrings are on the objects.
 import os
-from typing import Iterable, NamedTuple, Optional, Sequence, Tuple, Union
+from typing import Any, Iterable, Iterator, NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -81,6 +81,9 @@ class KnowledgeBase:
         self, first: str, second: str, pos: Optional[str] = None
     ) -> dict[str, Optional[Tuple[int, int]]]: ...
     def build_index(self) -> str: ...
+    def words(self) -> list[str]: ...
+    def __iter__(self) -> Iterator[str]: ...
+    def __contains__(self, word: object) -> bool: ...
 
 class Scorer:
     def __init__(
@@ -146,6 +149,30 @@ class Scorer:
         min_score: Optional[float] = None,
         threads: int = 0,
     ) -> list[Neighbor]: ...
+    # Written in Python (tavrin/_word_queries.py, tavrin/_frames.py).
+    def most_similar(
+        self,
+        positive: Union[str, Iterable[str], None] = None,
+        negative: Union[str, Iterable[str], None] = None,
+        topn: Optional[int] = 10,
+        pos: Optional[str] = None,
+        threads: int = 0,
+    ) -> list[Tuple[str, float]]: ...
+    def similarity_matrix(
+        self, words: Iterable[str], pos: Optional[str] = None, threads: int = 0
+    ) -> npt.NDArray[np.float64]: ...
+    def doesnt_match(
+        self, words: Iterable[str], pos: Optional[str] = None, threads: int = 0
+    ) -> str: ...
+    def pairs_frame(
+        self,
+        pairs: Iterable[Sequence[str]],
+        threads: int = 0,
+        pos: Optional[str] = None,
+    ) -> Any: ...
+    def neighbors_frame(
+        self, query: Union[str, int], k: Optional[int] = 10, **options: Any
+    ) -> Any: ...
 
 def evaluate(
     scorer: Scorer,

@@ -62,7 +62,11 @@ def test_the_stubs_name_every_public_member_and_nothing_else():
 
 def runtime_parameters(function):
     """(name, default text or None) of each parameter in pybind11's
-    signature line, self left out."""
+    signature line (or of a Python function's signature), self left out."""
+    if inspect.isfunction(function):
+        return [(p.name, None if p.default is p.empty else repr(p.default))
+                for p in inspect.signature(function).parameters.values()
+                if p.name != "self" and p.kind is p.POSITIONAL_OR_KEYWORD]
     line = function.__doc__.splitlines()[0]
     inside = line[line.index("(") + 1:line.rindex(") ->")]
     parameters, depth, current = [], 0, ""

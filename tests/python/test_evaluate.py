@@ -85,7 +85,8 @@ def test_unreadable_datasets_and_bad_triples(scorer, tmp_path):
         tavrin.evaluate(scorer, tmp_path)
     with pytest.raises(TypeError, match="pair 1"):
         tavrin.evaluate(scorer, [("car", "bus", 1), ("car", "bus")])
-    with pytest.raises(TypeError):
-        tavrin.evaluate(scorer, [("car", "bus", "high")])
+    with pytest.raises(TypeError, match=r"pair 1 \('car', 'bus', 'high'\): "
+                       r"the rating must be a number, found 'high'"):
+        tavrin.evaluate(scorer, [("car", "bus", 2), ("car", "bus", "high")])
     with pytest.raises(ValueError, match="finite"):
         tavrin.evaluate(scorer, [("car", "bus", math.nan)])

@@ -1,0 +1,95 @@
+"""Words of a KnowledgeBase (in, iteration) and the queries over many
+words: most_similar, similarity_matrix, doesnt_match."""
+
+import numpy as np
+import pytest
+
+import tavrin
+from conftest import words_of
+
+
+def test_words_and_membership_read_words_as_sim_does(kb):
+    assert kb.words() == words_of(kb)
+    assert list(kb) == kb.words()
+    for word, known in [("dog", True), ("Dogs", True), ("dog#n", True),
+                        ("dog@1", True), ("dog@9", False), ("dog#v", False),
+                        ("zebra", False), ("", False), (3, False), (None, False)]:
+        assert (word in kb) is known, word
+
+
+def test_one_positive_word_ranks_as_neighbors_per_word(scorer, kb):
+    found = scorer.most_similar("dog", topn=None)
+    words = [w for w, _ in found]
+    assert "dog" not in words
+    assert len(words) == len(set(words)) == len(kb.words()) - 1
+    scores = [score for _, score in found]
+    assert scores == sorted(scores, reverse=True)
+    neighbours = {kb.word(n.entry): n.score
+                  for n in scorer.neighbors("dog", k=None, per_word=True)}
+    assert dict(found[:20]) == {w: neighbours[w] for w, _ in found[:20]}
+    assert scorer.most_similar(["dog"], topn=3) == found[:3]
+
+
+@pytest.mark.parametrize("senses", ["max", "first", "ranked"])
+def test_negative_words_take_their_scores_off(kb, senses):
+    scorer = tavrin.Scorer(kb, senses=senses)
+    plus, minus = ["king", "woman"], ["man"]
+    found = dict(scorer.most_similar(positive=plus, negative=minus, topn=None))
+    assert not set(plus + minus) & set(found)
+    factor = {"max": lambda r: 1.0, "ranked": lambda r: 0.9 ** (r - 1),
+              "first": lambda r: float(r == 1)}[senses]
+
+    def rank(e):
+        return kb.entries(kb.word(e) + "#" + kb.pos(e)).index(e) + 1
+
+    def word_score(query, e):
+        return max(scorer.score(q, e) * factor(rank(q)) * factor(rank(e))
+                   for q in kb.entries(query))
+
+    for word in ["doctor", "cat", "child", "bank", "person"]:
+        entries = [e for e in kb.entries(word) if senses != "first" or rank(e) == 1]
+        expected = max((sum(word_score(q, e) for q in plus) -
+                        sum(word_score(q, e) for q in minus)) / 2
+                       for e in entries)
+        assert found[word] == pytest.approx(expected, abs=1e-12), word
+
+
+def test_most_similar_keeps_to_a_part_of_speech(scorer, kb):
+    verbs = scorer.most_similar("walk", topn=None, pos="v")
+    assert verbs and all(kb.entries(w, "v") for w, _ in verbs)
+    assert len(verbs) < len(scorer.most_similar("walk", topn=None))
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda s: s.most_similar(["dog", "zebra"]), tavrin.UnknownWordError, "zebra"),
+    (lambda s: s.most_similar("dog", negative="zebra"), tavrin.UnknownWordError, "zebra"),
+    (lambda s: s.most_similar(negative=["dog"]), ValueError, "positive"),
+    (lambda s: s.most_similar("dog", topn=-1), ValueError, "topn"),
+    (lambda s: s.most_similar(["dog", 5]), TypeError, "5"),
+    (lambda s: s.most_similar("dog", pos="x"), ValueError, "x"),
+    (lambda s: s.similarity_matrix(["cat", "zebra"]), tavrin.UnknownWordError, "zebra"),
+    (lambda s: s.doesnt_match(["cat"]), ValueError, "two"),
+    (lambda s: s.doesnt_match(["cat", "zebra"]), tavrin.UnknownWordError, "zebra"),
+])
+def test_errors_name_the_item(scorer, call, error, message):
+    with pytest.raises(error, match=message):
+        call(scorer)
+
+
+def test_similarity_matrix_holds_sims(scorer):
+    words = ["cat", "dog", "car", "Cars"]
+    matrix = scorer.similarity_matrix(words)
+    assert matrix.shape == (4, 4) and matrix.dtype == np.float64
+    for i, a in enumerate(words):
+        for j, b in enumerate(words):
+            assert matrix[i, j] == scorer.sim(a, b)
+    assert scorer.similarity_matrix([]).shape == (0, 0)
+
+
+@pytest.mark.parametrize("words, odd", [
+    (["cat", "dog", "car"], "car"),
+    (["car", "bus", "train", "apple"], "apple"),
+    (["apple", "bread", "milk", "hammer"], "hammer"),
+])
+def test_doesnt_match_picks_the_outsider(scorer, words, odd):
+    assert scorer.doesnt_match(words) == odd
