@@ -129,7 +129,7 @@ class SynonymGroupList {
 TAVRIN_API_EXPORT EntryList EntriesOf(std::string_view word);
 TAVRIN_API_EXPORT std::vector<TAVRIN_ULONG> FindEntries(std::string_view word);
 // How LookUpWord found a typed word: the first of these steps that finds
-// any entry gives the answer.
+// any entry.
 enum class WordMatch {
   kNone,        // not found
   kExact,       // the word as typed
@@ -149,12 +149,13 @@ struct FoundEntries {
 
 // The entries of a word as people type it (docs/kb-format.md, "Word
 // forms"): exactly as written, else every word equal to it but for letter
-// case, else with the file's word separator between its words, else the
-// base forms of an inflected word. When `pos` is not empty only entries of
-// that part of speech (as the file names it) count, and a step that finds
-// none of them passes on to the next; a base form only counts in the part
-// of speech of its rule. Empty entries (kNone) when nothing is found or
-// nothing is loaded.
+// case, else with the file's word separator between its words; then, found
+// or not, the base forms of the word read as an inflection (so "frozen"
+// gives the adjective, then the verb "freeze"). When `pos` is not empty
+// only entries of that part of speech (as the file names it) count, and a
+// step that finds none of them passes on to the next; a base form only
+// counts in the part of speech of its rule. Empty entries (kNone) when
+// nothing is found or nothing is loaded.
 TAVRIN_API_EXPORT FoundEntries LookUpWord(std::string_view typed,
                                           std::string_view pos = {});
 // What joins the words of a multi-word entry in the loaded file ("_" in a

@@ -106,14 +106,6 @@ FoundEntries LookUpWord(std::string_view typed, std::string_view pos) {
   const WordFinder finder(*kb, pos);
   std::vector<TAVRIN_ULONG>& out = found.entries;
 
-  if (finder.Exact(typed, {}, &out)) {
-    found.match = WordMatch::kExact;
-    return found;
-  }
-  if (finder.Folded(typed, {}, &out)) {
-    found.match = WordMatch::kCaseFolded;
-    return found;
-  }
   // Spaces and underscores between words, and hyphens as well, become the
   // file's separator (hyphens kept first: some words are written with them).
   std::vector<std::string> joined;
@@ -122,14 +114,23 @@ FoundEntries LookUpWord(std::string_view typed, std::string_view pos) {
     std::string form = WithSeparator(typed, between, kb->separator);
     if (form != typed) AddUnique(std::move(form), &joined);
   }
-  for (const std::string& form : joined) {
-    if (finder.ExactOrFolded(form, {}, &out)) {
-      found.match = WordMatch::kSeparators;
-      return found;
+  if (finder.Exact(typed, {}, &out)) {
+    found.match = WordMatch::kExact;
+  } else if (finder.Folded(typed, {}, &out)) {
+    found.match = WordMatch::kCaseFolded;
+  } else {
+    for (const std::string& form : joined) {
+      if (finder.ExactOrFolded(form, {}, &out)) {
+        found.match = WordMatch::kSeparators;
+        break;
+      }
     }
   }
 
-  // Base forms of every spelling so far, folded too.
+  // A word found as written may be an inflection as well ("frozen" is an
+  // adjective and a form of "freeze"): every reading the irregular forms
+  // and suffix rules allow follows the word's own entries. Base forms of
+  // every spelling so far, folded too.
   std::vector<std::string> spellings;
   AddUnique(std::string(typed), &spellings);
   AddUnique(FoldCase(typed), &spellings);
@@ -137,6 +138,7 @@ FoundEntries LookUpWord(std::string_view typed, std::string_view pos) {
     AddUnique(form, &spellings);
     AddUnique(FoldCase(form), &spellings);
   }
+  const std::size_t own = out.size();
   for (const std::string& spelling : spellings) {
     const std::size_t k = kb->forms.Find(spelling);
     if (k == kb->forms.size()) continue;
@@ -162,7 +164,9 @@ FoundEntries LookUpWord(std::string_view typed, std::string_view pos) {
       finder.ExactOrFolded(candidate, rule.pos, &out);
     }
   }
-  if (!out.empty()) found.match = WordMatch::kBaseForm;
+  if (found.match == WordMatch::kNone && out.size() > own) {
+    found.match = WordMatch::kBaseForm;
+  }
   return found;
 }
 

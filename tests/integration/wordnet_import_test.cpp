@@ -309,8 +309,7 @@ TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {
       {"ice-cream", "ice_cream", "n"}, {"cat@1", "cat", "n"},
       {"FBI", "fbi", "n"},         {"Jerusalem", "jerusalem", "n"},
       {"media", "medium", "n"},    {"geese", "goose", "n"},
-      {"defeating", "defeat", "v"}, {"better#r", "better", "adv"},
-      {"ran", "run", "v"},
+      {"defeating", "defeat", "v"}, {"ran", "run", "v"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -321,6 +320,26 @@ TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {
       EXPECT_EQ(tavrin::kb::WordOf(e), c.word);
     }
     EXPECT_EQ(tavrin::kb::PosOf(found.senses[0]), c.pos);
+  }
+  // A word that is also an inflection keeps both readings, its own first:
+  // "frozen" is an adjective and a form of "freeze", "better" an adverb
+  // and a form of "well".
+  const struct {
+    const char* typed;
+    std::vector<std::pair<std::string, std::string>> words;  // word, pos
+  } readings[] = {
+      {"frozen", {{"frozen", "adj"}, {"freeze", "v"}}},
+      {"better#r", {{"better", "adv"}, {"well", "adv"}}},
+  };
+  for (const auto& r : readings) {
+    SCOPED_TRACE(r.typed);
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (TAVRIN_ULONG e : tavrin::host::FindTypedSenses(r.typed).senses) {
+      std::pair<std::string, std::string> word{tavrin::kb::WordOf(e),
+                                               tavrin::kb::PosOf(e)};
+      if (seen.empty() || seen.back() != word) seen.push_back(word);
+    }
+    EXPECT_EQ(seen, r.words);
   }
   EXPECT_EQ(tavrin::host::FindTypedSenses("cat@1").senses,
             std::vector<TAVRIN_ULONG>{tavrin::kb::FindEntries("cat")[0]});

@@ -80,8 +80,11 @@ TEST(WordFormsTest, TypedWordsFindTheirEntries) {
       {"flies", "", WordMatch::kBaseForm, {11, 12}},
       {"flies", "v", WordMatch::kBaseForm, {12}},
       {"carries", "", WordMatch::kNone, {}},
-      // "saw" is a word of its own; the verb is found only when asked for.
-      {"saw", "", WordMatch::kExact, {9}},
+      // "saw" is a word of its own and a form of "see": both readings, its
+      // own first; asked for a verb, only the inflection.
+      {"saw", "", WordMatch::kExact, {9, 10}},
+      {"Saw", "", WordMatch::kCaseFolded, {9, 10}},
+      {"saw", "n", WordMatch::kExact, {9}},
       {"saw", "v", WordMatch::kBaseForm, {10}},
       {"fly", "n", WordMatch::kExact, {11}},
       {"car", "v", WordMatch::kNone, {}},

@@ -49,6 +49,8 @@ constexpr char kUsage[] =
     "                      under a pole of their own\n"
     "  --no-extra-hypernyms\n"
     "                      leave out a synset's second and further hypernyms\n"
+    "  --first-hypernym    place a synset under its first hypernym, not the\n"
+    "                      one with the longest chain above it\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -74,6 +76,7 @@ enum OptionId : int {
   kOptionNoVerbClasses,
   kOptionNoAntonymPoles,
   kOptionNoExtraHypernyms,
+  kOptionFirstHypernym,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -89,6 +92,7 @@ constexpr OptionSpec kOptions[] = {
     {kOptionNoVerbClasses, "--no-verb-classes", "", false},
     {kOptionNoAntonymPoles, "--no-antonym-poles", "", false},
     {kOptionNoExtraHypernyms, "--no-extra-hypernyms", "", false},
+    {kOptionFirstHypernym, "--first-hypernym", "", false},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -176,6 +180,9 @@ std::string ParseArguments(const std::vector<std::string>& args,
       case kOptionNoExtraHypernyms:
         parsed->mapping.extra_hypernyms = false;
         break;
+      case kOptionFirstHypernym:
+        parsed->mapping.deepest_hypernym = false;
+        break;
     }
   }
   if (line.operands.size() > 1) {
@@ -203,6 +210,7 @@ void AddHeader(const Arguments& args, const Database& db,
       (args.mapping.gloss_on_concepts ? "" : " (leaves only)") +
       (args.mapping.verb_classes ? ", verb classes" : "") +
       (args.mapping.extra_hypernyms ? ", extra hypernyms" : "") +
+      (args.mapping.deepest_hypernym ? ", deepest hypernym" : "") +
       (args.mapping.antonym_poles ? ", antonym poles" : ""));
   h.push_back(std::to_string(report.synsets) +
               " synsets: " + std::to_string(report.synset_concepts) +

@@ -278,16 +278,19 @@ class Mapper {
       int parent = -1;
       switch (s.pos) {
         case Pos::kNoun:
-        case Pos::kVerb:
-          for (std::string_view wanted : {"@", "@i"}) {
-            for (const Pointer& p : s.pointers) {
-              if (parent < 0 && p.symbol == wanted && p.target_pos == s.pos) {
-                parent = IdOf(p.target_pos, p.target_offset);
-              }
+        case Pos::kVerb: {
+          const std::vector<int> candidates = HypernymsOf(id);
+          int best_depth = -1;
+          for (int candidate : candidates) {
+            const int depth = options_.deepest_hypernym ? DagDepth(candidate) : 0;
+            if (depth > best_depth) {
+              parent = candidate;
+              best_depth = depth;
             }
           }
           if (parent < 0 && s.pos == Pos::kVerb) parent = VerbClass(s.lex_file);
           break;
+        }
         case Pos::kAdj:
           for (const Pointer& p : s.pointers) {
             if (parent >= 0) break;
@@ -308,7 +311,48 @@ class Mapper {
       }
       nodes_[static_cast<std::size_t>(id)].parent = parent;
     }
+    taxonomy_parent_.clear();
+    for (int id = 0; id < synset_count_; ++id) {
+      taxonomy_parent_.push_back(nodes_[static_cast<std::size_t>(id)].parent);
+    }
     return Status::Ok();
+  }
+
+  // The hypernyms of a noun or verb synset in file order: its "@" pointers,
+  // or its instance hypernyms ("@i") when it has none.
+  std::vector<int> HypernymsOf(int id) const {
+    const Synset& s = SynsetAt(id);
+    std::vector<int> found;
+    for (std::string_view wanted : {"@", "@i"}) {
+      for (const Pointer& p : s.pointers) {
+        if (p.symbol != wanted || p.target_pos != s.pos) continue;
+        const int target = IdOf(p.target_pos, p.target_offset);
+        if (target >= 0 &&
+            std::find(found.begin(), found.end(), target) == found.end()) {
+          found.push_back(target);
+        }
+      }
+      if (!found.empty()) break;
+    }
+    return found;
+  }
+
+  // The length of the longest chain of hypernyms above a synset (0 for a
+  // root), over every hypernym: how specific WordNet makes it. A cycle,
+  // which ReadDatabase does not look for, counts as a root here and is
+  // reported by OrderByDepth.
+  int DagDepth(int id) {
+    if (dag_depth_.empty()) dag_depth_.assign(static_cast<std::size_t>(synset_count_), -2);
+    int& memo = dag_depth_[static_cast<std::size_t>(id)];
+    if (memo >= 0) return memo;
+    if (memo == -1) return 0;  // on the current chain: a cycle
+    memo = -1;
+    int depth = 0;
+    for (int hypernym : HypernymsOf(id)) {
+      depth = std::max(depth, DagDepth(hypernym) + 1);
+    }
+    dag_depth_[static_cast<std::size_t>(id)] = depth;
+    return depth;
   }
 
   // Each synset of an antonym pair hangs one level lower, under a pole of
@@ -792,16 +836,15 @@ class Mapper {
           children.push_back(node);
         }
       };
-      bool first_hypernym = true;
+      const int parent = taxonomy_parent_[static_cast<std::size_t>(id)];
       for (const Pointer& p : s.pointers) {
         const int target = IdOf(p.target_pos, p.target_offset);
         if (target < 0) continue;
         if (IsHypernymPointer(p.symbol) && p.target_pos == s.pos &&
             (s.pos == Pos::kNoun || s.pos == Pos::kVerb)) {
-          if (!first_hypernym && options_.extra_hypernyms) {
+          if (target != parent && options_.extra_hypernyms) {
             add(kHypernym, target);
           }
-          first_hypernym = false;
           continue;
         }
         int role = RoleOfPointer(p.symbol, options_.class_roles);
@@ -895,6 +938,8 @@ class Mapper {
   std::array<int, kPosCount> tops_{-1, -1, -1, -1};
   std::unordered_map<int, int> attribute_classes_;
   std::vector<int> depth_;
+  std::vector<int> dag_depth_;        // DagDepth's memo, -2 not yet known
+  std::vector<int> taxonomy_parent_;  // ChooseParents' choice per synset
   std::vector<int> by_depth_;
   std::vector<int> concept_of_node_;
   std::vector<int> nearest_;

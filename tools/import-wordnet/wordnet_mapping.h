@@ -59,6 +59,10 @@ struct MappingOptions {
   bool verb_classes = true;
   // A synset's further hypernyms become "hypernym" nodes of its definition.
   bool extra_hypernyms = true;
+  // Of a synset's hypernyms, the taxonomy keeps the one with the longest
+  // chain above it (the most specific class: "puppy" goes under "dog", not
+  // under "young mammal"); else the first, in WordNet's order.
+  bool deepest_hypernym = true;
   // Each synset of an antonym pair hangs under a structural pole of its own
   // ("Pole/hot/adj1"), which moves the two sides of a pair apart.
   bool antonym_poles = true;

@@ -117,7 +117,7 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   EXPECT_THAT(text,
               HasSubstr("\n# options: max-codes 65534, frames, no class "
                         "roles, leaf concepts verbs, gloss words 6, "
-                        "verb classes, extra hypernyms, antonym poles\n"));
+                        "verb classes, extra hypernyms, deepest hypernym, antonym poles\n"));
   EXPECT_THAT(text, HasSubstr("\nentry whirligig n = gadget/n1 (PartOf: "
                               "sprocket/n1, hypernym: stuff/n1)\n"));
 }
@@ -128,7 +128,8 @@ TEST_F(ImportCommand, MappingOptionsReachTheFile) {
                         "--no-frames", "--class-roles", "--leaf-concepts",
                         "none", "--gloss-words", "1", "--gloss-leaves-only",
                         "--no-verb-classes", "--no-extra-hypernyms",
-                        "--no-antonym-poles", "--max-codes", "65000"});
+                        "--no-antonym-poles", "--first-hypernym", "--max-codes",
+                        "65000"});
   ASSERT_EQ(run.status, kExitOk) << run.err;
   // No verb leaf gets a concept: zorp is an entry of fiddle.
   EXPECT_THAT(run.out, HasSubstr(": 15 roles, 21 concepts (17 synsets, "
