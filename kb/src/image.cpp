@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parser.h"
+#include "sense_image.h"
 
 namespace tavrin::kb {
 namespace {
@@ -235,6 +236,10 @@ std::string ImageOf(const KnowledgeBase& kb) {
   Put<std::uint32_t>(&out,
                      static_cast<std::uint32_t>(kb.parts_of_speech.size()));
   for (const std::string& pos : kb.parts_of_speech) PutBytes(&out, pos);
+  // Senses only where there are some, so that other images keep format 1.
+  const std::uint32_t version =
+      kb.senses.empty() ? kImageVersionWithoutSenses : kImageVersion;
+  if (!kb.senses.empty()) PutBytes(&out, SenseBlockOf(kb.senses));
 
   // The arrays, each 64-aligned: per code, the paths, per entry, the
   // entries' records, the word table's slots and records; then the records.
@@ -250,7 +255,7 @@ std::string ImageOf(const KnowledgeBase& kb) {
              sizeof(S_DEF) * kb.records.size());
 
   std::memcpy(out.data(), kImageMagic, sizeof kImageMagic);
-  PutAt<std::uint32_t>(&out, kVersionAt, kImageVersion);
+  PutAt<std::uint32_t>(&out, kVersionAt, version);
   PutAt<std::uint32_t>(&out, kByteOrderAt, kByteOrder);
   PutAt<std::uint64_t>(&out, kFileSizeAt, out.size());
   PutAt<std::uint64_t>(&out, kRecordsAt, records_at);
@@ -278,10 +283,12 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
     return nullptr;
   }
   const auto version = GetAt<std::uint32_t>(data, kVersionAt);
-  if (version != kImageVersion) {
+  if (version != kImageVersion && version != kImageVersionWithoutSenses) {
     *error = name + ": knowledge-base image of format version " +
              std::to_string(version) + ", expected version " +
-             std::to_string(kImageVersion) + "; compile it again";
+             std::to_string(kImageVersionWithoutSenses) + " or " +
+             std::to_string(kImageVersion) +
+             "; compile it again with this version of tavrin-ws";
     return nullptr;
   }
   if (GetAt<std::uint32_t>(data, kByteOrderAt) != kByteOrder) {
@@ -459,6 +466,14 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   for (std::uint32_t i = 0; i < pos_count && in.ok(); ++i) {
     kb->parts_of_speech.emplace_back(in.GetBytes());
   }
+  if (version != kImageVersionWithoutSenses && in.ok()) {
+    const std::string_view block = in.GetBytes();
+    const char* what = "";
+    if (in.ok() && !ReadSenseBlock(block, entry_count, &kb->senses, &what)) {
+      in.Fail(what);
+    }
+    if (in.ok() && kb->senses.empty()) in.Fail("an empty sense block");
+  }
   if (!in.ok()) return damaged(in.what());
 
   // The arrays, where the writer put them: each 64-aligned after the last.
@@ -509,6 +524,9 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
           reinterpret_cast<const TAVRIN_ULONG*>(word_records), word_units,
           entry_count, &word_starts)) {
     return damaged("word table out of range");
+  }
+  if (!SenseWordsWithin(kb->senses, word_starts)) {
+    return damaged("a gloss word out of range");
   }
   kb->entries.View(reinterpret_cast<const Entry*>(entries), entry_count);
   kb->entry_record.View(reinterpret_cast<const std::uint32_t*>(entry_record),

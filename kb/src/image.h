@@ -19,7 +19,10 @@
 namespace tavrin::kb {
 
 constexpr char kImageMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'K', 'B'};
-constexpr std::uint32_t kImageVersion = 1;
+// Images of knowledge bases with senses are format 2; the others keep
+// format 1, which loaders that know nothing of senses read too.
+constexpr std::uint32_t kImageVersion = 2;
+constexpr std::uint32_t kImageVersionWithoutSenses = 1;
 
 // Whether `start` (the first bytes of a file) begins like an image.
 bool LooksLikeImage(std::string_view start);

@@ -15,6 +15,7 @@
 #include "gbk_name_table.h"
 #include "irregular_forms.h"
 #include "record_pool.h"
+#include "sense_data.h"
 #include "table.h"
 #include "tavrin_kb.h"
 #include "word_index.h"
@@ -113,6 +114,8 @@ struct KnowledgeBase {
   std::unordered_map<std::string, std::vector<std::uint32_t>> by_folded_word;
   // Every part of speech the entries use, in order of first use.
   std::vector<std::string> parts_of_speech;
+  // Names, glosses, gloss words and links of senses (sense_data.h).
+  SenseData senses;
   // SenseRankOf's table by entry, built on its first call.
   mutable std::once_flag sense_ranks_built;
   mutable std::vector<std::uint32_t> sense_ranks;

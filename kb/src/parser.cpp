@@ -140,7 +140,8 @@ bool Parser::ParseStatements() {
 bool Parser::ParseStatement(const Token& keyword) {
   constexpr const char* kKeywords =
       "a keyword (role, concept, frame, entry, synonyms, antonyms, "
-      "converses, counts, separator, form, suffix, end)";
+      "converses, counts, separator, form, suffix, sense, glosswords, "
+      "link, end)";
   if (keyword.kind != TokenKind::kName || keyword.quoted) {
     return Expected(keyword, kKeywords);
   }
@@ -158,6 +159,9 @@ bool Parser::ParseStatement(const Token& keyword) {
   if (k == "separator") return ParseSeparator(keyword);
   if (k == "form") return ParseForm();
   if (k == "suffix") return ParseSuffix();
+  if (k == "sense") return ParseSense();
+  if (k == "glosswords") return ParseGlossWords();
+  if (k == "link") return ParseLink();
   return Expected(keyword, kKeywords);
 }
 
@@ -244,30 +248,36 @@ bool Parser::ParseEntry() {
   return ExpectEndOfLine();
 }
 
+bool Parser::FinishEntryRef(const Token& word, EntryRef* ref) {
+  *ref = EntryRef{word.text, 0, word.position};
+  const Token& next = lexer_.Peek();
+  if (next.kind == TokenKind::kPunct && next.punct == '@') {
+    lexer_.Next();
+    const Token number = lexer_.Next();
+    std::uint32_t sense = 0;
+    bool digits = number.kind == TokenKind::kName && !number.quoted &&
+                  !number.text.empty() && number.text.size() <= 6;
+    for (char c : number.text) {
+      if (!digits) break;
+      if (c < '0' || c > '9') digits = false;
+      sense = sense * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (!digits || sense == 0) {
+      return Expected(number, "a sense number from 1 after '@'");
+    }
+    ref->sense = sense;
+  }
+  return true;
+}
+
 bool Parser::ParseRelation(Relation relation, const Token& keyword) {
   RawRelation r{relation, static_cast<std::uint32_t>(refs_.size()), 0,
                 keyword.position};
   while (lexer_.Peek().kind == TokenKind::kName) {
     Token word;
     if (!ExpectName("an entry", &word)) return false;
-    EntryRef ref{word.text, 0, word.position};
-    const Token& next = lexer_.Peek();
-    if (next.kind == TokenKind::kPunct && next.punct == '@') {
-      lexer_.Next();
-      const Token number = lexer_.Next();
-      std::uint32_t sense = 0;
-      bool digits = number.kind == TokenKind::kName && !number.quoted &&
-                    !number.text.empty() && number.text.size() <= 6;
-      for (char c : number.text) {
-        if (!digits) break;
-        if (c < '0' || c > '9') digits = false;
-        sense = sense * 10 + static_cast<std::uint32_t>(c - '0');
-      }
-      if (!digits || sense == 0) {
-        return Expected(number, "a sense number from 1 after '@'");
-      }
-      ref.sense = sense;
-    }
+    EntryRef ref;
+    if (!FinishEntryRef(word, &ref)) return false;
     refs_.push_back(ref);
     ++r.ref_count;
   }

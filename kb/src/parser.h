@@ -115,6 +115,35 @@ struct RawSuffix {
   Position at;  // of the suffix
 };
 
+// `sense REF NAME ["GLOSS" ["EXAMPLE"...]]`: the name, gloss and examples
+// of REF's synonym group (or of REF alone).
+struct RawSense {
+  EntryRef ref;
+  std::string_view name;
+  Position name_at;
+  std::string_view gloss;
+  std::uint32_t first_example = 0;  // into Parser::sense_texts_
+  std::uint32_t example_count = 0;
+};
+
+// `glosswords NAME WORD...`: the content words of a sense's gloss.
+struct RawGlossWords {
+  std::string_view sense;
+  Position sense_at;
+  std::uint32_t first_word = 0;  // into Parser::sense_words_
+  std::uint32_t word_count = 0;
+};
+
+// `link KIND NAME NAME`: a typed link from one sense to another.
+struct RawLink {
+  std::string_view kind;
+  std::string_view from;
+  std::string_view to;
+  Position kind_at;
+  Position from_at;
+  Position to_at;
+};
+
 struct DeclaredCount {
   Section section;
   std::uint64_t count;
@@ -187,6 +216,8 @@ class Parser {
   bool ParseFrame();
   bool ParseEntry();
   bool ParseRelation(Relation relation, const Token& keyword);
+  // The rest of a reference whose word is `word`: an optional '@N'.
+  bool FinishEntryRef(const Token& word, EntryRef* ref);
   bool ParseCounts(const Token& keyword);  // counts_line.cpp
   bool ParseEnd(const Token& keyword);     // end_line.cpp
   // morphology_lines.cpp
@@ -194,6 +225,13 @@ class Parser {
   bool ParseForm();
   bool ParseSuffix();
   bool ResolveMorphology(KnowledgeBase* kb);
+  // sense_lines.cpp
+  bool ParseSense();
+  bool ParseGlossWords();
+  bool ParseLink();
+  bool ResolveSenses(KnowledgeBase* kb);
+  void AbsorbSenses(Parser* piece);
+  void ReleaseSenses();
   bool ExpectEndOfLine();
   bool ExpectPunct(char punct, const char* what);
   bool ExpectName(const char* what, Token* out);
@@ -259,6 +297,12 @@ class Parser {
 
   std::vector<RawForm> forms_;
   std::vector<RawSuffix> suffixes_;
+  std::vector<RawSense> senses_;
+  std::vector<std::string_view> sense_texts_;  // examples
+  std::vector<RawGlossWords> gloss_word_lines_;
+  std::vector<EntryRef> sense_words_;
+  std::vector<RawLink> links_between_senses_;
+
   bool has_separator_ = false;
   std::string_view separator_;
   Position separator_at_;

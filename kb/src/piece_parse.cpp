@@ -208,6 +208,7 @@ bool Parser::Absorb(Parser* piece) {
   for (RawForm& form : piece->forms_) forms_.push_back(std::move(form));
   suffixes_.insert(suffixes_.end(), piece->suffixes_.begin(),
                    piece->suffixes_.end());
+  AbsorbSenses(piece);
   statements_ += piece->statements_;
 
   // What the piece parsed is copied; what its lexer unescaped stays.

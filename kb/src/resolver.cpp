@@ -202,7 +202,9 @@ bool Parser::Resolve(KnowledgeBase* kb) {
   kb->text.shrink_to_fit();
   kb->entries.Assign(std::move(entries));
   kb->entry_record.Assign(std::move(entry_record));
-  if (!BuildRelations(kb) || !ResolveMorphology(kb)) return false;
+  if (!BuildRelations(kb) || !ResolveMorphology(kb) || !ResolveSenses(kb)) {
+    return false;
+  }
   ReleaseParsed();
   pool.MoveInto(&kb->records);
   return true;
@@ -360,6 +362,7 @@ void Parser::ReleaseParsed() {
   name_chunks_.clear();
   name_at_ = nullptr;
   name_room_ = 0;
+  ReleaseSenses();
   pieces_.clear();
 }
 

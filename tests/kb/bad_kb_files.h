@@ -28,7 +28,7 @@ inline const std::vector<BadFile>& BadFiles() {
       {"unknown keyword", "concept a\nconcpet b",
        "t.kb:2:1: found 'concpet', expected a keyword (role, concept, frame, "
        "entry, synonyms, antonyms, converses, counts, separator, form, suffix, "
-       "end)"},
+       "sense, glosswords, link, end)"},
       {"junk after concept", "concept a b",
        "t.kb:1:11: found 'b', expected ':' and a hypernym, or end of line"},
       {"missing hypernym", "concept a :\n",
@@ -179,7 +179,7 @@ inline const std::vector<BadFile>& BadFiles() {
       {"quoted keyword is a name", "\"concept\" a",
        "t.kb:1:1: found name \"concept\", expected a keyword (role, concept, "
        "frame, entry, synonyms, antonyms, converses, counts, separator, form, "
-       "suffix, end)"},
+       "suffix, sense, glosswords, link, end)"},
       {"counts line without an end line",
        "counts entries 1\nconcept a\nentry w n = a\n",
        "t.kb:4:1: end of file without the end line that a file with a counts "

@@ -192,11 +192,13 @@ TEST_F(ImageTest, AnyChangedByteIsRefused) {
 }
 
 TEST_F(ImageTest, OtherVersionsAndByteOrdersAreNamed) {
+  // A knowledge base without senses keeps format 1.
+  EXPECT_EQ(image_[8], 1);
   std::string version = image_;
-  version[8] = 2;  // little-endian version field
+  version[8] = 3;  // little-endian version field
   const Status newer = LoadImageBytes(version);
   EXPECT_FALSE(newer.ok);
-  EXPECT_NE(newer.message.find("format version 2, expected version 1"),
+  EXPECT_NE(newer.message.find("format version 3, expected version 1 or 2"),
             std::string::npos)
       << newer.message;
   std::string swapped = image_;

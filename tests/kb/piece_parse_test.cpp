@@ -85,7 +85,7 @@ std::size_t LineCount(std::string_view text) {
 // (held by a piece's lexer), a tree over three lines whose middle line
 // starts like an entry line, comments, CR LF line ends, a byte-order mark,
 // the counts line, the separator, forms and suffixes, frames and all three
-// relations.
+// relations, senses with their gloss words and links.
 constexpr char kEverything[] =
     "\xEF\xBB\xBF"
     "counts entries 8 synonyms 1 antonyms 1 converses 1\r\n"
@@ -113,6 +113,10 @@ constexpr char kEverything[] =
     "converses buy sell\n"
     "form n dogs = dog\n"
     "suffix v s =\n"
+    "sense hound dog.n.01 \"a \\\"tame\\\" animal\" \"the dog barked\"\n"
+    "sense big big.a.01 large\nsense small small.a.01\n"
+    "glosswords big.a.01 dog Big_Dog\n"
+    "link antonym big.a.01 small.a.01\nlink kind dog.n.01 big.a.01\n"
     "end\n";
 
 TEST(PieceParseTest, SoundFilesReadAsInOnePass) {

@@ -6,6 +6,7 @@
 #include "error_reporter.h"
 #include "exit_codes.h"
 #include "kb_writer.h"
+#include "sense_import.h"
 #include "word_forms.h"
 #include "numbers.h"
 #include "tavrin_output_file.h"
@@ -269,6 +270,7 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   if (status.ok) status = MapDatabase(db, args.mapping, &model, &report);
   if (status.ok) {
     AddWordForms(db, &model);
+    AddSenses(db, &model);
     AddHeader(args, db, report, &model);
     to_standard_output =
         args.output == "-" || NamesStandardOutput(args.output);

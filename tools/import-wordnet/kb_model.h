@@ -65,6 +65,24 @@ struct KbSuffix {
   std::string replacement;
 };
 
+// What a person reads about a synset, and the words of its gloss: written
+// as `sense` and `glosswords` lines, once per synset, naming its first
+// word's entry.
+struct KbSense {
+  std::size_t entry = 0;  // index into KbModel::entries
+  std::string name;       // "dog.n.01"
+  std::string gloss;      // the definition, without the examples
+  std::vector<std::string> examples;
+  std::vector<std::string> gloss_words;  // words of entries
+};
+
+// A typed link between two synsets: `link KIND FROM TO`.
+struct KbLink {
+  std::string kind;  // "hypernym", "derivation", ...
+  std::size_t from = 0;  // index into KbModel::senses
+  std::size_t to = 0;
+};
+
 struct KbModel {
   std::vector<std::string> header_lines;  // written as comments
   std::vector<std::string> roles;
@@ -80,6 +98,9 @@ struct KbModel {
   std::string word_separator;
   std::vector<KbForm> forms;
   std::vector<KbSuffix> suffixes;
+  // Senses and their links (empty: not written).
+  std::vector<KbSense> senses;
+  std::vector<KbLink> links;
 };
 
 }  // namespace tavrin::tools::wordnet

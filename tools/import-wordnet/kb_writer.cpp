@@ -130,6 +130,54 @@ std::string CommentText(std::string_view line) {
   return text;
 }
 
+// Text of a gloss or an example as a quoted name: UTF-8 as for comments,
+// and every control character a space.
+std::string QuotedText(std::string_view text) {
+  std::string clean = CommentText(text);
+  for (char& c : clean) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = ' ';
+  }
+  std::string quoted = "\"";
+  for (char c : clean) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+// The sense, glosswords and link lines.
+void AppendSenses(const KbModel& model, const std::vector<std::string>& refs,
+                  std::string* out) {
+  if (model.senses.empty()) return;
+  *out += "\n# senses: each synset's name, gloss and examples, the content "
+          "words\n# of its gloss, and its links to other synsets\n";
+  for (const KbSense& sense : model.senses) {
+    *out += "sense " + refs[sense.entry] + " " + FormatName(sense.name);
+    if (!sense.gloss.empty()) {
+      *out += " " + QuotedText(sense.gloss);
+      for (const std::string& example : sense.examples) {
+        *out += " " + QuotedText(example);
+      }
+    }
+    *out += '\n';
+  }
+  for (const KbSense& sense : model.senses) {
+    if (sense.gloss_words.empty()) continue;
+    *out += "glosswords " + FormatName(sense.name);
+    for (const std::string& word : sense.gloss_words) {
+      *out += " " + FormatName(word);
+    }
+    *out += '\n';
+  }
+  for (const KbLink& link : model.links) {
+    *out += "link " + FormatName(link.kind) + " " +
+            FormatName(model.senses[link.from].name) + " " +
+            FormatName(model.senses[link.to].name) + "\n";
+  }
+}
+
 bool IsBareNameByte(unsigned char c) {
   if (c <= ' ' || c == 0x7F) return false;
   return std::strchr("(),:=#\"&*@", c) == nullptr;
@@ -272,6 +320,7 @@ std::string KbText(const KbModel& model) {
   }
 
   const std::vector<std::string> refs = EntryReferences(model);
+  AppendSenses(model, refs, &out);
   out += "\n# synonym groups: one a synset\n";
   for (const auto& group : model.synonym_groups) {
     out += "synonyms";

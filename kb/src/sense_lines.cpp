@@ -1,0 +1,305 @@
+// The `sense`, `glosswords` and `link` lines: what a knowledge base says
+// about its senses for readers and for measures of relatedness.
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "knowledge_base.h"
+#include "parser.h"
+
+namespace tavrin::kb {
+
+bool FinishSenses(SenseData* senses, std::size_t entries) {
+  senses->sense_of_entry.clear();
+  senses->by_name.clear();
+  if (senses->empty()) return true;
+  senses->sense_of_entry.assign(entries, kNoSense);
+  for (std::uint32_t s = 0; s < senses->size(); ++s) {
+    for (std::uint32_t k = senses->member_starts[s];
+         k < senses->member_starts[s + 1]; ++k) {
+      const TAVRIN_ULONG e = senses->members[k];
+      if (e >= entries || senses->sense_of_entry[e] != kNoSense) return false;
+      senses->sense_of_entry[e] = s;
+    }
+  }
+  senses->by_name.resize(senses->size());
+  for (std::uint32_t s = 0; s < senses->size(); ++s) senses->by_name[s] = s;
+  std::sort(senses->by_name.begin(), senses->by_name.end(),
+            [senses](std::uint32_t a, std::uint32_t b) {
+              return senses->NameOf(a) < senses->NameOf(b);
+            });
+  for (std::size_t i = 1; i < senses->by_name.size(); ++i) {
+    if (senses->NameOf(senses->by_name[i - 1]) ==
+        senses->NameOf(senses->by_name[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint32_t FindSense(const SenseData& senses, std::string_view name) {
+  const auto it = std::lower_bound(
+      senses.by_name.begin(), senses.by_name.end(), name,
+      [&](std::uint32_t s, std::string_view n) { return senses.NameOf(s) < n; });
+  if (it == senses.by_name.end() || senses.NameOf(*it) != name) return kNoSense;
+  return *it;
+}
+
+namespace parsing {
+
+bool Parser::ParseSense() {
+  Token word, name;
+  RawSense sense;
+  if (!ExpectName("an entry (WORD or WORD@N)", &word) ||
+      !FinishEntryRef(word, &sense.ref) ||
+      !ExpectName("the sense's name after the entry", &name)) {
+    return false;
+  }
+  sense.name = name.text;
+  sense.name_at = name.position;
+  sense.first_example = static_cast<std::uint32_t>(sense_texts_.size());
+  bool first = true;
+  while (lexer_.Peek().kind == TokenKind::kName) {
+    Token text;
+    if (!ExpectName("a gloss or an example", &text)) return false;
+    if (first) {
+      sense.gloss = text.text;
+      first = false;
+    } else {
+      sense_texts_.push_back(text.text);
+      ++sense.example_count;
+    }
+  }
+  senses_.push_back(sense);
+  return ExpectEndOfLine();
+}
+
+bool Parser::ParseGlossWords() {
+  Token name;
+  if (!ExpectName("a sense's name", &name)) return false;
+  RawGlossWords line{name.text, name.position,
+                     static_cast<std::uint32_t>(sense_words_.size()), 0};
+  while (lexer_.Peek().kind == TokenKind::kName) {
+    Token word;
+    if (!ExpectName("a word", &word)) return false;
+    sense_words_.push_back({word.text, 0, word.position});
+    ++line.word_count;
+  }
+  if (line.word_count == 0) {
+    return Expected(lexer_.Peek(), "at least one word of the gloss");
+  }
+  gloss_word_lines_.push_back(line);
+  return ExpectEndOfLine();
+}
+
+bool Parser::ParseLink() {
+  Token kind, from, to;
+  if (!ExpectName("a link kind (such as hypernym)", &kind) ||
+      !ExpectName("the name of the sense the link is from", &from) ||
+      !ExpectName("the name of the sense the link is to", &to)) {
+    return false;
+  }
+  links_between_senses_.push_back({kind.text, from.text, to.text,
+                                   kind.position, from.position, to.position});
+  return ExpectEndOfLine();
+}
+
+void Parser::AbsorbSenses(Parser* piece) {
+  const auto example_base = static_cast<std::uint32_t>(sense_texts_.size());
+  for (RawSense sense : piece->senses_) {
+    sense.first_example += example_base;
+    senses_.push_back(sense);
+  }
+  sense_texts_.insert(sense_texts_.end(), piece->sense_texts_.begin(),
+                      piece->sense_texts_.end());
+  const auto word_base = static_cast<std::uint32_t>(sense_words_.size());
+  for (RawGlossWords line : piece->gloss_word_lines_) {
+    line.first_word += word_base;
+    gloss_word_lines_.push_back(line);
+  }
+  sense_words_.insert(sense_words_.end(), piece->sense_words_.begin(),
+                      piece->sense_words_.end());
+  links_between_senses_.insert(links_between_senses_.end(),
+                               piece->links_between_senses_.begin(),
+                               piece->links_between_senses_.end());
+}
+
+void Parser::ReleaseSenses() {
+  std::vector<RawSense>().swap(senses_);
+  std::vector<std::string_view>().swap(sense_texts_);
+  std::vector<RawGlossWords>().swap(gloss_word_lines_);
+  std::vector<EntryRef>().swap(sense_words_);
+  std::vector<RawLink>().swap(links_between_senses_);
+}
+
+bool Parser::ResolveSenses(KnowledgeBase* kb) {
+  if (senses_.empty()) {
+    if (!gloss_word_lines_.empty()) {
+      return Fail(gloss_word_lines_[0].sense_at,
+                  "unknown sense '" + std::string(gloss_word_lines_[0].sense) +
+                      "', expected a name given by a 'sense' line");
+    }
+    if (!links_between_senses_.empty()) {
+      return Fail(links_between_senses_[0].from_at,
+                  "unknown sense '" +
+                      std::string(links_between_senses_[0].from) +
+                      "', expected a name given by a 'sense' line");
+    }
+    return true;
+  }
+  SenseData& out = kb->senses;
+  const std::size_t entries = kb->entries.size();
+  std::vector<std::uint32_t> group_of(entries, kNoSense);
+  const SynonymGroupList groups = kb->SynonymGroups();
+  for (std::uint32_t g = 0; g < groups.size(); ++g) {
+    for (TAVRIN_ULONG e : groups[g]) group_of[e] = g;
+  }
+  std::vector<std::uint32_t> line_of_entry(entries, 0);
+  std::unordered_map<std::string_view, std::uint32_t> by_name;
+  by_name.reserve(senses_.size());
+  auto keep = [&out](std::string_view text) {
+    const SenseSpan span{static_cast<std::uint32_t>(out.text.size()),
+                         static_cast<std::uint32_t>(text.size())};
+    out.text.append(text);
+    return span;
+  };
+  std::size_t bytes = 0;
+  for (const RawSense& sense : senses_) {
+    bytes += sense.name.size() + sense.gloss.size();
+  }
+  for (std::string_view example : sense_texts_) bytes += example.size();
+  if (bytes >= 0xFFFFFFFFu) {
+    return Fail(senses_[0].name_at,
+                "senses of more than 4 GiB of text, expected less");
+  }
+  out.text.reserve(bytes);
+  out.names.reserve(senses_.size());
+  out.glosses.reserve(senses_.size());
+  for (const RawSense& sense : senses_) {
+    TAVRIN_ULONG entry;
+    if (!ResolveRef(*kb, sense.ref, &entry)) return false;
+    const auto number = static_cast<std::uint32_t>(out.names.size());
+    const auto [named, fresh] = by_name.emplace(sense.name, number);
+    if (!fresh) {
+      return Fail(sense.name_at,
+                  "duplicate sense name '" + std::string(sense.name) +
+                      "' (line " +
+                      std::to_string(senses_[named->second].name_at.line) +
+                      "), expected each name once");
+    }
+    std::vector<TAVRIN_ULONG> members{entry};
+    if (group_of[entry] != kNoSense) {
+      for (TAVRIN_ULONG e : groups[group_of[entry]]) {
+        if (e != entry) members.push_back(e);
+      }
+    }
+    for (TAVRIN_ULONG e : members) {
+      if (line_of_entry[e] != 0) {
+        return Fail(sense.ref.at,
+                    "entry '" + EntryName(*kb, e) +
+                        "' already has the sense of line " +
+                        std::to_string(line_of_entry[e]) +
+                        ", expected one sense line per synonym group");
+      }
+      line_of_entry[e] = sense.name_at.line;
+    }
+    out.names.push_back(keep(sense.name));
+    out.glosses.push_back(keep(sense.gloss));
+    for (std::uint32_t k = 0; k < sense.example_count; ++k) {
+      out.examples.push_back(keep(sense_texts_[sense.first_example + k]));
+    }
+    out.example_starts.push_back(
+        static_cast<std::uint32_t>(out.examples.size()));
+    out.members.insert(out.members.end(), members.begin(), members.end());
+    out.member_starts.push_back(static_cast<std::uint32_t>(out.members.size()));
+  }
+  auto sense_named = [&](std::string_view name, const Position& at,
+                         std::uint32_t* sense) {
+    const auto it = by_name.find(name);
+    if (it == by_name.end()) {
+      return Fail(at, "unknown sense '" + std::string(name) +
+                          "', expected a name given by a 'sense' line");
+    }
+    *sense = it->second;
+    return true;
+  };
+
+  std::vector<std::vector<std::uint32_t>> words(out.size());
+  std::vector<std::uint32_t> words_line(out.size(), 0);
+  for (const RawGlossWords& line : gloss_word_lines_) {
+    std::uint32_t sense;
+    if (!sense_named(line.sense, line.sense_at, &sense)) return false;
+    if (words_line[sense] != 0) {
+      return Fail(line.sense_at,
+                  "second glosswords line for '" + std::string(line.sense) +
+                      "' (line " + std::to_string(words_line[sense]) +
+                      "), expected one per sense");
+    }
+    words_line[sense] = line.sense_at.line;
+    for (std::uint32_t k = 0; k < line.word_count; ++k) {
+      const EntryRef& word = sense_words_[line.first_word + k];
+      const EntryList found = kb->word_index.Find(word.word);
+      if (found.empty()) {
+        return Fail(word.at, "unknown word '" + std::string(word.word) +
+                                 "', expected a word declared by an 'entry' "
+                                 "line");
+      }
+      words[sense].push_back(kb->entries[found[0]].word.offset);
+    }
+    std::sort(words[sense].begin(), words[sense].end());
+    words[sense].erase(std::unique(words[sense].begin(), words[sense].end()),
+                       words[sense].end());
+  }
+  for (const auto& list : words) {
+    out.gloss_words.insert(out.gloss_words.end(), list.begin(), list.end());
+    out.word_starts.push_back(static_cast<std::uint32_t>(out.gloss_words.size()));
+  }
+
+  std::vector<std::vector<SenseLink>> links(out.size());
+  std::unordered_map<std::string_view, std::uint16_t> kinds;
+  for (const RawLink& link : links_between_senses_) {
+    std::uint32_t from, to;
+    if (!sense_named(link.from, link.from_at, &from) ||
+        !sense_named(link.to, link.to_at, &to)) {
+      return false;
+    }
+    if (from == to) {
+      return Fail(link.to_at, "sense '" + std::string(link.to) +
+                                  "' linked to itself, expected another sense");
+    }
+    auto kind = kinds.find(link.kind);
+    if (kind == kinds.end()) {
+      if (out.link_kinds.size() >= kNoLinkKind) {
+        return Fail(link.kind_at, "too many link kinds, expected at most 65535");
+      }
+      kind = kinds.emplace(link.kind,
+                           static_cast<std::uint16_t>(out.link_kinds.size()))
+                 .first;
+      out.link_kinds.emplace_back(link.kind);
+    }
+    links[from].push_back({to, kind->second, 0, 0});
+    links[to].push_back({from, kind->second, 1, 0});
+  }
+  for (auto& list : links) {
+    std::sort(list.begin(), list.end(),
+              [](const SenseLink& a, const SenseLink& b) {
+                return std::tie(a.target, a.kind, a.reverse) <
+                       std::tie(b.target, b.kind, b.reverse);
+              });
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const SenseLink& a, const SenseLink& b) {
+                             return a.target == b.target && a.kind == b.kind &&
+                                    a.reverse == b.reverse;
+                           }),
+               list.end());
+    out.links.insert(out.links.end(), list.begin(), list.end());
+    out.link_starts.push_back(static_cast<std::uint32_t>(out.links.size()));
+  }
+  FinishSenses(&out, entries);
+  return true;
+}
+
+}  // namespace parsing
+}  // namespace tavrin::kb

@@ -1,0 +1,131 @@
+// The senses an import keeps: names in WordNet's sense order, glosses split
+// from their examples, gloss words and links, as the loader reads them back.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import_command.h"
+#include "scratch_dir.h"
+#include "sense_import.h"
+#include "tavrin_kb.h"
+#include "tavrin_kb_senses.h"
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+TEST(SenseImportTest, GlossesSplitIntoDefinitionAndExamples) {
+  struct Case {
+    const char* gloss;
+    const char* definition;
+    std::vector<std::string> examples;
+  } cases[] = {
+      {"a made thing  ", "a made thing", {}},
+      {"move fast; \"he zorped off\"; \"zorp!\"", "move fast",
+       {"he zorped off", "zorp!"}},
+      {"\"only an example\"", "", {"only an example"}},
+      {"cut short; \"an example without its end", "cut short",
+       {"an example without its end"}},
+      {"empty quotes; \"\"", "empty quotes", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gloss);
+    const SplitGloss split = SplitGlossText(c.gloss);
+    EXPECT_EQ(split.definition, c.definition);
+    EXPECT_EQ(split.examples, c.examples);
+  }
+}
+
+std::string KindOf(const kb::SenseLink& link) {
+  return std::string(kb::LinkKindName(link.kind)) + (link.reverse ? "<" : ">") +
+         std::string(kb::SenseName(link.target));
+}
+
+std::vector<std::string> LinksOf(const char* name) {
+  std::vector<std::string> links;
+  for (const kb::SenseLink& link : kb::SenseLinks(kb::SenseNamed(name))) {
+    links.push_back(KindOf(link));
+  }
+  return links;
+}
+
+TEST(SenseImportTest, ImportedSensesLoadBack) {
+  const ::tavrin::testing::ScratchDir scratch;
+  const std::string out = (scratch.path() / "out.kb").string();
+  std::ostringstream out_text, err_text;
+  ASSERT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out}, out_text,
+                             err_text),
+            0)
+      << err_text.str();
+  const kb::Status loaded = kb::LoadFile(out);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+
+  // One sense per synset, on every entry of it.
+  for (TAVRIN_ULONG e = 0; e < kb::GetCounts().entries; ++e) {
+    EXPECT_NE(kb::SenseOf(e), kb::kNoSense) << kb::WordOf(e);
+  }
+  EXPECT_EQ(kb::SenseCount(), 13u + 3u + 4u + 1u);  // nouns, verbs, adj, adv
+  // Named by the first word and its place in the word's index line: "glim"
+  // is stuff's first sense and glimmet's second, so glimmet's synset is
+  // named by glimmet.
+  struct Named {
+    const char* name;
+    const char* word;  // an entry of it
+    const char* gloss;
+  } named[] = {
+      {"stuff.n.01", "stuff", "matter of any kind"},
+      {"glimmet.n.01", "glimmet", "a small glowing critter"},
+      {"zorping.n.01", "zorp", "the act of zorping"},
+      {"glimmet_prime.n.01", "glimmet_prime", "the first critter of its kind"},
+      {"zorp.v.01", "zorp", "fiddle with a whirr"},
+      {"roasty.s.01", "roasty", "very warm indeed"},  // a satellite
+      {"toastily.r.01", "toastily", "in a toasty way"},
+  };
+  for (const Named& n : named) {
+    SCOPED_TRACE(n.name);
+    const std::uint32_t sense = kb::SenseNamed(n.name);
+    ASSERT_NE(sense, kb::kNoSense);
+    EXPECT_EQ(kb::SenseGloss(sense), n.gloss);
+    bool found = false;
+    for (TAVRIN_ULONG e : kb::SenseMembers(sense)) {
+      found = found || kb::WordOf(e) == n.word;
+    }
+    EXPECT_TRUE(found);
+  }
+  const kb::EntryList glim = kb::EntriesOf("glim");
+  ASSERT_EQ(glim.size, 2u);
+  EXPECT_EQ(kb::SenseName(kb::SenseOf(glim[0])), "stuff.n.01");
+  EXPECT_EQ(kb::SenseName(kb::SenseOf(glim[1])), "glimmet.n.01");
+
+  // Links from both ends, by target; a derivation recorded on both sides
+  // is written once, from the side read first (nouns).
+  EXPECT_EQ(LinksOf("zorp.v.01"),
+            (std::vector<std::string>{"derivation<zorping.n.01",
+                                      "hypernym>fiddle.v.01",
+                                      "entailment>blink_about.v.01",
+                                      "cause>blink_about.v.01"}));
+  const std::vector<std::string> glimmet = LinksOf("glimmet.n.01");
+  for (const char* link : {"hypernym>critter.n.01", "holonym>critter.n.01",
+                           "antonym>flurb.n.01"}) {
+    EXPECT_NE(std::find(glimmet.begin(), glimmet.end(), link), glimmet.end())
+        << link;
+  }
+  // The database gives this pertainym from both sides; each is a link.
+  EXPECT_EQ(LinksOf("flurbish.a.01"),
+            (std::vector<std::string>{"pertainym>flurb.n.01",
+                                      "pertainym<flurb.n.01"}));
+  const std::vector<std::string> critter = LinksOf("critter.n.01");
+  EXPECT_NE(std::find(critter.begin(), critter.end(), "hypernym<glimmet.n.01"),
+            critter.end());
+  // The content words of a gloss, as words of entries.
+  std::vector<std::string> words;
+  for (std::uint32_t id : kb::SenseGlossWords(kb::SenseNamed("goo.n.01"))) {
+    words.emplace_back(kb::WordOfId(id));
+  }
+  EXPECT_NE(std::find(words.begin(), words.end(), "gadget"), words.end());
+  EXPECT_NE(std::find(words.begin(), words.end(), "stuff"), words.end());
+}
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet
