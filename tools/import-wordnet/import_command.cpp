@@ -9,6 +9,7 @@
 #include "sense_import.h"
 #include "word_forms.h"
 #include "numbers.h"
+#include "same_file.h"
 #include "tavrin_output_file.h"
 #include "wordnet_database.h"
 #include "wordnet_mapping.h"
@@ -261,6 +262,15 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
     out << kUsage;
     return FinishOutput(out, reporter);
   }
+
+  // The output replaces its file only at the end, but a database file it
+  // named would be gone.
+  std::vector<NamedFile> inputs;
+  for (const std::string& file : DatabaseFiles(args.dir)) {
+    inputs.push_back({"the database file", file});
+  }
+  const std::string clash = OutputIsAnInput({"-o", args.output}, inputs);
+  if (!clash.empty()) return reporter.UsageError(clash);
 
   Database db;
   bool to_standard_output = false;

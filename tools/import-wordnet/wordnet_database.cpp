@@ -648,9 +648,30 @@ Status ParseExceptionFile(std::string_view text, std::string_view file_name,
       });
 }
 
-Status ReadDatabase(const std::string& dir, Database* db) {
+namespace {
+
+std::string DirectoryPrefix(const std::string& dir) {
   std::string base = dir;
   if (!base.empty() && base.back() != '/') base += '/';
+  return base;
+}
+
+}  // namespace
+
+std::vector<std::string> DatabaseFiles(const std::string& dir) {
+  const std::string base = DirectoryPrefix(dir);
+  std::vector<std::string> files;
+  for (std::size_t p = 0; p < kPosCount; ++p) {
+    const std::string suffix(PosFileSuffix(static_cast<Pos>(p)));
+    files.push_back(base + "data." + suffix);
+    files.push_back(base + "index." + suffix);
+    files.push_back(base + suffix + ".exc");
+  }
+  return files;
+}
+
+Status ReadDatabase(const std::string& dir, Database* db) {
+  const std::string base = DirectoryPrefix(dir);
   for (std::size_t p = 0; p < kPosCount; ++p) {
     const Pos pos = static_cast<Pos>(p);
     const std::string suffix(PosFileSuffix(pos));

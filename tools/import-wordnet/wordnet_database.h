@@ -110,6 +110,10 @@ Status ParseExceptionFile(std::string_view text, std::string_view file_name,
 // index line.
 Status ReadDatabase(const std::string& dir, Database* db);
 
+// The files of `dir` that ReadDatabase reads (the exception lists whether
+// they exist or not).
+std::vector<std::string> DatabaseFiles(const std::string& dir);
+
 // Checks the agreement described above on already parsed files.
 Status CrossCheck(const Database& db);
 

@@ -14,6 +14,12 @@ namespace tavrin::tools::ws {
 int RunPairs(const Context& context) {
   const std::vector<std::string>& operands = context.options.operands;
   const std::string path = operands.empty() ? "-" : operands[0];
+  // `pairs p.tsv >> p.tsv` would read its own lines for ever.
+  int refused = 0;
+  if (!OutputIsNoInput(context, {"the output", "-"},
+                       {{"the pair file", path}}, &refused)) {
+    return refused;
+  }
   std::unique_ptr<std::istream> file;
   std::istream* in = nullptr;
   Status opened = OpenInput(context, path, &file, &in);

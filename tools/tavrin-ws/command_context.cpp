@@ -1,5 +1,6 @@
 #include "command_context.h"
 
+#include "usage.h"
 #include "word_lookup.h"
 
 namespace tavrin::tools::ws {
@@ -18,6 +19,16 @@ void Warn(const Context& context, std::string_view message) {
 
 int Finish(const Context& context) {
   return FinishOutput(context.out, Reporter(context));
+}
+
+bool OutputIsNoInput(const Context& context, const NamedFile& output,
+                     std::vector<NamedFile> inputs, int* exit_status) {
+  inputs.push_back({"the knowledge base", context.kb_path});
+  const std::string clash = OutputIsAnInput(output, inputs);
+  if (clash.empty()) return true;
+  *exit_status = Reporter(context).UsageError(
+      clash, UsageLine(context.options.command));
+  return false;
 }
 
 bool SensesOfOperands(const Context& context,

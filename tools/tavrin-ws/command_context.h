@@ -12,6 +12,7 @@
 #include "Tavrin_Def.h"
 #include "error_reporter.h"
 #include "options.h"
+#include "same_file.h"
 #include "sense_choice.h"
 
 namespace tavrin::tools::ws {
@@ -37,6 +38,12 @@ void Warn(const Context& context, std::string_view message);
 // Flushes standard output; kExitOk, or a failure when it could not be
 // written (a full disk, a closed pipe).
 int Finish(const Context& context);
+
+// Whether `output` is none of the command's `inputs` and not the knowledge
+// base; when it is one, a usage error names both and sets `exit_status`
+// (same_file.h).
+bool OutputIsNoInput(const Context& context, const NamedFile& output,
+                     std::vector<NamedFile> inputs, int* exit_status);
 
 // The senses of the two words a pair command names. When one is unknown it
 // fails with a message naming the word and the knowledge base and sets

@@ -271,6 +271,76 @@ TEST(CliMainTest, NamesOfStandardOutputAreStandardOutput) {
   }
 }
 
+// An output that is one of the command's inputs, by any name, is refused
+// with a usage error before anything is written: `eval ds.tsv --out ds.tsv`
+// replaced a dataset with extra columns by four, `compile --kb x.kb x.kb`
+// the text by an image, and `pairs p.tsv >> p.tsv` read its own output.
+TEST(CliMainTest, AnOutputThatIsAnInputIsRefused) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::string dataset_text = "car\tbus\t3\tnote\textra\n";
+  const std::string pairs_text = "car\tbus\n";
+  const std::string ds = dir.Write("ds.tsv", dataset_text);
+  const std::string pairs = dir.Write("p.tsv", pairs_text);
+  fs::create_symlink(ds, dir.path() / "ds-link");
+  fs::create_hard_link(ds, dir.path() / "ds-hard");
+  const std::string db = (dir.path() / "db").string();
+  fs::copy(TAVRIN_WORDNET_FIXTURE, db);
+  const std::string noun = db + "/data.noun";
+  const std::string noun_text = ReadFile(noun);
+  const std::string ds_link = (dir.path() / "ds-link").string();
+  const std::string ds_hard = (dir.path() / "ds-hard").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;  // the input, which must stay as it was
+    std::string text;
+    bool program_is_importer = false;
+    bool stdout_appends_to_file = false;
+  };
+  const std::vector<Case> cases = {
+      {"eval --out the dataset", {"--kb", kb, "eval", ds, "--out", ds}, ds,
+       dataset_text},
+      {"eval --out a link to it", {"--kb", kb, "eval", ds, "--out", ds_link},
+       ds, dataset_text},
+      {"eval --out another name of it",
+       {"--kb", kb, "eval", ds, "--out", ds_hard}, ds, dataset_text},
+      {"eval --out the knowledge base", {"--kb", kb, "eval", ds, "--out", kb},
+       kb, kTestKb},
+      {"eval appending to the dataset", {"--kb", kb, "eval", ds_link}, ds,
+       dataset_text, false, true},
+      {"compile onto its knowledge base", {"--kb", kb, "compile", kb}, kb,
+       kTestKb},
+      {"pairs appending to its input", {"--kb", kb, "pairs", pairs}, pairs,
+       pairs_text, false, true},
+      {"importer -o a database file", {db, "-o", noun}, noun, noun_text, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunSpec spec(c.args);
+    if (c.program_is_importer) spec.program = TAVRIN_IMPORT_EXE;
+    if (c.stdout_appends_to_file) {
+      spec.stdout_path = c.file;
+      spec.stdout_append = true;
+    }
+    const RunResult r = RunTavrinWsProcess(spec);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, HasSubstr("is the same file as"));
+    EXPECT_THAT(r.err, HasSubstr(": error: "));
+    EXPECT_EQ(ReadFile(c.file), c.text);
+  }
+  // Named apart, the same commands run.
+  EXPECT_EQ(RunTavrinWsProcess({"--kb", kb, "eval", ds, "--out",
+                                (dir.path() / "scores.tsv").string()})
+                .status,
+            0);
+  EXPECT_EQ(RunTavrinWsProcess(
+                {"--kb", kb, "compile", (dir.path() / "t.tkb").string()})
+                .status,
+            0);
+}
+
 TEST(CliMainTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
   ScratchDir dir;
   const std::string kb_ = dir.Write("test.kb", kTestKb);
