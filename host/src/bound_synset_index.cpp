@@ -9,6 +9,8 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #if !defined(_WIN32)
@@ -86,18 +88,49 @@ struct Record {
   std::string index;
 };
 
+// Only the record as WriteAt writes it: the heading, then "entries N",
+// "content HEX" and "index HEX", one a line, the number in decimal without
+// leading zeros and each checksum as 16 lowercase hexadecimal digits. A
+// record that differs in any byte (another spelling of a number, a line
+// more, a line end of another system) is no record of this index, and the
+// index is built again.
 bool ReadRecord(const std::string& path, Record* record) {
   std::ifstream in(path, std::ios::binary);
-  std::string heading, key;
-  if (!std::getline(in, heading) || heading != kRecordHeading) return false;
-  bool entries = false, content = false, index = false;
-  while (in >> key) {
-    if (key == "entries") entries = static_cast<bool>(in >> record->entries);
-    else if (key == "content") content = static_cast<bool>(in >> record->content);
-    else if (key == "index") index = static_cast<bool>(in >> record->index);
-    else return false;
+  constexpr std::size_t kMaxRecord = 256;
+  char buffer[kMaxRecord + 1];
+  in.read(buffer, sizeof buffer);
+  if (in.bad()) return false;
+  std::string_view rest(buffer, static_cast<std::size_t>(in.gcount()));
+  if (rest.size() > kMaxRecord) return false;
+  const auto line = [&](std::string_view key, std::string_view* value) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos || rest.substr(0, key.size()) != key) {
+      return false;
+    }
+    *value = rest.substr(key.size(), end - key.size());
+    rest.remove_prefix(end + 1);
+    return true;
+  };
+  const auto hex = [](std::string_view text) {
+    return text.size() == 16 &&
+           text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  };
+  std::string_view heading, entries, content, index;
+  if (!line(kRecordHeading, &heading) || !heading.empty() ||
+      !line("entries ", &entries) || !line("content ", &content) ||
+      !line("index ", &index) || !rest.empty() || !hex(content) ||
+      !hex(index) || entries.empty() || entries.size() > 19 ||
+      entries.find_first_not_of("0123456789") != std::string_view::npos ||
+      (entries.size() > 1 && entries[0] == '0')) {
+    return false;
   }
-  return entries && content && index;
+  record->entries = 0;
+  for (char c : entries) {
+    record->entries = record->entries * 10 + static_cast<unsigned>(c - '0');
+  }
+  record->content = std::string(content);
+  record->index = std::string(index);
+  return true;
 }
 
 // Writes the index of the loaded knowledge base and its record at `index`.

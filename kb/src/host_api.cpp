@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "damaged_image.h"
 #include "file_map.h"
 #include "image.h"
 #include "knowledge_base.h"
@@ -61,13 +62,21 @@ Status LoadFile(const std::string& path, const LoadOptions& options) {
   } catch (const std::bad_alloc&) {
     return Status::Error(path + ": out of memory while reading the file");
   }
+  // The first bytes, in case the text turns out to be an image whose magic
+  // was damaged; the parser takes the text over.
+  const std::string start = text.substr(0, 16);
   std::unique_ptr<KnowledgeBase> kb;
   try {
     kb = ParseKnowledgeBase(std::move(text), path, &error);
   } catch (const std::bad_alloc&) {
     return Status::Error(path + ": out of memory while loading");
   }
-  if (kb == nullptr) return Status::Error(error);
+  if (kb == nullptr) {
+    if (LooksLikeDamagedImage(start)) {
+      return Status::Error(DamagedImageMessage(path));
+    }
+    return Status::Error(error);
+  }
   return InstallChecked(std::move(kb), path, options);
 }
 

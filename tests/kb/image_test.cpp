@@ -210,6 +210,30 @@ TEST_F(ImageTest, OtherVersionsAndByteOrdersAreNamed) {
       << foreign.message;
 }
 
+// An image whose magic was damaged is named as the damaged image it is, not
+// read as text and refused for a byte that is not UTF-8; a text that fails
+// keeps its own message.
+TEST_F(ImageTest, DamagedMagicIsNamedAsADamagedImage) {
+  std::vector<std::string> damaged;
+  for (std::size_t at = 0; at < 8; ++at) {
+    damaged.push_back(image_);
+    damaged.back()[at] = static_cast<char>(damaged.back()[at] ^ 0x80);
+  }
+  damaged.push_back("XXXXXXXX" + image_.substr(8));
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(bytes.substr(0, 8));
+    const Status status = LoadImageBytes(bytes);
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find("other.tkb: a damaged knowledge-base image"),
+              std::string::npos)
+        << status.message;
+  }
+  const Status text = LoadImageBytes("concept thing extra words\n");
+  EXPECT_NE(text.message.find("other.tkb:1:15: found 'extra'"),
+            std::string::npos)
+      << text.message;
+}
+
 TEST_F(ImageTest, WritingNeedsALoadedKnowledgeBase) {
   Unload();
   const Status status = WriteImage(Path("none.tkb"));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "candidate_list.h"
 #include "commands.h"
 #include "neighbours.h"
 #include "progress_line.h"
@@ -15,11 +16,9 @@
 namespace tavrin::tools::ws {
 namespace {
 
-// The senses of every word of a candidate list, one word a line (blank
-// lines skipped); `unknown` counts the words not found.
+// The candidate list of --candidates FILE, or standard input for "-".
 Status ReadCandidates(const Context& context, const std::string& path,
-                      std::vector<TAVRIN_ULONG>* entries,
-                      std::size_t* words, std::size_t* unknown) {
+                      host::CandidateList* list) {
   std::ifstream file;
   std::istream* in = &context.in;
   if (path != "-") {
@@ -27,17 +26,7 @@ Status ReadCandidates(const Context& context, const std::string& path,
     if (!opened.ok) return opened;
     in = &file;
   }
-  std::string line;
-  while (std::getline(*in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    ++*words;
-    const host::TypedSenses found =
-        host::FindTypedSenses(line, RunPos(context));
-    if (found.senses.empty()) ++*unknown;
-    entries->insert(entries->end(), found.senses.begin(), found.senses.end());
-  }
-  if (in->bad()) return Status::Error(path + ": read error");
-  return Status::Ok();
+  return host::ReadCandidateList(*in, path, RunPos(context), list);
 }
 
 }  // namespace
@@ -64,20 +53,19 @@ int RunNeighbors(const Context& context) {
     }
   }
   if (options.pos) query.pos = host::FilePartOfSpeech(*options.pos);
-  std::vector<TAVRIN_ULONG> candidates;
+  host::CandidateList candidates;
   if (options.candidates) {
-    std::size_t words = 0, unknown = 0;
-    Status read = ReadCandidates(context, *options.candidates, &candidates,
-                                 &words, &unknown);
+    Status read = ReadCandidates(context, *options.candidates, &candidates);
     if (!read.ok) return Fail(context, read.message);
-    if (unknown > 0) {
-      Warn(context, std::to_string(unknown) + " of " + std::to_string(words) +
+    if (candidates.unknown > 0) {
+      Warn(context, std::to_string(candidates.unknown) + " of " +
+                        std::to_string(candidates.words) +
                         " candidate words are unknown and left out");
     }
-    query.candidates = &candidates;
+    query.candidates = &candidates.entries;
   }
   const std::size_t scored =
-      options.candidates ? candidates.size() : host::EntryCount();
+      options.candidates ? candidates.entries.size() : host::EntryCount();
   const std::vector<host::Neighbour> nearest =
       host::NearestEntries(senses, options.tuning, query,
                            ProgressLine(context, scored, "entries"));
