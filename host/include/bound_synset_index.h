@@ -38,6 +38,11 @@ struct SynsetIndexPlaces {
 SynsetIndexPlaces SynsetIndexPlacesFor(const std::string& kb_path,
                                        const std::string& cache_dir = "");
 
+// Whether `kb_path` lies in a source tree: a directory above it holds
+// ".git". An index is never written there (it would show up as an untracked
+// file of the checkout); the cache takes it instead.
+bool InSourceTree(const std::string& kb_path);
+
 // The checksum of what the index of the loaded knowledge base holds: its
 // entry count, synonym groups, antonym and converse pairs.
 std::uint64_t SynsetContentChecksum();
@@ -51,7 +56,8 @@ struct SynsetIndexCheck {
 SynsetIndexCheck CheckSynsetIndex(const std::string& index_path);
 
 // Writes the index and its record for the loaded knowledge base: beside it
-// when that directory takes the files, else into the cache. `*written` is
+// when that directory takes the files and is not in a source tree, else into
+// the cache. `*written` is
 // the index's path. Warnings of the index builder go to `warnings`.
 Status WriteBoundSynsetIndex(const std::string& kb_path,
                              const std::string& cache_dir,

@@ -293,11 +293,25 @@ SynsetIndexCheck CheckSynsetIndex(const std::string& index_path) {
   return check;
 }
 
+bool InSourceTree(const std::string& kb_path) {
+  std::error_code error;
+  fs::path dir = fs::absolute(kb_path, error).lexically_normal().parent_path();
+  if (error) return false;
+  while (true) {
+    if (fs::exists(dir / ".git", error)) return true;
+    if (!dir.has_relative_path()) return false;
+    dir = dir.parent_path();
+  }
+}
+
 Status WriteBoundSynsetIndex(const std::string& kb_path,
                              const std::string& cache_dir, std::string* written,
                              std::vector<std::string>* warnings) {
   const SynsetIndexPlaces places = SynsetIndexPlacesFor(kb_path, cache_dir);
-  Status beside = WriteAt(places.beside, warnings);
+  const bool source_tree = InSourceTree(kb_path);
+  Status beside =
+      source_tree ? Status::Error("'" + kb_path + "' is in a source tree")
+                  : WriteAt(places.beside, warnings);
   if (beside.ok) {
     *written = places.beside;
     return beside;
@@ -305,8 +319,9 @@ Status WriteBoundSynsetIndex(const std::string& kb_path,
   if (places.cache.empty()) return beside;
   std::error_code error;
   fs::create_directories(fs::path(places.cache).parent_path(), error);
-  // The builder's warnings were given once already.
-  Status cached = WriteAt(places.cache, nullptr);
+  // The builder's warnings were given once already, unless the source tree
+  // kept it from writing beside the file.
+  Status cached = WriteAt(places.cache, source_tree ? warnings : nullptr);
   if (cached.ok) {
     *written = places.cache;
     return cached;

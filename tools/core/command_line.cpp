@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "did_you_mean.h"
+
 namespace tavrin::tools {
 namespace {
 
@@ -49,7 +51,15 @@ Status SplitCommandLine(const std::vector<std::string>& args,
       attached = arg.substr(2);
     }
     const OptionSpec* spec = FindOption(name, specs, spec_count);
-    if (spec == nullptr) return Status::Error("unknown option " + Quote(arg));
+    if (spec == nullptr) {
+      std::vector<std::string_view> known;
+      for (std::size_t s = 0; s < spec_count; ++s) {
+        known.push_back(specs[s].long_name);
+      }
+      // A long option is matched on its name alone, without a value.
+      return Status::Error("unknown option " + Quote(arg) +
+                           (arg[1] == '-' ? DidYouMean(name, known) : ""));
+    }
     GivenOption option{spec, name, ""};
     if (spec->takes_value) {
       if (attached) {

@@ -3,8 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "command_line.h"
+#include "did_you_mean.h"
 #include "numbers.h"
 #include "tuning_value.h"
 
@@ -36,6 +41,13 @@ const CommandInfo* FindCommand(std::string_view name) {
     if (info.name == name) return &info;
   }
   return nullptr;
+}
+
+// "; did you mean 'sim'?" for a mistyped command name.
+std::string CommandSuggestion(std::string_view typed) {
+  std::vector<std::string_view> names;
+  for (const CommandInfo& info : kCommands) names.push_back(info.name);
+  return DidYouMean(typed, names);
 }
 
 const CommandInfo& InfoOf(Command command) {
@@ -106,6 +118,14 @@ constexpr OptionSpec kOptions[] = {
 
 bool UsedBy(const OptionSpec& spec, Command command) {
   return spec.scope == kEveryCommand || (spec.scope & Bit(command));
+}
+
+// 1, 0.875: a bound for a message, as short as it reads.
+std::string Shortest(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << value;
+  return text.str();
 }
 
 std::string ParseTuning(const GivenOption& given, float* target) {
@@ -258,7 +278,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   if (!operands.empty()) {
     const CommandInfo* info = FindCommand(operands.front());
     if (info == nullptr) {
-      result.error = "unknown command " + Quote(operands.front());
+      result.error = "unknown command " + Quote(operands.front()) +
+                     CommandSuggestion(operands.front());
       return result;
     }
     options.command = info->command;
@@ -282,7 +303,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     } else if (!options.operands.empty()) {
       const CommandInfo* topic = FindCommand(options.operands.front());
       if (topic == nullptr) {
-        result.error = "help: unknown command " + Quote(options.operands[0]);
+        result.error = "help: unknown command " + Quote(options.operands[0]) +
+                       CommandSuggestion(options.operands[0]);
       } else {
         options.help_topic = topic->command;
       }
@@ -299,7 +321,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
   }
 
   const std::string_view command_name = CommandName(options.command);
+  std::string min_score_text;
   for (const GivenOption& option : given) {
+    if (option.spec->id == Id::kMinScore) min_score_text = option.value;
     if (!UsedBy(*option.spec, options.command)) {
       result.error = "option " + option.name + " is not used by '" +
                      std::string(command_name) + "'";
@@ -307,6 +331,22 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     }
     result.error = Apply(option, &options);
     if (!result.ok()) return result;
+  }
+
+  // Every score lies from 0 to what an entry scores against itself, the
+  // bonus and the three weights together; a bound outside that could only
+  // ever keep every neighbour or none.
+  if (options.min_score) {
+    const Tuning& t = options.tuning;
+    const double highest = static_cast<double>(t.bonus) + t.w_class +
+                           t.w_frame + t.w_def;
+    if (*options.min_score < 0 || *options.min_score > highest) {
+      result.error = "invalid value " + Quote(min_score_text) +
+                     " for --min-score: expected a number from 0 to " +
+                     Shortest(highest) +
+                     " (the highest score under this tuning)";
+      return result;
+    }
   }
 
   const CommandInfo& info = InfoOf(options.command);

@@ -150,7 +150,8 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        {"--kb", "@/test.kb", "simm", "car", "bus"},
        {"--kb", "@/test.kb", "sim", "car", "bus"},
        2,
-       "tavrin-ws: error: unknown command 'simm'\nusage: tavrin-ws COMMAND"},
+       "tavrin-ws: error: unknown command 'simm'; did you mean 'sim'?\n"
+       "usage: tavrin-ws COMMAND"},
   };
   const std::string root = dir.path().string();
   for (const Case& c : cases) {

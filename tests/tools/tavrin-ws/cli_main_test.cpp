@@ -39,7 +39,8 @@ TEST(CliMainTest, HelpAndUsageErrorsWithTheirExitStatus) {
   r = RunTavrinWsProcess({"simm", "car", "bus"});
   EXPECT_EQ(r.status, 2);
   EXPECT_THAT(r.out, IsEmpty());
-  EXPECT_THAT(r.err, StartsWith("tavrin-ws: error: unknown command 'simm'\n"));
+  EXPECT_THAT(r.err, StartsWith("tavrin-ws: error: unknown command 'simm'; "
+                                 "did you mean 'sim'?\n"));
 }
 
 TEST(CliMainTest, FindsTheBundledKnowledgeBaseByItself) {
@@ -552,6 +553,44 @@ TEST(CliMainTest, AReadOnlyDirectoryKeepsTheIndexInTheUserCache) {
   EXPECT_THAT(r.out, HasSubstr("antonym\tyes\thot@1\tcold@1\n"));
   EXPECT_THAT(r.err, HasSubstr("built one for this run only"));
   fs::permissions(shared, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A knowledge base inside a checkout (a directory above it holds .git, a
+// directory or a worktree's file) never gets its index beside it, where it
+// would be an untracked file: the cache takes it, and the next run finds
+// it there.
+TEST(CliMainTest, ASourceTreeKeepsTheIndexInTheUserCache) {
+  for (const bool git_is_a_file : {false, true}) {
+    SCOPED_TRACE(git_is_a_file ? ".git file" : ".git directory");
+    ScratchDir dir;
+    const fs::path tree = dir.path() / "checkout";
+    fs::create_directories(tree / "data");
+    if (git_is_a_file) {
+      std::ofstream(tree / ".git") << "gitdir: /elsewhere\n";
+    } else {
+      fs::create_directories(tree / ".git");
+    }
+    const std::string kb = (tree / "data" / "test.kb").string();
+    { std::ofstream(kb) << kTestKb; }
+    const fs::path cache = dir.path() / "cache";
+    auto run = [&](std::vector<std::string> args) {
+      RunSpec spec(std::move(args));
+      spec.env["XDG_CACHE_HOME"] = cache.string();
+      return RunTavrinWsProcess(spec);
+    };
+    RunResult r = run({"--kb", kb, "rel", "hot", "cold"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("antonym\tyes\thot@1\tcold@1\n"));
+    EXPECT_THAT(r.err, HasSubstr("built '" + (cache / "tavrin").string() + "/"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tree / "data"),
+                            fs::directory_iterator()),
+              1);
+    r = run({"--kb", kb, "rel", "hot", "cold"});
+    EXPECT_THAT(r.err, IsEmpty());
+    r = run({"--kb", kb, "index"});
+    EXPECT_THAT(r.out, StartsWith("wrote " + (cache / "tavrin").string() + "/"));
+    EXPECT_FALSE(fs::exists(kb + ".synset.idx"));
+  }
 }
 
 }  // namespace
