@@ -1,9 +1,10 @@
 // Taxonomy distance: the class sememe that places a definition, and the step
 // count between two sememes along their hypernym paths.
-#include <cstdint>
-
 #include "Tavrin_WS_Api.h"
-#include "event_node.h"
+#include "taxonomy_steps.h"
+
+static_assert(tavrin_ws::kNoCommonHypernym == STEPS_NONE,
+              "one value for no common hypernym");
 
 unsigned short CTAVRIN_WS_API::CountSpecialClass(const S_DEF* def) {
   // Looked up on every call: codes belong to the loaded knowledge base and
@@ -15,45 +16,18 @@ unsigned short CTAVRIN_WS_API::CountSpecialClass(const S_DEF* def) {
 
   // A definition built around an event or a material is placed by that
   // node's sememe instead of its main sememe.
-  const int event = tavrin_ws::FindEventNode(*def, material_of, co_event);
-  return def->Node[event].Sememe;
+  return tavrin_ws::ClassSememe(*def, material_of, co_event);
 }
 
 unsigned char CTAVRIN_WS_API::CountSteps(unsigned short first,
                                          unsigned short second) {
-  // Entries the library leaves unwritten read as the end of the path.
-  unsigned short first_path[HYPERNYM_PATH_MAX];
-  unsigned short second_path[HYPERNYM_PATH_MAX];
-  for (int i = 0; i < HYPERNYM_PATH_MAX; ++i) {
-    first_path[i] = PATH_END;
-    second_path[i] = PATH_END;
-  }
-  TaxApi.Get_HypernymPath(first, first_path);
-  TaxApi.Get_HypernymPath(second, second_path);
-
-  // The codes of the second path by their low byte. A code of the first path
-  // whose low byte is missing there cannot occur in the second path, so its
-  // inner scan is skipped: paths without a common code cost one pass each
-  // rather than one comparison per pair of codes, and the first pair met is
-  // the same as without the filter.
-  std::uint64_t second_low_bytes[4] = {0, 0, 0, 0};
-  for (int j = 0; j < HYPERNYM_PATH_MAX && second_path[j] != PATH_END; ++j) {
-    const unsigned low = second_path[j] & 0xFFu;
-    second_low_bytes[low >> 6] |= std::uint64_t{1} << (low & 63u);
-  }
-
-  // The first common code in this order decides, even if a later pair has a
-  // smaller sum. A path that lacks its end marker ends with the buffer.
-  for (unsigned char i = 0; i < HYPERNYM_PATH_MAX && first_path[i] != PATH_END;
-       ++i) {
-    const unsigned low = first_path[i] & 0xFFu;
-    if (((second_low_bytes[low >> 6] >> (low & 63u)) & 1u) == 0) continue;
-    for (unsigned char j = 0;
-         j < HYPERNYM_PATH_MAX && second_path[j] != PATH_END; ++j) {
-      if (first_path[i] == second_path[j]) {
-        return static_cast<unsigned char>(i + j);
-      }
-    }
-  }
-  return STEPS_NONE;
+  // Both paths are fetched before either is read.
+  tavrin_ws::HypernymPath first_path;
+  tavrin_ws::HypernymPath second_path;
+  tavrin_ws::ClearPath(&first_path);
+  tavrin_ws::ClearPath(&second_path);
+  TaxApi.Get_HypernymPath(first, first_path.codes);
+  TaxApi.Get_HypernymPath(second, second_path.codes);
+  tavrin_ws::IndexLowBytes(&second_path);
+  return tavrin_ws::StepsBetween(first_path.codes, second_path);
 }

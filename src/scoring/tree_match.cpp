@@ -1,95 +1,11 @@
-// The system's own tree matching: counts the agreeing node pairs of two
-// definition trees into MatchNum. (The knowledge-base library's Def_Compare
-// only tells equal from unequal; this one counts.)
-#include <cstdint>
+// The library's tree matching member: the count of tree_match.h into the
+// object's match counter.
+#include "tree_match.h"
 
 #include "Tavrin_WS_Api.h"
-#include "record_bounds.h"
-
-namespace tavrin_ws {
-namespace {
-
-// FirstChild read as a signed byte: only 1 to 127 name a child run, so
-// NODE_NONE and every value from 0x80 up mean "no children".
-bool HasChildRun(unsigned char first_child) {
-  return first_child >= 1 && first_child <= 127;
-}
-
-// One outside comparison: merges two sibling runs sorted by Role then Sememe
-// (unsigned) and descends into the child runs of every agreeing pair.
-//
-// Each run start is merged at most once per record. In a tree that holds
-// anyway (a child run is entered only through its parent, and a node agrees
-// at most once), so well-formed records count exactly as the plain merge
-// does; it keeps a record whose FirstChild values loop back from recursing
-// without end, and from re-merging the same runs exponentially often.
-class RunMerger {
- public:
-  RunMerger(const S_DEF& left, const S_DEF& right, unsigned char& match_num)
-      : left_(left),
-        right_(right),
-        left_count_(ReadableNodes(left)),
-        right_count_(ReadableNodes(right)),
-        match_num_(match_num) {}
-
-  void Merge(int a, int b) {
-    // A start at or beyond NodeNum adds nothing.
-    if (a < 0 || a >= left_count_ || b < 0 || b >= right_count_) return;
-    if (!EnterRuns(a, b)) return;
-    const unsigned char left_parent = left_.Node[a].Parent;
-    const unsigned char right_parent = right_.Node[b].Parent;
-    while (a < left_count_ && left_.Node[a].Parent == left_parent &&
-           b < right_count_ && right_.Node[b].Parent == right_parent) {
-      const S_DEF_NODE& l = left_.Node[a];
-      const S_DEF_NODE& r = right_.Node[b];
-      if (l.Role == r.Role && l.Sememe == r.Sememe) {
-        // Counted before the children are merged; wraps modulo 256.
-        ++match_num_;
-        if (HasChildRun(l.FirstChild) && HasChildRun(r.FirstChild)) {
-          Merge(l.FirstChild, r.FirstChild);
-        }
-        ++a;
-        ++b;
-        continue;
-      }
-      // On a mismatch the smaller key moves on, whichever side it is on, so
-      // the count does not depend on which record is passed first.
-      const bool left_is_smaller =
-          l.Role != r.Role ? l.Role < r.Role : l.Sememe < r.Sememe;
-      if (left_is_smaller) {
-        ++a;
-      } else {
-        ++b;
-      }
-    }
-  }
-
- private:
-  // Marks both starts as merged; false when either already was.
-  bool EnterRuns(int a, int b) {
-    const std::uint64_t left_bit = std::uint64_t{1} << a;
-    const std::uint64_t right_bit = std::uint64_t{1} << b;
-    if ((left_entered_ & left_bit) != 0 || (right_entered_ & right_bit) != 0) {
-      return false;
-    }
-    left_entered_ |= left_bit;
-    right_entered_ |= right_bit;
-    return true;
-  }
-
-  const S_DEF& left_;
-  const S_DEF& right_;
-  const int left_count_;
-  const int right_count_;
-  unsigned char& match_num_;
-  std::uint64_t left_entered_ = 0;
-  std::uint64_t right_entered_ = 0;
-};
-
-}  // namespace
-}  // namespace tavrin_ws
 
 void CTAVRIN_WS_API::Def_Compare(const S_DEF* left, const S_DEF* right,
                                  int left_start, int right_start) {
-  tavrin_ws::RunMerger(*left, *right, MatchNum).Merge(left_start, right_start);
+  tavrin_ws::CountAgreeingNodes(*left, *right, left_start, right_start,
+                                MatchNum);
 }
