@@ -3,11 +3,13 @@
 #ifndef TAVRIN_HOST_WORD_SCORER_H_
 #define TAVRIN_HOST_WORD_SCORER_H_
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
+#include "precomputed_scorer.h"
 #include "sense_choice.h"
 #include "tavrin_tuning.h"
 
@@ -22,15 +24,27 @@ struct SensePairScore {
   bool found = false;
 };
 
-// Owns one CTAVRIN_WS_API object, so one scorer must stay on one thread at a
-// time; keep one per worker. Aligned to a cache line because the object's
+// Scores sense pairs with the precomputed scorer of the loaded knowledge base
+// (the same floats as CountWS), or with CountWS itself under
+// ScoreEngine::kLibrary. Owns one CTAVRIN_WS_API object, so one scorer must
+// stay on one thread at a time; keep one per worker. Aligned to a cache line because the object's
 // match counter is written on every comparison and neighbouring scorers in a
 // vector would otherwise share a line across threads.
 class alignas(64) WordScorer {
  public:
-  explicit WordScorer(const Tuning& tuning, SenseChoice senses = {})
-      : tuning_(tuning), senses_(senses) {}
+  explicit WordScorer(const Tuning& tuning, SenseChoice senses = {},
+                      ScoreEngine engine = DefaultScoreEngine())
+      : tuning_(tuning), senses_(senses), engine_(engine) {}
+  // A copy gets a similarity object of its own: the object holds only the
+  // match counter of its current score (and no index tables here).
+  WordScorer(const WordScorer& other)
+      : tuning_(other.tuning_),
+        senses_(other.senses_),
+        engine_(other.engine_),
+        precomputed_(other.precomputed_) {}
+  WordScorer& operator=(const WordScorer& other) = default;
 
+  // CountWS(first, second) under the scorer's tuning.
   double Score(TAVRIN_ULONG first, TAVRIN_ULONG second);
 
   // The word score of two sense lists (neither empty), each a word's
@@ -57,6 +71,10 @@ class alignas(64) WordScorer {
   CTAVRIN_WS_API api_{};
   Tuning tuning_;
   SenseChoice senses_;
+  ScoreEngine engine_;
+  // The precomputed scorer last used; replaced when a load has made another
+  // knowledge base current.
+  std::shared_ptr<const PrecomputedScorer> precomputed_;
 };
 
 // Ranks of a word's senses given in file order: each sense's place among

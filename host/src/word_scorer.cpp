@@ -10,6 +10,13 @@
 namespace tavrin::host {
 
 double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
+  if (engine_ == ScoreEngine::kPrecomputed) {
+    if (precomputed_ == nullptr ||
+        precomputed_->generation() != tavrin::kb::LoadedGeneration()) {
+      precomputed_ = PrecomputedScorer::ForLoadedKb();
+    }
+    return precomputed_->Score(first, second, tuning_);
+  }
   return api_.CountWS(first, second, tuning_.alpha, tuning_.w_class,
                       tuning_.w_frame, tuning_.w_def, tuning_.bonus);
 }

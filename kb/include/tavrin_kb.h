@@ -53,6 +53,10 @@ TAVRIN_API_EXPORT Status LoadFile(const std::string& path,
 TAVRIN_API_EXPORT Status LoadText(std::string_view text,
                                   std::string_view source_name);
 TAVRIN_API_EXPORT bool IsLoaded();
+// A number that differs for every knowledge base loaded in this process, 0
+// when none is: what a host derives from the loaded records (a precomputed
+// scorer, say) keys on it, since a later load may reuse their addresses.
+TAVRIN_API_EXPORT std::uint32_t LoadedGeneration();
 // Warnings of the load that installed the current knowledge base, such as a
 // name that GBK cannot express (it then cannot be looked up by name); each
 // names file, line and column. Empty before any load.

@@ -98,6 +98,11 @@ Status LoadText(std::string_view text, std::string_view source_name) {
 
 bool IsLoaded() { return Current() != nullptr; }
 
+std::uint32_t LoadedGeneration() {
+  const KnowledgeBase* kb = Current();
+  return kb == nullptr ? 0 : kb->generation;
+}
+
 void Unload() { Install(nullptr); }
 
 const std::vector<std::string>& LoadWarnings() {

@@ -80,6 +80,7 @@ enum Id : int {
   kCandidates,
   kSenseDecay,
   kVersion,
+  kEngine,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -104,6 +105,7 @@ constexpr OptionSpec kOptions[] = {
     {Id::kAll, "--all", "", false, Bit(Command::kSim)},
     {Id::kExplain, "--explain", "", false, Bit(Command::kSim)},
     {Id::kJobs, "--jobs", "-j", true, kBulkCommands},
+    {Id::kEngine, "--engine", "", true, kBulkCommands},
     {Id::kTopK, "--top", "-k", true, Bit(Command::kNeighbors)},
     {Id::kOut, "--out", "", true, Bit(Command::kEval)},
     {Id::kSenses, "--senses", "", true, kScoringCommands},
@@ -234,6 +236,16 @@ std::string Apply(const GivenOption& given, Options* options) {
       } else {
         return "invalid value " + Quote(given.value) + " for " + given.name +
                ": expected max, first or ranked";
+      }
+      return "";
+    case Id::kEngine:
+      if (given.value == "precomputed") {
+        options->engine = host::ScoreEngine::kPrecomputed;
+      } else if (given.value == "library") {
+        options->engine = host::ScoreEngine::kLibrary;
+      } else {
+        return "invalid value " + Quote(given.value) +
+               " for --engine: expected precomputed or library";
       }
       return "";
     case Id::kPos:

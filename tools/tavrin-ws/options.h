@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "score_engine.h"
 #include "tavrin_tuning.h"
 #include "sense_choice.h"
 
@@ -53,6 +54,8 @@ struct Options {
   std::optional<host::SenseChoice> senses;  // --senses; else the command's own
   std::optional<double> sense_decay;        // --sense-decay, for ranked
   unsigned jobs = 0;        // -j; 0 means one thread per hardware thread
+  // --engine: what scores sense pairs (the same floats either way).
+  host::ScoreEngine engine = host::ScoreEngine::kPrecomputed;
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out
   std::optional<std::string> pos;       // --pos: n, v, a, r or the file's

@@ -7,6 +7,7 @@
 #include "exit_codes.h"
 #include "kb_locator.h"
 #include "options.h"
+#include "precomputed_scorer.h"
 #include "tavrin_kb.h"
 #include "usage.h"
 #include "word_lookup.h"
@@ -73,6 +74,7 @@ int Run(const std::vector<std::string>& args, const Environment& env,
                         "speech of the knowledge base (" + known + ")",
                     UsageLine(options.command));
   }
+  host::SetDefaultScoreEngine(options.engine);
   return Dispatch(context);
 }
 

@@ -52,7 +52,10 @@ const char kWordsHelp[] =
 
 const char kJobsHelp[] =
     "  -j, --jobs N threads, one similarity object each (default: the\n"
-    "               machine's hardware threads)\n";
+    "               machine's hardware threads)\n"
+    "  --engine E   precomputed (the default: each entry's data fetched\n"
+    "               once) or library (the similarity library on every\n"
+    "               pair); both give the same scores\n";
 
 }  // namespace
 

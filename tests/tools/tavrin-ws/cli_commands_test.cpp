@@ -145,6 +145,40 @@ TEST_F(CliTest, PairsGivesTheSameOutputForAnyNumberOfThreads) {
             "left empty)\n");
 }
 
+TEST_F(CliTest, BothEnginesPrintTheSameBytes) {
+  // Every word pair of the test knowledge base's words, a neighbour list
+  // and a rated file: the precomputed scorer (the default) and the library
+  // give the same scores, so the same output to the last digit.
+  const std::vector<std::string> words = {
+      "doctor", "physician", "医生", "patient", "car",    "automobile",
+      "bus",    "truck",     "bank", "buy",     "sell",   "hot",
+      "cold",   "well",      "unwell"};
+  std::string input;
+  for (const std::string& a : words) {
+    for (const std::string& b : words) input += a + "\t" + b + "\n";
+  }
+  const std::string pairs = dir_.Write("all.tsv", input);
+  const std::string rated = dir_.Write("rated.tsv",
+                                       "doctor\tphysician\t9\n"
+                                       "car\tbus\t2\n"
+                                       "hot\tcold\t1\n"
+                                       "buy\tsell\t4\n");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"pairs", pairs, "-j", "2"},
+        std::vector<std::string>{"neighbors", "bank", "-k", "50"},
+        std::vector<std::string>{"eval", rated}}) {
+    SCOPED_TRACE(command[0]);
+    std::vector<std::string> library = command;
+    library.insert(library.end(), {"--engine", "library"});
+    std::vector<std::string> precomputed = command;
+    precomputed.insert(precomputed.end(), {"--engine", "precomputed"});
+    const RunResult by_default = Ws(command);
+    ASSERT_EQ(by_default.status, 0) << by_default.err;
+    EXPECT_EQ(Ws(library).out, by_default.out);
+    EXPECT_EQ(Ws(precomputed).out, by_default.out);
+  }
+}
+
 TEST_F(CliTest, NeighborsRanksSynonymsLevelWithTheWordsOwnSense) {
   // The word's own entry is left out: its synonyms come first, in
   // dictionary order.

@@ -253,6 +253,8 @@ TEST(ParseArgumentsTest, RejectsBadNumbersNamingTheOption) {
       {{"-j", "1025"}, "invalid value '1025' for -j"},
       {{"-j", "-2"}, "invalid value '-2' for -j"},
       {{"--jobs=2.5"}, "invalid value '2.5' for --jobs"},
+      {{"--engine", "fast"},
+       "invalid value 'fast' for --engine: expected precomputed or library"},
       {{"-k", "0"}, "invalid value '0' for -k"},
       {{"-k", "99999999999999999999"}, "invalid value '99999999999999999999'"},
   };

@@ -1,0 +1,88 @@
+// precomputed_scorer.h - the similarity score of CTAVRIN_WS_API::CountWS,
+// bit for bit, from what each entry needs fetched once instead of on every
+// score.
+//
+// The library asks the knowledge base for the same things on every call:
+// fourteen codes by name, each entry's class sememe, hypernym path, frame,
+// event sub-definition and role nodes. None of them depends on the other
+// entry of a pair, so this engine fetches them once per entry (on its first
+// score) and runs the library's own step code (src/scoring) over them; only
+// the knowledge-base library's Def_Match, and its Def_Compare where the
+// role-pair and negation tests need it, are still asked per pair. The
+// library itself keeps calling the facades as its contract says; hosts use
+// it to check this engine (`--engine library`).
+#ifndef TAVRIN_HOST_PRECOMPUTED_SCORER_H_
+#define TAVRIN_HOST_PRECOMPUTED_SCORER_H_
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "Tavrin_Def.h"
+#include "score_engine.h"
+#include "tavrin_tuning.h"
+
+namespace tavrin_ws {
+struct HypernymPath;
+}
+
+namespace tavrin::host {
+
+// The engine word scorers take when none is named: kPrecomputed unless a
+// front end set another (the tools' --engine). Set it before scoring starts.
+ScoreEngine DefaultScoreEngine();
+void SetDefaultScoreEngine(ScoreEngine engine);
+
+// Thread-safe: any number of threads may score on one object at once. Valid
+// for the knowledge base loaded when it was made (generation()); a later
+// load needs a new one (ForLoadedKb).
+class PrecomputedScorer {
+ public:
+  // The scorer of the knowledge base loaded now, shared by every caller
+  // until the next load; made on the first call after a load.
+  static std::shared_ptr<const PrecomputedScorer> ForLoadedKb();
+
+  PrecomputedScorer();
+  ~PrecomputedScorer();
+  PrecomputedScorer(const PrecomputedScorer&) = delete;
+  PrecomputedScorer& operator=(const PrecomputedScorer&) = delete;
+
+  // CountWS(first, second, tuning...) of the knowledge base of generation();
+  // entries at or past its entry count are scored as the library scores
+  // them (from whatever Get_DEF gives), only not remembered.
+  double Score(TAVRIN_ULONG first, TAVRIN_ULONG second,
+               const Tuning& tuning) const;
+
+  std::uint32_t generation() const { return generation_; }
+
+  struct Codes;
+  struct EntryData;
+  class RecordSource;
+
+ private:
+  const EntryData& Entry(TAVRIN_ULONG entry) const;
+  void Fill(TAVRIN_ULONG entry, RecordSource& records, EntryData* data) const;
+  const tavrin_ws::HypernymPath& PathOf(unsigned short code) const;
+  S_DEF* NewRecord() const;
+
+  std::uint32_t generation_ = 0;
+  TAVRIN_ULONG entry_count_ = 0;
+  std::unique_ptr<Codes> codes_;
+  // Per entry: its data, and 0 (not filled), 1 (being filled) or 2 (ready).
+  std::unique_ptr<EntryData[]> entries_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> entry_state_;
+  // Per sememe code, the hypernym path of the class sememes met so far,
+  // with the same states.
+  std::unique_ptr<tavrin_ws::HypernymPath[]> paths_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> path_state_;
+  // Records made here (event sub-definitions, sorted reduced copies), at
+  // stable addresses.
+  mutable std::mutex records_mutex_;
+  mutable std::deque<S_DEF> records_;
+};
+
+}  // namespace tavrin::host
+
+#endif  // TAVRIN_HOST_PRECOMPUTED_SCORER_H_

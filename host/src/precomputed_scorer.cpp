@@ -1,0 +1,282 @@
+#include "precomputed_scorer.h"
+
+#include <cstring>
+#include <thread>
+
+#include "Tavrin_WS_Api.h"
+#include "negation_steps.h"
+#include "role_pair_steps.h"
+#include "subdefinition.h"
+#include "tavrin_kb.h"
+#include "taxonomy_steps.h"
+#include "tree_match.h"
+#include "word_similarity_steps.h"
+
+namespace tavrin::host {
+namespace {
+
+std::atomic<ScoreEngine> g_default_engine{ScoreEngine::kPrecomputed};
+
+constexpr std::uint8_t kEmpty = 0;
+constexpr std::uint8_t kFilling = 1;
+constexpr std::uint8_t kReady = 2;
+constexpr std::size_t kCodeCount = 0x10000;
+
+// Runs `fill` once for the slot whose state is `state`: the first thread to
+// claim it fills it, any other waits until it is ready. Filling takes
+// microseconds, so waiters only yield.
+template <class Fill>
+void FillOnce(std::atomic<std::uint8_t>& state, Fill&& fill) {
+  if (state.load(std::memory_order_acquire) == kReady) return;
+  std::uint8_t expected = kEmpty;
+  if (state.compare_exchange_strong(expected, kFilling,
+                                    std::memory_order_acquire)) {
+    fill();
+    state.store(kReady, std::memory_order_release);
+    return;
+  }
+  while (state.load(std::memory_order_acquire) != kReady) {
+    std::this_thread::yield();
+  }
+}
+
+unsigned short CodeOf(const char* name) {
+  char copy[tavrin_ws::kRoleNameSize];
+  std::strncpy(copy, name, sizeof copy - 1);
+  copy[sizeof copy - 1] = '\0';
+  return TaxApi.Get_Sememe_Code(copy);
+}
+
+}  // namespace
+
+ScoreEngine DefaultScoreEngine() {
+  return g_default_engine.load(std::memory_order_relaxed);
+}
+
+void SetDefaultScoreEngine(ScoreEngine engine) {
+  g_default_engine.store(engine, std::memory_order_relaxed);
+}
+
+// The codes the library looks up by name on every score.
+struct PrecomputedScorer::Codes {
+  unsigned short co_event;
+  unsigned short material_of;
+  unsigned short adjunct;
+  unsigned short negation;
+  unsigned short roles[tavrin_ws::kPairRoles];
+};
+
+// What one entry brings to every score it takes part in.
+struct PrecomputedScorer::EntryData {
+  const S_DEF* def;            // Get_DEF
+  const S_DEF* event;          // its event sub-definition, or def
+  const S_DEF* frame;          // Get_Tax_Fram of its main sememe, or null
+  const S_DEF* negation_copy;  // def without its negation node, sorted
+  const tavrin_ws::HypernymPath* class_path;  // of its class sememe
+  tavrin_ws::RoleNodes roles[tavrin_ws::kPairRoles];
+  bool has_role_nodes;  // any of `roles` found
+};
+
+// Where Fill puts the records it makes.
+class PrecomputedScorer::RecordSource {
+ public:
+  virtual S_DEF* New() = 0;
+
+ protected:
+  ~RecordSource() = default;
+};
+
+namespace {
+
+// The steps of one score over two entries' data, for ComposeScore.
+template <class EntryData>
+struct PrecomputedSteps {
+  const EntryData& a;
+  const EntryData& b;
+
+  bool Bonus() const {
+    return TaxApi.Def_Match(a.def, b.def, 0, 0) >= 0 ||
+           TaxApi.Def_Match(b.def, a.def, 0, 0) >= 0;
+  }
+  unsigned char WholeMatches() const {
+    unsigned char matches = 0;
+    tavrin_ws::CountAgreeingNodes(*a.def, *b.def, 0, 0, matches);
+    return matches;
+  }
+  bool RolePair() const {
+    // Without a role node in `a` no pair can hold, and none asks the library.
+    if (!a.has_role_nodes) return false;
+    return tavrin_ws::AnyRolePairHolds(
+        *a.def, *b.def, a.roles, b.roles, [this](int node_a, int node_b) {
+          return TaxApi.Def_Compare(a.def, b.def, node_a, node_b);
+        });
+  }
+  bool NegationPair() const {
+    const S_DEF* longer;
+    const S_DEF* shorter;
+    if (!tavrin_ws::SplitLongerShorter(a.def, b.def, &longer, &shorter)) {
+      return false;
+    }
+    const S_DEF* reduced = longer == a.def ? a.negation_copy : b.negation_copy;
+    if (reduced == nullptr) return false;
+    return TaxApi.Def_Compare(shorter, reduced, 0, 0) == 0;
+  }
+  unsigned char ClassSteps() const {
+    return tavrin_ws::StepsBetween(a.class_path->codes, *b.class_path);
+  }
+  bool FrameMatches(unsigned char* matches, int* node_count_sum) const {
+    if (a.frame == nullptr || b.frame == nullptr) return false;
+    unsigned char count = 0;
+    tavrin_ws::CountAgreeingNodes(*a.frame, *b.frame, 0, 0, count);
+    *matches = count;
+    *node_count_sum = a.frame->NodeNum + b.frame->NodeNum;
+    return true;
+  }
+  unsigned char EventMatches() const {
+    unsigned char matches = 0;
+    tavrin_ws::CountAgreeingNodes(*a.event, *b.event, 0, 0, matches);
+    return matches;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const PrecomputedScorer> PrecomputedScorer::ForLoadedKb() {
+  static std::mutex mutex;
+  static std::shared_ptr<const PrecomputedScorer> current;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (current == nullptr ||
+      current->generation() != tavrin::kb::LoadedGeneration()) {
+    current = std::make_shared<const PrecomputedScorer>();
+  }
+  return current;
+}
+
+PrecomputedScorer::PrecomputedScorer()
+    : generation_(tavrin::kb::LoadedGeneration()),
+      entry_count_(DisApi.GetUnitNum()),
+      codes_(std::make_unique<Codes>()),
+      entries_(new EntryData[entry_count_]),
+      entry_state_(new std::atomic<std::uint8_t>[entry_count_]()),
+      paths_(new tavrin_ws::HypernymPath[kCodeCount]),
+      path_state_(new std::atomic<std::uint8_t>[kCodeCount]()) {
+  codes_->co_event = CodeOf("CoEvent");
+  codes_->material_of = CodeOf("MaterialOf");
+  codes_->adjunct = CodeOf(tavrin_ws::kAdjunctName);
+  codes_->negation = CodeOf(tavrin_ws::kNegationName);
+  for (int i = 0; i < tavrin_ws::kPairRoles; ++i) {
+    codes_->roles[i] = CodeOf(tavrin_ws::kPairRoleNames[i]);
+  }
+}
+
+PrecomputedScorer::~PrecomputedScorer() = default;
+
+S_DEF* PrecomputedScorer::NewRecord() const {
+  std::lock_guard<std::mutex> lock(records_mutex_);
+  return &records_.emplace_back();
+}
+
+const tavrin_ws::HypernymPath& PrecomputedScorer::PathOf(
+    unsigned short code) const {
+  tavrin_ws::HypernymPath& path = paths_[code];
+  FillOnce(path_state_[code], [&path, code] {
+    tavrin_ws::ClearPath(&path);
+    TaxApi.Get_HypernymPath(code, path.codes);
+    tavrin_ws::IndexLowBytes(&path);
+  });
+  return path;
+}
+
+void PrecomputedScorer::Fill(TAVRIN_ULONG entry, RecordSource& records,
+                             EntryData* data) const {
+  const Codes& codes = *codes_;
+  const S_DEF* def = DicApi.Get_DEF(entry);
+  data->def = def;
+  data->frame = TaxApi.Get_Tax_Fram(def->Node[0].Sememe);
+
+  data->event = def;
+  if (const int node =
+          tavrin_ws::FindEventNode(*def, codes.co_event, codes.material_of)) {
+    S_DEF* event = records.New();
+    tavrin_ws::CaptureSubtree(*def, event, node);
+    data->event = event;
+  }
+
+  data->class_path = &PathOf(
+      tavrin_ws::ClassSememe(*def, codes.material_of, codes.co_event));
+
+  data->negation_copy = nullptr;
+  const int removed =
+      tavrin_ws::FindNegationNode(*def, codes.adjunct, codes.negation);
+  if (removed >= 0) {
+    S_DEF* reduced = records.New();
+    tavrin_ws::BuildReducedCopy(*def, removed, reduced);
+    TaxApi.Def_Sort(reduced);
+    data->negation_copy = reduced;
+  }
+
+  data->has_role_nodes = false;
+  for (int i = 0; i < tavrin_ws::kPairRoles; ++i) {
+    data->roles[i] = tavrin_ws::FindRoleNodes(*def, codes.roles[i]);
+    if (data->roles[i].direct != 0 || data->roles[i].embedded != 0) {
+      data->has_role_nodes = true;
+    }
+  }
+}
+
+const PrecomputedScorer::EntryData& PrecomputedScorer::Entry(
+    TAVRIN_ULONG entry) const {
+  class KeptRecords final : public RecordSource {
+   public:
+    explicit KeptRecords(const PrecomputedScorer& owner) : owner_(owner) {}
+    S_DEF* New() override { return owner_.NewRecord(); }
+
+   private:
+    const PrecomputedScorer& owner_;
+  };
+  EntryData& data = entries_[entry];
+  FillOnce(entry_state_[entry], [this, entry, &data] {
+    KeptRecords records(*this);
+    Fill(entry, records, &data);
+  });
+  return data;
+}
+
+double PrecomputedScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second,
+                                const Tuning& tuning) const {
+  // An entry out of range is filled for this score alone, into records on
+  // the stack (an entry makes at most two).
+  class LocalRecords final : public RecordSource {
+   public:
+    S_DEF* New() override { return &records_[used_++]; }
+
+   private:
+    S_DEF records_[2];
+    int used_ = 0;
+  };
+  LocalRecords local_first_records;
+  LocalRecords local_second_records;
+  EntryData local_first;
+  EntryData local_second;
+  const EntryData* a;
+  const EntryData* b;
+  if (first < entry_count_) {
+    a = &Entry(first);
+  } else {
+    Fill(first, local_first_records, &local_first);
+    a = &local_first;
+  }
+  if (second < entry_count_) {
+    b = &Entry(second);
+  } else {
+    Fill(second, local_second_records, &local_second);
+    b = &local_second;
+  }
+  PrecomputedSteps<EntryData> steps{*a, *b};
+  return tavrin_ws::ComposeScore(
+      steps, *a->def, *b->def,
+      {tuning.alpha, tuning.w_class, tuning.w_frame, tuning.w_def,
+       tuning.bonus});
+}
+
+}  // namespace tavrin::host
