@@ -32,9 +32,10 @@ struct SensePairScore {
 // vector would otherwise share a line across threads.
 class alignas(64) WordScorer {
  public:
+  // Under kPrecomputed the scorer of the loaded knowledge base is taken
+  // here, so that its tables are allocated before any worker thread starts.
   explicit WordScorer(const Tuning& tuning, SenseChoice senses = {},
-                      ScoreEngine engine = DefaultScoreEngine())
-      : tuning_(tuning), senses_(senses), engine_(engine) {}
+                      ScoreEngine engine = DefaultScoreEngine());
   // A copy gets a similarity object of its own: the object holds only the
   // match counter of its current score (and no index tables here).
   WordScorer(const WordScorer& other)

@@ -31,11 +31,22 @@ void FillOnce(std::atomic<std::uint8_t>& state, Fill&& fill) {
   std::uint8_t expected = kEmpty;
   if (state.compare_exchange_strong(expected, kFilling,
                                     std::memory_order_acquire)) {
-    fill();
+    try {
+      fill();
+    } catch (...) {
+      // Out of memory for a record: the slot is free again for the next
+      // try, and no waiter spins on it for ever.
+      state.store(kEmpty, std::memory_order_release);
+      throw;
+    }
     state.store(kReady, std::memory_order_release);
     return;
   }
-  while (state.load(std::memory_order_acquire) != kReady) {
+  // A filler that failed leaves the slot empty: this thread then fills it.
+  for (;;) {
+    const std::uint8_t now = state.load(std::memory_order_acquire);
+    if (now == kReady) return;
+    if (now == kEmpty) return FillOnce(state, fill);
     std::this_thread::yield();
   }
 }

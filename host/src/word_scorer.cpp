@@ -9,6 +9,14 @@
 
 namespace tavrin::host {
 
+WordScorer::WordScorer(const Tuning& tuning, SenseChoice senses,
+                       ScoreEngine engine)
+    : tuning_(tuning), senses_(senses), engine_(engine) {
+  if (engine_ == ScoreEngine::kPrecomputed) {
+    precomputed_ = PrecomputedScorer::ForLoadedKb();
+  }
+}
+
 double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
   if (engine_ == ScoreEngine::kPrecomputed) {
     if (precomputed_ == nullptr ||
