@@ -5,12 +5,14 @@
 set(TAVRIN_DASK_FILES
     __init__.py
     _entry_facts.py
+    _input_checks.py
     _binding.py
     _jobs.py
     _kb_ref.py
     _options.py
-    _pair_lines.py
+    _pair_blocks.py
     _parts.py
+    _runner.py
     _tasks.py
     _worker_cache.py
     cli.py)

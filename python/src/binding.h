@@ -19,6 +19,8 @@ void BindEvaluate(pybind11::module_& module);
 // words(), `in` and iteration, on the class BindKnowledgeBase makes.
 void BindWords(
     pybind11::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls);
+// _score_pair_block, the pair reader over a block of a file (tavrin.dask).
+void BindPairBlocks(pybind11::module_& module);
 // The named tuples SensePair, Neighbor, Explanation and Evaluation.
 void DefineResultTypes(pybind11::module_& module);
 

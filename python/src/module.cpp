@@ -70,4 +70,5 @@ PYBIND11_MODULE(_tavrin, module) {
   tavrin::python::BindKnowledgeBase(module);
   tavrin::python::BindScorer(module);
   tavrin::python::BindEvaluate(module);
+  tavrin::python::BindPairBlocks(module);
 }

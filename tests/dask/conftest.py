@@ -77,3 +77,11 @@ def client():
 def run_cli(path, *args, input=None, timeout=120):
     return subprocess.run([str(path), *map(str, args)], input=input,
                           capture_output=True, timeout=timeout)
+
+
+def after_dashboard(stderr: bytes) -> bytes:
+    """The program's standard error after the line naming the dashboard,
+    which it prints first once the cluster is there."""
+    first, _, rest = stderr.partition(b"\n")
+    assert first.startswith(b"tavrin-ws-dask: dashboard http://"), stderr
+    return rest

@@ -6,6 +6,9 @@ from __future__ import annotations
 
 import json
 import os
+import pty
+import re
+import signal
 import subprocess
 import sys
 import time
@@ -14,7 +17,7 @@ import pytest
 
 import tavrin.dask as td
 
-from conftest import run_cli
+from conftest import after_dashboard, run_cli
 
 pytestmark = pytest.mark.timeout(240)
 
@@ -33,14 +36,15 @@ def test_pairs_and_neighbors_on_a_local_cluster(tmp_path, tavrin_ws, tavrin_ws_d
                   "--senses", "ranked", "--blocksize", "40")
     assert got.returncode == 0, got.stderr
     assert got.stdout == want.stdout
-    assert got.stderr.replace(b"tavrin-ws-dask:", b"tavrin-ws:") == want.stderr
+    assert after_dashboard(got.stderr).replace(b"tavrin-ws-dask:",
+                                               b"tavrin-ws:") == want.stderr
 
     table = run_cli(tavrin_ws_dask, "neighbors", "--workers", "2", "--kb", sample_kb,
                     "--by", "word", "-k", "3", "--queries", "0:40", "--block", "7",
                     "-o", tmp_path / "table", "--stats")
     assert table.returncode == 0, table.stderr
     assert table.stdout.decode().strip() == str(tmp_path / "table")
-    assert table.stderr.decode().startswith(
+    assert after_dashboard(table.stderr).decode().startswith(
         "tavrin-ws-dask: 40 queries, 120 rows in ")
     assert "on 2 workers; peak resident memory per worker " in table.stderr.decode()
     parts = sorted(os.listdir(tmp_path / "table"))
@@ -63,6 +67,14 @@ def test_pairs_and_neighbors_on_a_local_cluster(tmp_path, tavrin_ws, tavrin_ws_d
     (["neighbors", "-k", "0"], 2, "invalid value '0'"),
     (["neighbors", "--queries", "5"], 2, "expected FROM:TO"),
     ([], 2, "missing COMMAND"),
+    (["--k", "5", "neighbors"], 2, "unknown option '--k'"),
+    (["neighbors", "--by", "word", "--block-size", "5"], 2,
+     "unknown option '--block-size'"),
+    (["--workers", "2", "neighbours"], 2,
+     "unknown command 'neighbours' (did you mean 'neighbors'?)"),
+    (["pairs", "x.tsv", "y.tsv"], 2, "unexpected argument 'y.tsv'"),
+    (["pairs", "x.tsv", "--resume"], 2, "--resume needs -o DIR"),
+    (["pairs", "x.tsv", "--wait", "0"], 2, "invalid value '0'"),
     (["--workers", "1", "pairs", "missing.tsv"], 1,
      "cannot open 'missing.tsv': No such file or directory"),
     (["--workers", "1", "pairs", "-"], 1, "cannot read pairs from standard input"),
@@ -90,7 +102,8 @@ def test_malformed_knowledge_base_is_reported_with_its_line(tmp_path, tavrin_ws,
                   "-o", tmp_path / "out")
     assert want.returncode == got.returncode == 1
     assert want.stderr.decode().startswith(f"tavrin-ws: error: {bad}:3:13: ")
-    assert got.stderr.replace(b"tavrin-ws-dask:", b"tavrin-ws:") == want.stderr
+    assert after_dashboard(got.stderr).replace(b"tavrin-ws-dask:",
+                                               b"tavrin-ws:") == want.stderr
     assert sorted(os.listdir(tmp_path)) == ["bad.kb", "pairs.tsv"]
 
 
@@ -141,3 +154,112 @@ def test_a_cluster_of_scheduler_and_worker_processes(tmp_path, tavrin_ws, tavrin
                 p.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 p.kill()
+
+
+def start_scheduler(tmp_path):
+    scheduler_file = tmp_path / "scheduler.json"
+    proc = subprocess.Popen(
+        [sys.executable, "-m", "distributed.cli.dask_scheduler", "--host",
+         "127.0.0.1", "--port", "0", "--no-dashboard", "--scheduler-file",
+         str(scheduler_file)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    while not scheduler_file.exists() and time.monotonic() < deadline:
+        time.sleep(0.1)
+    return proc, json.loads(scheduler_file.read_text())["address"]
+
+
+def test_no_scheduler_or_no_workers_is_said_at_once(tmp_path, tavrin_ws_dask, sample_kb):
+    source = pairs_file(tmp_path)
+    began = time.monotonic()
+    lost = run_cli(tavrin_ws_dask, "--scheduler", "tcp://127.0.0.1:9",
+                   "--connect-timeout", "1", "pairs", source, "--kb", sample_kb)
+    assert lost.returncode == 1
+    assert lost.stderr.decode() == ("tavrin-ws-dask: error: cannot reach the scheduler "
+                                    "at tcp://127.0.0.1:9 within 1 s (--connect-timeout)\n")
+    proc, address = start_scheduler(tmp_path)
+    try:
+        idle = run_cli(tavrin_ws_dask, "--scheduler", address, "--wait", "1",
+                       "--min-workers", "2", "pairs", source, "--kb", sample_kb,
+                       "-o", tmp_path / "out")
+    finally:
+        proc.terminate()
+        proc.wait(timeout=30)
+    assert idle.returncode == 1
+    assert idle.stderr.decode() == (
+        f"tavrin-ws-dask: error: 0 of 2 workers at the scheduler {address} after 1 s "
+        "(--min-workers, --wait); start workers or wait longer\n")
+    assert time.monotonic() - began < 30
+    assert not [n for n in os.listdir(tmp_path) if n.startswith("out")]
+
+
+def test_a_progress_bar_on_a_terminal(tmp_path, tavrin_ws_dask, sample_kb):
+    source = pairs_file(tmp_path)
+    main, terminal = pty.openpty()
+    try:
+        done = subprocess.run([str(tavrin_ws_dask), "--workers", "1", "pairs",
+                               str(source), "--kb", str(sample_kb), "--blocksize", "100"],
+                              stdout=subprocess.PIPE, stderr=terminal, timeout=120)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(main, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+    finally:
+        os.close(main)
+    assert done.returncode == 0
+    assert re.search(rb"\r\S+: \[#{30}\] (\d+)/\1 parts 100%\r?\n", shown), shown
+
+
+@pytest.fixture(scope="module")
+def long_table(tmp_path_factory, generated_kb, tavrin_ws_dask):
+    """A neighbour table of many small parts, and its complete output."""
+    args = ["neighbors", "--kb", str(generated_kb), "-k", "3", "--block", "4"]
+    out = tmp_path_factory.mktemp("reference") / "table"
+    done = run_cli(tavrin_ws_dask, "--workers", "2", *args, "-o", out, timeout=200)
+    assert done.returncode == 0, done.stderr
+    return args, b"".join((out / p).read_bytes() for p in sorted(os.listdir(out)))
+
+
+@pytest.mark.parametrize("name, ignored", [
+    ("SIGTERM", False), ("SIGHUP", False),
+    ("SIGINT", True),  # a client started in the background by a script
+])
+def test_a_signal_stops_the_job_in_one_line_and_resume_finishes_it(
+        tmp_path, tavrin_ws_dask, long_table, name, ignored):
+    args, want = long_table
+    out = tmp_path / "table"
+    number = getattr(signal, name)
+    before = (lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)) if ignored else None
+    proc = subprocess.Popen([str(tavrin_ws_dask), "--workers", "2", *args, "-o", str(out)],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            preexec_fn=before)
+    try:
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            partial = [d for d in os.listdir(tmp_path) if ".partial-" in d]
+            if partial and len(os.listdir(tmp_path / partial[0])) > 8:
+                break
+            time.sleep(0.02)
+        proc.send_signal(number)
+        stdout, stderr = proc.communicate(timeout=60)
+    finally:
+        proc.kill()
+    assert proc.returncode == 128 + number
+    assert stdout == b""
+    lines = after_dashboard(stderr).decode().splitlines()
+    assert len(lines) == 1, stderr
+    assert re.fullmatch(rf"tavrin-ws-dask: stopped by {name}; (\d+) of 1000 parts kept in "
+                        rf"'{re.escape(str(out))}\.partial-[0-9a-f]+' for --resume",
+                        lines[0]), lines[0]
+    assert not out.exists()
+
+    resumed = run_cli(tavrin_ws_dask, "--workers", "2", *args, "-o", out, "--resume",
+                      timeout=200)
+    assert resumed.returncode == 0, resumed.stderr
+    assert b"".join((out / p).read_bytes() for p in sorted(os.listdir(out))) == want
+    assert os.listdir(tmp_path) == ["table"]

@@ -1,8 +1,10 @@
 """A worker process killed in the middle of a neighbour table: Dask runs its
-tasks again elsewhere and the output is complete and the same."""
+unfinished tasks again elsewhere, keeps what it had finished, and the output
+is complete and the same."""
 
 from __future__ import annotations
 
+import json
 import os
 import signal
 import threading
@@ -31,20 +33,26 @@ def test_output_is_complete_and_identical_after_a_worker_is_killed(
         killed = {}
 
         def kill_one_busy_worker():
-            # Wait for the job's partial directory and a few finished parts,
-            # then kill a worker that has a task running.
+            # Wait for the job's partial directory and a few parts whose
+            # results reached the client (its journal), then kill a worker
+            # that has finished one of them and has a task running.
             deadline = time.monotonic() + 120
             while time.monotonic() < deadline and "pid" not in killed:
                 partial = [d for d in os.listdir(tmp_path) if d.startswith("table.partial-")]
                 if partial:
+                    try:
+                        journal = (tmp_path / partial[0] / ".done").read_text()
+                    except OSError:
+                        journal = ""
+                    finished = {json.loads(line)["stats"]["pid"]
+                                for line in journal.splitlines()[:-1]}
                     done = [n for n in os.listdir(tmp_path / partial[0])
                             if n.startswith("part-")]
                     if 5 <= len(done) < blocks // 2:
                         busy = [a for a, keys in client.processing().items()
-                                if keys and a in pids]
+                                if keys and pids.get(a) in finished]
                         if busy:
                             killed["pid"] = pids[busy[0]]
-                            killed["parts_before"] = len(done)
                             os.kill(pids[busy[0]], signal.SIGKILL)
                             return
                     elif len(done) >= blocks // 2:
@@ -57,9 +65,9 @@ def test_output_is_complete_and_identical_after_a_worker_is_killed(
         killer.join()
 
         assert "pid" in killed, "the job ended before a worker could be killed"
-        # The results it held died with it, so each of its tasks, finished
-        # or running, was computed again by another worker process.
-        assert killed["pid"] not in summary["worker_pids"]
+        # The parts it had handed over are kept, not computed again (else
+        # every one of its parts would name another worker).
+        assert killed["pid"] in summary["worker_pids"]
         with pytest.raises(ProcessLookupError):
             os.kill(killed["pid"], 0)
         names = sorted(os.listdir(tmp_path / "table"))

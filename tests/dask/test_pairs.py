@@ -169,3 +169,51 @@ def test_dataframe_and_bag_keep_the_raw_doubles(client, sample_kb):
     bag = db.from_sequence(pairs, npartitions=5)
     triples = td.score_pairs(bag, sample_kb, senses="ranked", alpha=3.0).compute()
     assert [t[2] for t in triples] == reference
+
+
+# Files that are odd as a whole: a byte-order mark (part of the first word,
+# as the program reads it), CR-LF throughout, only blank lines, a header and
+# nothing else, a header-like line where a later block begins, a malformed
+# line first or in a later block, no line end at the end.
+ODD_FILES = [
+    b"\xef\xbb\xbfword1\tword2\r\ncar\tbus\r\n",
+    b"\xef\xbb\xbfcar\tbus\ndog\tcat\n",
+    b"car\tbus\r\ndog\tcat\t9\r\n\r\n \t\r\nhot\tcold\r\n" * 20,
+    b"\n\n \t\n\r\n",
+    b"w1\tw2\n",
+    b"car\tbus\n" * 9 + b"word1\tword2\n" + b"car\tbus\n" * 9,
+    b"car automobile\ncar\tbus\n",
+    b"car\tbus\n" * 30 + b"\tcar\n" + b"car\tbus\n" * 30,
+    b"car\tbus\ndog\tcat",
+    b"\r\n",
+]
+
+
+@pytest.mark.parametrize("blocksize", [8, 1 << 20])
+def test_odd_files_give_what_the_program_gives(client, tmp_path, sample_kb,
+                                               tavrin_ws, blocksize):
+    source = tmp_path / "odd.tsv"
+    for body in ODD_FILES:
+        source.write_bytes(body)
+        expected = run_cli(tavrin_ws, "pairs", source, "--kb", sample_kb)
+        if expected.returncode == 0:
+            text, _ = td.pair_file_text(source, sample_kb, blocksize=blocksize,
+                                        client=client)
+            assert text == expected.stdout, body
+        else:
+            with pytest.raises(td.PairFileError) as raised:
+                td.pair_file_text(source, sample_kb, blocksize=blocksize,
+                                  client=client)
+            assert expected.stderr.decode().strip() == \
+                f"tavrin-ws: error: {raised.value}", body
+
+
+def test_the_cli_reads_odd_files_as_the_program(tmp_path, sample_kb, tavrin_ws,
+                                                tavrin_ws_dask):
+    source = tmp_path / "odd.tsv"
+    source.write_bytes(b"".join(ODD_FILES[:6]) + ODD_FILES[8])
+    want = run_cli(tavrin_ws, "pairs", source, "--kb", sample_kb)
+    got = run_cli(tavrin_ws_dask, "--workers", "2", "pairs", source, "--kb",
+                  sample_kb, "--blocksize", "16")
+    assert want.returncode == got.returncode == 0, got.stderr
+    assert got.stdout == want.stdout

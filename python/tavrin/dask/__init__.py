@@ -5,9 +5,18 @@ Every function takes the knowledge base as a file path (None: the one
 ``tavrin-ws`` would use: ``TAVRIN_KB``, else the bundled sample). The client
 computes its size and SHA-256; each worker process opens the file at the
 same path (shared storage, or a copy), checks it against them, loads it once
-and keeps it for every later task of any job on that file. Tasks carry only
-the path, the options and which block to do; they return entry numbers and
-scores, or write TSV part files and return counts.
+and keeps it for every later task of any job on that file. A pair file is
+checked the same way, block by block. Tasks carry only the paths, the
+options and which block to do; they return entry numbers and scores, or
+write TSV part files and return counts. A file missing or different on a
+worker's host fails the job with ``InputMismatch`` naming the host.
+
+Jobs that write a directory hand each part's result to the client as it
+ends and note it in the partial directory, so a lost worker costs only its
+unfinished parts. An interrupted job (``KeyboardInterrupt``, ``JobStopped``,
+``JobInterrupted``: a lost scheduler or no workers for ``worker_wait``
+seconds) keeps ``OUT.partial-*``; the same job with ``resume=True`` keeps
+its finished parts. A failed job leaves nothing.
 
 The scoring options are those of ``tavrin-ws``: the tuning values ``alpha``,
 ``w_class``, ``w_frame``, ``w_def``, ``bonus`` (same defaults) and
@@ -26,13 +35,16 @@ from ._jobs import (BY_CHOICES, NeighborJob, PairFileError, PairFileJob,
                     neighbor_frame, neighbor_text, pair_score_text,
                     resolve_kb, score_collection, write_neighbor_table,
                     write_pair_scores)
+from ._input_checks import InputMismatch, KnowledgeBaseMismatch
 from ._kb_ref import KnowledgeBaseRef
 from ._options import ListOptions, ScoringOptions
-from ._worker_cache import KnowledgeBaseMismatch
+from ._parts import OutputInUse
+from ._runner import JobInterrupted, JobStopped
 
 __all__ = [
     "score_pairs", "score_pair_file", "neighbor_table", "neighbor_table_text",
     "pair_file_text", "KnowledgeBaseRef", "KnowledgeBaseMismatch",
+    "InputMismatch", "OutputInUse", "JobInterrupted", "JobStopped",
     "PairFileError", "BY_CHOICES",
 ]
 
@@ -55,34 +67,41 @@ def score_pairs(pairs, kb_path=None, *, first=None, second=None,
 
 
 def score_pair_file(path, kb_path=None, *, output, blocksize=None,
-                    senses="max", client=None, **tuning):
+                    senses="max", client=None, resume=False, progress=None,
+                    worker_wait=None, **tuning):
     """Scores a file in the format of ``tavrin-ws pairs`` and writes the
     output directory ``output`` (which must not exist): part files
     ``part-00000.tsv``, ... whose concatenation in name order is what
     ``tavrin-ws pairs`` prints for the file. The file is split after line
-    ends into blocks of about ``blocksize`` bytes (4 MiB), one task each;
-    workers read their block from ``path`` themselves.
+    ends into blocks of about ``blocksize`` bytes (default: about four per
+    worker thread, 256 KiB to 16 MiB), one task each; workers read their
+    block from ``path`` themselves and check its SHA-256.
 
     A malformed line fails the job with ``PairFileError`` naming
-    ``FILE:LINE``, and no output directory is left. Returns the counts
-    ``lines``, ``pairs``, ``unknown`` and the ``directory`` and ``parts``.
+    ``FILE:LINE``, and no output directory is left. ``resume``: keep the
+    finished parts of an interrupted run of the same job; ``progress``:
+    called as ``progress(done, total)`` as parts finish. Returns the counts
+    ``lines``, ``pairs``, ``unknown`` and the ``directory``, ``parts`` and
+    ``resumed_parts``.
     """
     job = PairFileJob(path, kb_path, blocksize, senses, tuning, client)
-    return write_pair_scores(job, output)
+    return write_pair_scores(job, output, resume=resume, progress=progress,
+                             worker_wait=worker_wait)
 
 
 def pair_file_text(path, kb_path=None, *, blocksize=None, senses="max",
-                   client=None, **tuning):
+                   client=None, progress=None, worker_wait=None, **tuning):
     """The same as ``score_pair_file``, returning ``(bytes, counts)`` instead
     of writing a directory: for output that fits in the client's memory."""
     job = PairFileJob(path, kb_path, blocksize, senses, tuning, client)
-    return pair_score_text(job)
+    return pair_score_text(job, progress=progress, worker_wait=worker_wait)
 
 
 def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
                    block_size=None, with_self=False, pos=None,
                    with_synonyms=True, per_word=False, min_score=None,
-                   senses="ranked", output=None, client=None, **tuning):
+                   senses="ranked", output=None, client=None, resume=False,
+                   progress=None, worker_wait=None, **tuning):
     """The ``k`` nearest entries of every query, over the whole dictionary.
 
     ``by="entry"``: a query per entry (sense). Its list is what
@@ -114,22 +133,25 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
     writes that directory (which must not exist) of TSV parts, one per
     block in query order, lines ``QUERY SCORE ENTRY@I POS WORD@J`` (QUERY
     is the word or the sense ``word@n``; the other four columns are those of
-    ``tavrin-ws neighbors``), computes it, and returns a summary.
+    ``tavrin-ws neighbors``), computes it, and returns a summary;
+    ``resume``, ``progress`` and ``worker_wait`` as for ``score_pair_file``.
     """
     listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score)
     job = NeighborJob(kb_path, by, queries, block_size, listing, senses, tuning,
                       client)
     if output is None:
         return neighbor_frame(job)
-    return write_neighbor_table(job, output)
+    return write_neighbor_table(job, output, resume=resume, progress=progress,
+                                worker_wait=worker_wait)
 
 
 def neighbor_table_text(kb_path=None, k=10, *, by="entry", queries=None,
                         block_size=None, with_self=False, pos=None,
                         with_synonyms=True, per_word=False, min_score=None,
-                        senses="ranked", client=None, **tuning):
+                        senses="ranked", client=None, progress=None,
+                        worker_wait=None, **tuning):
     """The TSV table as ``(bytes, summary)``, for tables that fit in memory."""
     listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score)
     job = NeighborJob(kb_path, by, queries, block_size, listing, senses, tuning,
                       client)
-    return neighbor_text(job)
+    return neighbor_text(job, progress=progress, worker_wait=worker_wait)

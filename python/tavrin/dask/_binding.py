@@ -35,6 +35,16 @@ def score_word_pairs(scorer, pairs):
     return [None if s != s else s for s in scores.tolist()]
 
 
+def score_pair_block(scorer, data, first_line, source):
+    """(output, lines, pairs, unknown, error): `tavrin-ws pairs` on a block
+    of whole lines of a file, by the word layer's own pair reader, on the
+    task's thread without the GIL (a worker runs as many such tasks at once
+    as it has threads)."""
+    from tavrin import _tavrin
+
+    return _tavrin._score_pair_block(scorer, data, first_line, source, threads=1)
+
+
 def _rows(found):
     return [(n.entry, n.score, n.query_entry) for n in found]
 

@@ -3,26 +3,26 @@ and committing the output."""
 
 from __future__ import annotations
 
+import dataclasses
 import os
 
 import dask
 import dask.bag as db
 import dask.dataframe as dd
 import pandas as pd
-from dask.bytes import read_bytes
 
 from . import _tasks
 from ._kb_ref import KnowledgeBaseRef
 from ._options import ScoringOptions
-from ._pair_lines import PairLineError
-from ._parts import OutputDirectory, part_name
+from ._pair_blocks import block_size_for, split_pair_file
+from ._parts import OutputDirectory, leftover_manifest, part_name
+from ._runner import JobInterrupted, JobStopped, run_tasks
 
 BY_CHOICES = ("entry", "word")
 
 # A task of a few seconds: enough scores to dwarf its scheduling, small
 # enough that the work spreads evenly and a lost worker costs little.
 SCORES_PER_TASK = 4_000_000
-DEFAULT_PAIR_BLOCK = 4 << 20
 
 
 def resolve_kb(kb_path) -> KnowledgeBaseRef:
@@ -91,13 +91,29 @@ class NeighborJob:
         return [block(self.ref, self.options, self.by, s, e, self.listing)
                 for s, e in self.blocks]
 
-    def parts(self, directory):
-        names = [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
-        part = dask.delayed(_tasks.neighbor_part, pure=True)
-        tasks = [part(self.ref, self.options, self.by, s, e, self.listing,
-                      directory, name)
-                 for (s, e), name in zip(self.blocks, names)]
-        return names, tasks
+    def manifest(self) -> dict:
+        return {"kind": "neighbors", "kb": dataclasses.asdict(self.ref),
+                "options": dataclasses.asdict(self.options), "by": self.by,
+                "queries": [self.queries.start, self.queries.stop],
+                "blocks": self.blocks, "listing": dataclasses.asdict(self.listing)}
+
+    def plan(self, leftover):
+        pass  # the blocks follow from the arguments alone
+
+    def names(self):
+        return [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
+
+    def task(self, index, directory, name):
+        start, stop = self.blocks[index]
+        return dask.delayed(_tasks.neighbor_part, pure=True)(
+            self.ref, self.options, self.by, start, stop, self.listing,
+            directory, name)
+
+    def failure(self, stats):
+        return None
+
+    def summary(self, directory, names, stats):
+        return _summary(directory, names, stats)
 
 
 def neighbor_frame(job: NeighborJob):
@@ -105,23 +121,13 @@ def neighbor_frame(job: NeighborJob):
                            verify_meta=False)
 
 
-def write_neighbor_table(job: NeighborJob, output):
-    out = OutputDirectory(output)
-    try:
-        names, tasks = job.parts(out.partial)
-        stats = _compute(tasks, job.client)
-        out.commit(names)
-    except BaseException:
-        out.abandon()
-        raise
-    return _summary(out.final, names, stats)
+def write_neighbor_table(job: NeighborJob, output, **run):
+    return write_parts(job, output, **run)
 
 
-def neighbor_text(job: NeighborJob):
+def neighbor_text(job: NeighborJob, **run):
     """The whole table as bytes, in order (small tables only)."""
-    _, tasks = job.parts(None)
-    stats = _compute(tasks, job.client)
-    return b"".join(s["text"] for s in stats), _summary(None, [], stats)
+    return parts_text(job, **run)
 
 
 def _summary(directory, names, stats):
@@ -134,73 +140,153 @@ def _summary(directory, names, stats):
     }
 
 
+def _client_threads(client) -> int:
+    if client is None:
+        return os.cpu_count() or 1
+    return max(1, sum(client.nthreads().values()))
+
+
+def _gather(job, directory, done, on_record, progress, run):
+    """Runs the parts not in `done` (index -> stats) and returns every
+    part's stats in order; raises the job's failure (the first in part
+    order) once the parts before it are in."""
+    names = job.names()
+    stats = dict(done)
+    failures = {}
+    total = len(names)
+    if progress:
+        progress(len(stats), total)
+
+    def on_result(index, result):
+        failure = job.failure(result)
+        if failure is not None:
+            failures[index] = failure
+            return [i for i in range(index + 1, total) if i not in stats]
+        stats[index] = result
+        if on_record:
+            on_record(names[index], result)
+        if progress:
+            progress(len(stats), total)
+        return None
+
+    todo = {i: job.task(i, directory, names[i]) for i in range(total)
+            if i not in stats}
+    run_tasks(todo, job.client, on_result, **run)
+    if failures:
+        raise failures[min(failures)]
+    return [stats[i] for i in range(total)]
+
+
+def write_parts(job, output, *, resume=False, progress=None, **run):
+    """The job's parts in the directory `output`, kept for a resume when the
+    job is interrupted and removed when it fails."""
+    job.plan(leftover_manifest(output) if resume else None)
+    out = OutputDirectory(output, job.manifest(), resume)
+    try:
+        names = job.names()
+        done = {names.index(name): record["stats"]
+                for name, record in out.done.items() if name in names}
+        stats = _gather(job, out.partial, done, out.record, progress, run)
+        summary = job.summary(out.final, names, stats)
+        out.commit(names)
+    except (KeyboardInterrupt, JobStopped, JobInterrupted) as stop:
+        stop.kept = (out.keep(), len(out.done), len(job.names()))
+        raise
+    except BaseException:
+        out.abandon()
+        raise
+    summary["resumed_parts"] = len(done)
+    return summary
+
+
+def parts_text(job, *, resume=False, progress=None, **run):
+    """The job's output as bytes, in order, and its summary."""
+    job.plan(None)
+    stats = _gather(job, None, {}, None, progress, run)
+    return b"".join(s.pop("text") for s in stats), job.summary(None, [], stats)
+
+
 class PairFileError(ValueError):
     """A malformed line of a pair file, named as FILE:LINE[:COLUMN]."""
 
 
+def check_pair_source(source: str) -> None:
+    """Refuses what the workers cannot read as a pair file."""
+    if source == "-":
+        raise ValueError("cannot read pairs from standard input: the workers read "
+                         "the file themselves (tavrin-ws pairs reads a stream)")
+    if os.path.isdir(source):
+        raise OSError(f"cannot read '{source}': it is a directory")
+    if not os.path.exists(source):
+        raise FileNotFoundError(
+            f"cannot open '{source}': No such file or directory")
+
+
 class PairFileJob:
+    """A pair file in blocks of whole lines; each block's task reads its
+    bytes from the worker's copy of the file and checks them."""
+
     def __init__(self, path, kb_path, blocksize, senses, tuning, client):
         self.source = os.fspath(path)
-        if self.source == "-":
-            raise ValueError("cannot read pairs from standard input: the workers read "
-                             "the file themselves (tavrin-ws pairs reads a stream)")
+        check_pair_source(self.source)
         self.ref = resolve_kb(kb_path)
         self.options = ScoringOptions.make(senses, tuning)
         self.client = client
-        if blocksize is None:
-            blocksize = DEFAULT_PAIR_BLOCK
-        if not isinstance(blocksize, int) or blocksize < 1:
+        if blocksize is not None and (not isinstance(blocksize, int) or blocksize < 1):
             raise ValueError(f"invalid value '{blocksize}' for blocksize")
-        if os.path.isdir(self.source):
-            raise OSError(f"cannot read '{self.source}': it is a directory")
-        if not os.path.exists(self.source):
-            raise FileNotFoundError(
-                f"cannot open '{self.source}': No such file or directory")
-        _, blocks = read_bytes(os.path.abspath(self.source), delimiter=b"\n",
-                               blocksize=blocksize, sample=False)
-        self.blocks = blocks[0]
+        self.blocksize = blocksize
+        self.blocks = None
 
-    def tasks(self, directory):
-        names = [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
-        part = dask.delayed(_tasks.pair_part, pure=True)
-        return names, [part(self.ref, self.options, block, i == 0, directory, name)
-                       for i, (block, name) in enumerate(zip(self.blocks, names))]
+    def plan(self, leftover):
+        """Splits the file; a resumed job keeps the block size of the job it
+        resumes unless one is given. Once: the blocks are what the client
+        saw of the file."""
+        if self.blocks is not None:
+            return
+        blocksize = self.blocksize
+        if blocksize is None and leftover and leftover.get("kind") == "pairs":
+            blocksize = leftover.get("input", {}).get("blocksize")
+        if not isinstance(blocksize, int) or blocksize < 1:
+            blocksize = block_size_for(os.path.getsize(self.source),
+                                       _client_threads(self.client))
+        self.used_blocksize = blocksize
+        self.digest, self.blocks = split_pair_file(self.source, blocksize)
 
-    def check(self, stats):
-        """Raises the first malformed line's error, named by its line in the
-        whole file; the counts otherwise."""
-        first_line = 1
-        for s in stats:
-            if s["error"] is not None:
-                line, column, message = s["error"]
-                raise PairFileError(
-                    PairLineError(line, column, message).where(self.source, first_line))
-            first_line += s["lines"]
-        return {"lines": first_line - 1,
-                "pairs": sum(s["pairs"] for s in stats),
-                "unknown": sum(s["unknown"] for s in stats)}
+    def manifest(self) -> dict:
+        size = self.blocks[0].file_size if self.blocks else 0
+        return {"kind": "pairs", "kb": dataclasses.asdict(self.ref),
+                "options": dataclasses.asdict(self.options),
+                "input": {"path": os.path.abspath(self.source), "size": size,
+                          "sha256": self.digest, "blocksize": self.used_blocksize}}
+
+    def names(self):
+        return [part_name(i, len(self.blocks)) for i in range(len(self.blocks))]
+
+    def task(self, index, directory, name):
+        return dask.delayed(_tasks.pair_part, pure=True)(
+            self.ref, self.options, self.blocks[index], directory, name)
+
+    def failure(self, stats):
+        if stats.get("error") is None:
+            return None
+        return PairFileError(stats["error"])
+
+    def summary(self, directory, names, stats):
+        counts = {"lines": sum(s["lines"] for s in stats),
+                  "pairs": sum(s["pairs"] for s in stats),
+                  "unknown": sum(s["unknown"] for s in stats)}
+        if directory is not None:
+            counts["directory"] = directory
+            counts["parts"] = [os.path.join(directory, n) for n in names]
+        return counts
 
 
-def write_pair_scores(job: PairFileJob, output):
-    out = OutputDirectory(output)
-    try:
-        names, tasks = job.tasks(out.partial)
-        stats = _compute(tasks, job.client)
-        counts = job.check(stats)
-        out.commit(names)
-    except BaseException:
-        out.abandon()
-        raise
-    counts["directory"] = out.final
-    counts["parts"] = [os.path.join(out.final, n) for n in names]
-    return counts
+def write_pair_scores(job: PairFileJob, output, **run):
+    return write_parts(job, output, **run)
 
 
-def pair_score_text(job: PairFileJob):
-    _, tasks = job.tasks(None)
-    stats = _compute(tasks, job.client)
-    counts = job.check(stats)
-    return b"".join(s["text"] for s in stats), counts
+def pair_score_text(job: PairFileJob, **run):
+    return parts_text(job, **run)
 
 
 def score_collection(pairs, ref, options, first, second):

@@ -12,7 +12,7 @@ import numpy as np
 import pandas as pd
 
 from . import _binding
-from ._pair_lines import PairLineError, format_block, parse_block
+from ._input_checks import check_output_directory, read_block
 from ._parts import write_part
 from ._worker_cache import knowledge_base
 
@@ -82,6 +82,8 @@ def neighbor_part(ref, options, by, start, stop, listing, directory, name):
     """Writes the rows of queries [start, stop) as the part `name` of
     `directory`, or returns them as text when `directory` is None."""
     began = time.perf_counter()
+    if directory is not None:
+        check_output_directory(directory)
     frame, facts = _neighbor_rows(ref, options, by, start, stop, listing)
     data = format_neighbor_rows(frame, facts, by)
     stats = {"queries": stop - start, "rows": len(frame), "pid": os.getpid(),
@@ -93,37 +95,27 @@ def neighbor_part(ref, options, by, start, stop, listing, directory, name):
     return stats
 
 
-def pair_part(ref, options, block: bytes, first_block: bool, directory, name):
-    """Scores one block of a pair file. Returns the counts, the text when
-    `directory` is None, and the first malformed line instead of raising, so
-    that the client can name its line in the whole file."""
+def pair_part(ref, options, block, directory, name):
+    """Scores one block of a pair file (a PairBlock, read from this host's
+    copy and checked). Returns the counts, the text when `directory` is
+    None, and the message of the block's first malformed line instead of
+    raising, so that the client can report the first one of the file."""
+    began = time.perf_counter()
+    if directory is not None:
+        check_output_directory(directory)
+    data = read_block(block)
     with knowledge_base(ref) as (kb, _):
         scorer = _binding.make_scorer(kb, options)
-        is_word = None
-        if first_block:
-            def is_word(field: bytes) -> bool:
-                try:
-                    word = field.decode("utf-8")
-                except UnicodeDecodeError:
-                    return False
-                return _binding.score_word_pairs(scorer, [(word, word)])[0] is not None
-        try:
-            parsed = parse_block(block, is_word)
-        except PairLineError as error:
-            return {"lines": None, "error": (error.line, error.column, error.message)}
-        scores = [None] * len(parsed.pairs)
-        wanted = [i for i in range(len(parsed.pairs)) if i not in parsed.undecodable]
-        found = _binding.score_word_pairs(
-            scorer, [(parsed.pairs[i][1], parsed.pairs[i][2]) for i in wanted])
-        for i, score in zip(wanted, found):
-            scores[i] = score
-    data = format_block(parsed, scores)
-    stats = {"lines": parsed.line_count, "pairs": len(parsed.pairs),
-             "unknown": sum(s is None for s in scores), "error": None}
+        text, lines, pairs, unknown, error = _binding.score_pair_block(
+            scorer, data, block.first_line, block.source)
+    if error is not None:
+        return {"error": error}
+    stats = {"lines": lines, "pairs": pairs, "unknown": unknown, "error": None,
+             "pid": os.getpid(), "seconds": time.perf_counter() - began}
     if directory is None:
-        stats["text"] = data
+        stats["text"] = text
     else:
-        write_part(directory, name, data)
+        write_part(directory, name, text)
     return stats
 
 

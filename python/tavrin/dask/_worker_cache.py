@@ -12,14 +12,10 @@ from __future__ import annotations
 
 import contextlib
 import os
-import socket
 import threading
 
+from ._input_checks import KnowledgeBaseMismatch, here
 from ._kb_ref import KnowledgeBaseRef, file_sha256
-
-
-class KnowledgeBaseMismatch(RuntimeError):
-    """The worker's file at the job's path is not the client's."""
 
 
 _slot = threading.Condition()
@@ -39,7 +35,7 @@ def loaded_ref() -> KnowledgeBaseRef | None:
 
 
 def _verify(ref: KnowledgeBaseRef) -> None:
-    where = f"on {socket.gethostname()} (pid {os.getpid()})"
+    where = here()
     try:
         size = os.path.getsize(ref.path)
     except OSError as error:
@@ -47,11 +43,17 @@ def _verify(ref: KnowledgeBaseRef) -> None:
             f"cannot open '{ref.path}' {where}: {error.strerror or error}; "
             "the knowledge base must be on shared storage or copied to "
             "every worker at the same path") from None
-    if size != ref.size or file_sha256(ref.path) != ref.sha256:
+    if size != ref.size:
         raise KnowledgeBaseMismatch(
             f"'{ref.path}' {where} is not the client's file "
             f"({size} bytes, expected {ref.size} bytes with SHA-256 "
             f"{ref.sha256}); copy the same file to every worker")
+    digest = file_sha256(ref.path)
+    if digest != ref.sha256:
+        raise KnowledgeBaseMismatch(
+            f"'{ref.path}' {where} is not the client's file (same size, "
+            f"SHA-256 {digest} there, {ref.sha256} on the client); copy the "
+            "same file to every worker")
 
 
 def _load(ref: KnowledgeBaseRef):

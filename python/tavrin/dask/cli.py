@@ -11,8 +11,10 @@ default is one per core).
 from __future__ import annotations
 
 import argparse
+import difflib
 import logging
 import os
+import signal
 import sys
 import time
 
@@ -25,8 +27,24 @@ class UsageError(Exception):
 
 
 class _Parser(argparse.ArgumentParser):
+    def __init__(self, *args, **kwargs):
+        # `--k 5` must not be taken as `--kb 5`.
+        kwargs["allow_abbrev"] = False
+        super().__init__(*args, **kwargs)
+
     def error(self, message):
         raise UsageError(message)
+
+
+def _seconds(text):
+    try:
+        value = float(text)
+    except ValueError:
+        value = -1.0
+    if not value > 0 or value == float("inf"):
+        raise argparse.ArgumentTypeError(
+            f"invalid value '{text}': expected a number of seconds greater than 0")
+    return value
 
 
 def _count(text):
@@ -53,6 +71,19 @@ def _add_common(parser):
                               "(default: one per core)")
     cluster.add_argument("--memory-limit", default="auto", metavar="BYTES",
                          help="LocalCluster: memory limit per worker (default: auto)")
+    cluster.add_argument("--connect-timeout", type=_seconds, default=10.0,
+                         metavar="S", help="give up reaching the scheduler "
+                         "after S seconds (default 10)")
+    cluster.add_argument("--min-workers", type=_count, default=1, metavar="N",
+                         help="start once N workers are there (default 1)")
+    cluster.add_argument("--wait", type=_seconds, default=60.0, metavar="S",
+                         help="wait at most S seconds for them, and stop a job "
+                              "that has had no workers for S seconds (default 60)")
+    parser.add_argument("--resume", action="store_true",
+                        help="with -o: keep the finished parts an interrupted "
+                             "run of the same job left in DIR.partial-*")
+    parser.add_argument("--verbose", action="store_true",
+                        help="show Dask's own log and tracebacks")
     parser.add_argument("--kb", metavar="FILE",
                         help="knowledge base (default: $TAVRIN_KB, else the bundled one)")
     parser.add_argument("--stats", action="store_true",
@@ -124,22 +155,92 @@ def _tuning(args):
     return values
 
 
-def _client(args):
+class Failure(Exception):
+    """A failure this program explains in one line."""
+
+
+def _quiet_logs(verbose):
+    # A failed task is reported once, by this program, not also in Dask's
+    # log (and an interrupted job without the event loop's complaints).
+    level = logging.INFO if verbose else logging.CRITICAL + 1
+    for name in ("distributed", "asyncio", "tornado", "bokeh"):
+        logging.getLogger(name).setLevel(level)
+    return level
+
+
+def _connect(args):
+    from distributed import Client
+
+    try:
+        client = Client(args.scheduler, timeout=args.connect_timeout)
+    except (OSError, TimeoutError) as error:
+        detail = f" ({error})" if args.verbose else ""
+        raise Failure(f"cannot reach the scheduler at {args.scheduler} within "
+                      f"{args.connect_timeout:g} s (--connect-timeout){detail}") from None
+    return client
+
+
+def _wait_for_workers(client, wanted, seconds, where):
+    try:
+        client.wait_for_workers(wanted, timeout=seconds)
+    except (OSError, TimeoutError):
+        have = len(client.scheduler_info().get("workers", {}))
+        raise Failure(f"{have} of {wanted} workers at {where} after {seconds:g} s "
+                      "(--min-workers, --wait); start workers or wait longer") from None
+
+
+def _client(args, level):
     from distributed import Client, LocalCluster
 
     if args.scheduler and args.workers:
         raise UsageError("--scheduler and --workers exclude each other")
     if args.scheduler:
-        return Client(args.scheduler), None
+        client = _connect(args)
+        try:
+            _wait_for_workers(client, args.min_workers, args.wait,
+                              f"the scheduler {args.scheduler}")
+        except BaseException:
+            client.close()
+            raise
+        return client, None
     workers = args.workers or os.cpu_count() or 1
-    # A failed task is reported once, by this program, not also in the
-    # workers' logs. The scheduler's web server always starts; a free port
-    # on loopback keeps it from clashing with another cluster's.
+    # The scheduler's web server always starts; a free port on loopback
+    # keeps it from clashing with another cluster's.
     cluster = LocalCluster(n_workers=workers, threads_per_worker=1,
                            processes=True, host="127.0.0.1",
-                           dashboard_address="127.0.0.1:0", silence_logs=logging.ERROR,
+                           dashboard_address="127.0.0.1:0", silence_logs=level,
                            memory_limit=args.memory_limit)
-    return Client(cluster), cluster
+    client = Client(cluster)
+    try:
+        _wait_for_workers(client, workers, args.wait, "the local cluster")
+    except BaseException:
+        client.close()
+        cluster.close()
+        raise
+    return client, cluster
+
+
+class _Progress:
+    """A progress line on a terminal: parts done of all, and a bar."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.shown = False
+
+    def __call__(self, done, total):
+        width = 30
+        filled = width * done // total if total else width
+        percent = 100 * done // total if total else 100
+        self.stream.write(f"\r{PROGRAM}: [{'#' * filled}{'.' * (width - filled)}] "
+                          f"{done}/{total} parts {percent:3d}%")
+        self.stream.flush()
+        self.shown = True
+
+    def end(self):
+        if self.shown:
+            self.stream.write("\n")
+            self.stream.flush()
+            self.shown = False
 
 
 def _peak_rss_mib():
@@ -173,7 +274,21 @@ def _run(args):
             ListOptions(min_score=args.min_score)
     except ValueError as error:
         raise UsageError(str(error)) from None
-    client, cluster = _client(args)
+    if args.resume and not args.output:
+        raise UsageError("--resume needs -o DIR (the parts to keep are there)")
+    # What can be refused before a cluster is started is refused first.
+    if args.command == "pairs":
+        from ._jobs import check_pair_source
+
+        check_pair_source(args.file)
+    if args.output and os.path.lexists(args.output):
+        raise Failure(f"output directory '{args.output}' already exists; remove "
+                      "it or name another")
+    level = _quiet_logs(args.verbose)
+    client, cluster = _client(args, level)
+    print(f"{PROGRAM}: dashboard {client.dashboard_link}", file=sys.stderr)
+    progress = _Progress(sys.stderr) if sys.stderr.isatty() else None
+    run = {"progress": progress, "worker_wait": args.wait}
     began = time.perf_counter()
     try:
         if args.command == "pairs":
@@ -181,13 +296,18 @@ def _run(args):
             if args.output:
                 counts = score_pair_file(args.file, args.kb, output=args.output,
                                          blocksize=args.blocksize, senses=senses,
-                                         client=client, **tuning)
+                                         client=client, resume=args.resume,
+                                         **run, **tuning)
             else:
                 text, counts = pair_file_text(args.file, args.kb,
                                               blocksize=args.blocksize,
                                               senses=senses, client=client,
-                                              **tuning)
+                                              **run, **tuning)
+                if progress:
+                    progress.end()
                 sys.stdout.buffer.write(text)
+            if progress:
+                progress.end()
             what = f"{counts['pairs']} pairs"
             if counts["unknown"]:
                 _warn(f"{counts['unknown']} of {counts['pairs']} pairs have an "
@@ -199,12 +319,18 @@ def _run(args):
                           block_size=args.block, with_self=args.with_self,
                           pos=args.pos, with_synonyms=not args.no_synonyms,
                           per_word=args.per_word, min_score=args.min_score,
-                          senses=args.senses or "ranked", client=client, **tuning)
+                          senses=args.senses or "ranked", client=client,
+                          **run, **tuning)
             if args.output:
-                summary = neighbor_table(args.kb, output=args.output, **common)
+                summary = neighbor_table(args.kb, output=args.output,
+                                         resume=args.resume, **common)
             else:
                 text, summary = neighbor_table_text(args.kb, **common)
+                if progress:
+                    progress.end()
                 sys.stdout.buffer.write(text)
+            if progress:
+                progress.end()
             what = f"{summary['queries']} queries, {summary['rows']} rows"
         if args.stats:
             _print_stats(client, time.perf_counter() - began, what)
@@ -212,21 +338,37 @@ def _run(args):
             print(os.path.abspath(args.output))
         sys.stdout.flush()
     finally:
-        client.close()
+        if progress:
+            progress.end()
+        _close(client, cluster)
+
+
+def _close(client, cluster):
+    try:
+        client.close(timeout=5)
         if cluster is not None:
-            cluster.close()
+            cluster.close(timeout=5)
+    except Exception:
+        pass
 
 
 COMMANDS = ("pairs", "neighbors")
 _TAKES_VALUE = {"--scheduler", "--workers", "--memory-limit", "--kb", "-o",
                 "--output", "--alpha", "--w-class", "--w-frame", "--w-def",
                 "--bonus", "--senses", "--blocksize", "-k", "--by", "--pos",
-                "--queries", "--block", "--min-score"}
+                "--queries", "--block", "--min-score", "--connect-timeout",
+                "--min-workers", "--wait"}
 
 
-def _command_first(argv):
+def _did_you_mean(word, choices):
+    close = difflib.get_close_matches(word, list(choices), n=1, cutoff=0.6)
+    return f" (did you mean '{close[0]}'?)" if close else ""
+
+
+def _command_first(argv, options):
     """Options may stand before the command as well as after it, as for
-    tavrin-ws: the command word is moved to the front."""
+    tavrin-ws: the command word is moved to the front. The first word that
+    is neither an option nor an option's value must be the command."""
     skip = False
     for i, token in enumerate(argv):
         if skip:
@@ -237,14 +379,74 @@ def _command_first(argv):
             skip = True
         elif token in COMMANDS:
             return [token] + argv[:i] + argv[i + 1:]
+        elif token.startswith("-") and token != "-":
+            name = token.split("=", 1)[0]
+            if name not in options:
+                raise UsageError(f"unknown option '{name}'"
+                                 f"{_did_you_mean(name, options)}")
+        else:
+            raise UsageError(f"unknown command '{token}'"
+                             f"{_did_you_mean(token, COMMANDS)}; expected pairs "
+                             "or neighbors")
     return argv
+
+
+def _options_of(parser):
+    names = set(parser._option_string_actions)
+    for action in parser._actions:
+        if isinstance(action, argparse._SubParsersAction):
+            for sub in action.choices.values():
+                names |= set(sub._option_string_actions)
+    return names
+
+
+def _check_extras(parser, extras):
+    for token in extras:
+        if token.startswith("-") and token != "-":
+            name = token.split("=", 1)[0]
+            raise UsageError(f"unknown option '{name}'"
+                             f"{_did_you_mean(name, _options_of(parser))}")
+        raise UsageError(f"unexpected argument '{token}'")
+
+
+_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
+
+
+def _on_signal(signum, frame):
+    # Once: the clean-up after it is not interrupted again.
+    for name in _SIGNALS:
+        signal.signal(getattr(signal, name), signal.SIG_IGN)
+    from ._runner import JobStopped
+
+    raise JobStopped(signum, signal.Signals(signum).name)
+
+
+def _catch_signals():
+    # Set whatever the parent left: a shell runs a background job with
+    # SIGINT ignored, and Python then never raises KeyboardInterrupt.
+    for name in _SIGNALS:
+        signal.signal(getattr(signal, name), _on_signal)
+
+
+def _kept(stop):
+    kept = getattr(stop, "kept", None)
+    if not kept:
+        return ""
+    partial, done, total = kept
+    return f"; {done} of {total} parts kept in '{partial}' for --resume"
 
 
 def main(argv=None) -> int:
     parser = _parser()
     argv = list(sys.argv[1:] if argv is None else argv)
+    verbose = "--verbose" in argv
+    from ._runner import JobInterrupted, JobStopped
+
     try:
-        args = parser.parse_args(_command_first(argv))
+        _catch_signals()
+        args, extras = parser.parse_known_args(
+            _command_first(argv, _options_of(parser)))
+        _check_extras(parser, extras)
         if args.command is None:
             raise UsageError("missing COMMAND (pairs or neighbors)")
         return _run(args) or EXIT_OK
@@ -252,9 +454,23 @@ def main(argv=None) -> int:
         print(f"{PROGRAM}: error: {error}", file=sys.stderr)
         parser.print_usage(sys.stderr)
         return EXIT_USAGE
-    except KeyboardInterrupt:
-        return 130
+    except (JobStopped, KeyboardInterrupt) as stop:
+        signum = getattr(stop, "signum", signal.SIGINT)
+        name = getattr(stop, "name", "SIGINT")
+        print(f"{PROGRAM}: stopped by {name}{_kept(stop)}", file=sys.stderr)
+        sys.stderr.flush()
+        sys.stdout.flush()
+        # Nothing after this line: not the event loop's complaints about
+        # tasks it was running when the job stopped.
+        os._exit(128 + signum)
+    except JobInterrupted as error:
+        print(f"{PROGRAM}: error: {error}{_kept(error)}", file=sys.stderr)
+        return EXIT_FAILURE
     except Exception as error:  # reported as the program's failure
+        if verbose:
+            import traceback
+
+            traceback.print_exc()
         print(f"{PROGRAM}: error: {error}", file=sys.stderr)
         return EXIT_FAILURE
 
