@@ -99,10 +99,22 @@ def test_table_by_entry_is_the_program_for_every_sense(
     assert summary["queries"] == len(words)
     rows = rows_by_query(text)
     senses = [kb.sense_name(e) for e in range(len(kb))]
-    expected = program_lines(tavrin_ws, sample_kb, senses, "-k", "6")
+    # The program refuses WORD@N for a word that is also a form of another
+    # ('building', of 'build'); WORD#POS@M names the same sense to it.
+    typed = {}
+    for e in range(len(kb)):
+        m = sum(1 for f in kb.entries(words[e]) if f <= e and kb.pos(f) == kb.pos(e))
+        typed[kb.sense_name(e)] = f"{words[e]}#{kb.pos(e)}@{m}"
+    ambiguous = [s for s in senses
+                 if b"stands for several words" in run_cli(
+                     tavrin_ws, "neighbors", "--kb", sample_kb, "-k", "1", "--",
+                     s).stderr]
+    assert len(ambiguous) < len(senses) // 4
+    asked = {s: typed[s] if s in ambiguous else s for s in senses}
+    expected = program_lines(tavrin_ws, sample_kb, list(asked.values()), "-k", "6")
     assert len(rows) == len(senses)
     for sense in senses:
-        assert b"".join(rows[sense]) == prefixed(sense, expected[sense])
+        assert b"".join(rows[sense]) == prefixed(sense, expected[asked[sense]])
 
 
 def test_part_of_speech_as_the_program_reads_it(client, sample, sample_kb, tavrin_ws):
