@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Tavrin_Def.h"
 #include "sense_choice.h"
 #include "tavrin_tuning.h"
+#include "word_language.h"
 #include "word_scorer.h"
 
 namespace tavrin::host {
@@ -44,6 +46,8 @@ struct NeighbourQuery {
   // Candidates of this part of speech only (as the file spells it); empty
   // for any.
   std::string pos;
+  // Candidates whose word is in this language only; none for any.
+  std::optional<WordLanguage> language;
   // Only these entries are scored (a candidate list); null for every entry
   // of the dictionary.
   const std::vector<TAVRIN_ULONG>* candidates = nullptr;

@@ -75,6 +75,15 @@ std::vector<Neighbour> NearestEntries(
                                 }),
                  scored.end());
   }
+  if (query.language) {
+    const WordLanguage wanted = *query.language;
+    scored.erase(std::remove_if(scored.begin(), scored.end(),
+                                [&](TAVRIN_ULONG e) {
+                                  return LanguageOfWord(tavrin::kb::WordOf(
+                                             e)) != wanted;
+                                }),
+                 scored.end());
+  }
   if (!query.with_self) {
     scored.erase(std::remove_if(scored.begin(), scored.end(),
                                 [&](TAVRIN_ULONG e) {

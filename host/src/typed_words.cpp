@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tavrin_kb.h"
+#include "typed_chinese.h"
 #include "word_lookup.h"
 
 namespace tavrin::host {
@@ -84,7 +85,8 @@ std::string FilePartOfSpeech(std::string_view typed) {
 
 TypedSenses FindTypedSenses(std::string_view typed, std::string_view pos) {
   TypedSenses result;
-  const std::string_view word = Trim(typed);
+  std::string folded;
+  const std::string_view word = Trim(WidthFoldedTyping(typed, &folded));
   if (word.empty()) {
     result.error = "empty word";
     return result;

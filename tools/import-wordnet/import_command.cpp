@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "chinese_import.h"
 #include "command_line.h"
 #include "error_reporter.h"
 #include "exit_codes.h"
@@ -53,6 +54,13 @@ constexpr char kUsage[] =
     "                      leave out a synset's second and further hypernyms\n"
     "  --first-hypernym    place a synset under its first hypernym, not the\n"
     "                      one with the longest chain above it\n"
+    "  --chinese DIR       add the words of the Chinese wordnets in DIR (the\n"
+    "                      tab files of data/chinese-wordnet, each with its\n"
+    "                      licence) as entries of their synsets;\n"
+    "                      docs/chinese.md\n"
+    "  --chinese-report FILE\n"
+    "                      with --chinese: write the links left out, one a\n"
+    "                      line (lemma, file:line, reason), to FILE\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -62,6 +70,7 @@ struct Arguments {
   std::string dir = kDefaultDir;
   std::string output;
   MappingOptions mapping;
+  ChineseOptions chinese;
   bool help = false;
 };
 
@@ -79,6 +88,8 @@ enum OptionId : int {
   kOptionNoAntonymPoles,
   kOptionNoExtraHypernyms,
   kOptionFirstHypernym,
+  kOptionChinese,
+  kOptionChineseReport,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -95,6 +106,8 @@ constexpr OptionSpec kOptions[] = {
     {kOptionNoAntonymPoles, "--no-antonym-poles", "", false},
     {kOptionNoExtraHypernyms, "--no-extra-hypernyms", "", false},
     {kOptionFirstHypernym, "--first-hypernym", "", false},
+    {kOptionChinese, "--chinese", "", true},
+    {kOptionChineseReport, "--chinese-report", "", true},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -185,6 +198,14 @@ std::string ParseArguments(const std::vector<std::string>& args,
       case kOptionFirstHypernym:
         parsed->mapping.deepest_hypernym = false;
         break;
+      case kOptionChinese:
+        if (option.value.empty()) return option.name + " needs a folder";
+        parsed->chinese.dir = option.value;
+        break;
+      case kOptionChineseReport:
+        if (option.value.empty()) return option.name + " needs a file name";
+        parsed->chinese.report_file = option.value;
+        break;
     }
   }
   if (line.operands.size() > 1) {
@@ -192,6 +213,9 @@ std::string ParseArguments(const std::vector<std::string>& args,
            line.operands[1] + "')";
   }
   if (!line.operands.empty()) parsed->dir = line.operands[0];
+  if (!parsed->chinese.report_file.empty() && parsed->chinese.dir.empty()) {
+    return "--chinese-report needs --chinese DIR";
+  }
   if (!parsed->help && parsed->output.empty()) {
     return "missing -o FILE, the knowledge-base file to write";
   }
@@ -277,6 +301,10 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   Status status = ReadDatabase(args.dir, &db);
   KbModel model;
   MappingReport report;
+  ChineseImport chinese;
+  if (status.ok && !args.chinese.dir.empty()) {
+    status = ReadChinese(args.chinese, &chinese);
+  }
   if (status.ok) status = MapDatabase(db, args.mapping, &model, &report);
   if (status.ok) {
     AddWordForms(db, &model);
@@ -284,12 +312,23 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
     AddHeader(args, db, report, &model);
     to_standard_output =
         args.output == "-" || NamesStandardOutput(args.output);
+    if (!args.chinese.dir.empty()) status = AddChinese(db, &chinese, &model);
+  }
+  if (status.ok) {
+    AddHeader(args, db, report, &model);
+    if (!args.chinese.dir.empty()) AddChineseHeader(chinese, &model);
     status = WriteKbFile(model, args.output, out);
+  }
+  if (status.ok && !args.chinese.report_file.empty()) {
+    status = WriteChineseReport(chinese, args.chinese.report_file, out);
   }
   if (!status.ok) return reporter.Fail(status.message);
   // The file is in place; running out of memory now only cuts the summary.
   try {
     WriteSummary(args, model, report, to_standard_output ? err : out);
+    std::ostream& summary = args.output == "-" ? err : out;
+    WriteSummary(args, model, report, summary);
+    if (!args.chinese.dir.empty()) WriteChineseSummary(chinese, summary);
   } catch (const std::bad_alloc&) {
     return reporter.Fail("out of memory after writing the knowledge base");
   }

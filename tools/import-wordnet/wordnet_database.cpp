@@ -348,6 +348,8 @@ class DataLineParser {
   Status error_;
 };
 
+}  // namespace
+
 // The whole of a database file. Only a regular file is read (a FIFO would
 // block the import, a device feed it without end), and a failing read is
 // reported as what it is, not as the damaged data that a short text would
@@ -411,8 +413,6 @@ Status ReadWholeFile(const std::string& path, std::string* text) {
   *text = std::move(bytes);
   return Status::Ok();
 }
-
-}  // namespace
 
 std::string_view PosFileSuffix(Pos pos) {
   static constexpr std::string_view kSuffix[] = {"noun", "verb", "adj", "adv"};

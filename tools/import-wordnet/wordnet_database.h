@@ -104,6 +104,10 @@ Status ParseIndexFile(std::string_view text, Pos pos,
 Status ParseExceptionFile(std::string_view text, std::string_view file_name,
                           std::vector<ExceptionForm>* forms);
 
+// The whole of a regular file (a FIFO or a device is refused); a failing
+// read is reported as such.
+Status ReadWholeFile(const std::string& path, std::string* text);
+
 // Reads and parses the eight files under `dir`, then checks that they agree:
 // every pointer names an existing synset and word, every index offset an
 // existing synset holding the lemma, and every word of a synset has its

@@ -43,6 +43,7 @@ int RunNeighbors(const Context& context) {
   query.with_self = options.with_self;
   query.with_synonyms = !options.no_synonyms;
   query.per_word = options.per_word;
+  query.language = options.lang;
   query.jobs = options.jobs;
   query.top_k = options.top_k;
   // A threshold alone lists everything above it.

@@ -76,6 +76,7 @@ enum Id : int {
   kExplain,
   kNoSynonyms,
   kPerWord,
+  kLang,
   kMinScore,
   kCandidates,
   kSenseDecay,
@@ -113,6 +114,7 @@ constexpr OptionSpec kOptions[] = {
     {Id::kWithSelf, "--with-self", "", false, Bit(Command::kNeighbors)},
     {Id::kNoSynonyms, "--no-synonyms", "", false, Bit(Command::kNeighbors)},
     {Id::kPerWord, "--per-word", "", false, Bit(Command::kNeighbors)},
+    {Id::kLang, "--lang", "", true, Bit(Command::kNeighbors)},
     {Id::kMinScore, "--min-score", "", true, Bit(Command::kNeighbors)},
     {Id::kCandidates, "--candidates", "", true, Bit(Command::kNeighbors)},
     {Id::kPos, "--pos", "", true, kScoringCommands | Bit(Command::kRel)},
@@ -202,6 +204,13 @@ std::string Apply(const GivenOption& given, Options* options) {
       return "";
     case Id::kPerWord:
       options->per_word = true;
+      return "";
+    case Id::kLang:
+      options->lang = ParseWordLanguage(given.value);
+      if (!options->lang) {
+        return "invalid value " + Quote(given.value) +
+               " for --lang: expected zh or en";
+      }
       return "";
     case Id::kMinScore: {
       const std::optional<double> value = ParseFiniteDouble(given.value);

@@ -11,6 +11,7 @@
 #include "score_engine.h"
 #include "tavrin_tuning.h"
 #include "sense_choice.h"
+#include "word_language.h"
 
 namespace tavrin::tools::ws {
 
@@ -48,6 +49,7 @@ struct Options {
   bool with_self = false;   // neighbors --with-self
   bool no_synonyms = false;  // neighbors --no-synonyms
   bool per_word = false;     // neighbors --per-word
+  std::optional<WordLanguage> lang;         // neighbors --lang zh|en
   std::optional<double> min_score;          // neighbors --min-score
   std::optional<std::string> candidates;    // neighbors --candidates FILE
   bool top_k_given = false;                 // -k on the line

@@ -123,6 +123,8 @@ std::string HelpText(Command command) {
              "  --with-self  include WORD's own senses\n"
              "  --no-synonyms  leave out the synonyms of WORD's senses\n"
              "  --per-word   one line per word (its best sense)\n"
+             "  --lang L     only candidates in language L: zh (words with a\n"
+             "               Han character) or en (the others)\n"
              "  --candidates FILE  only the words of FILE, one a line (-:\n"
              "               standard input)\n"
              "  --min-score X  only neighbours scoring at least X\n" + kJobsHelp + kWordsHelp + "\n" +

@@ -1,0 +1,334 @@
+// Chinese words on the hand-written database: the tab reader, the offset
+// moves, the entries, their synonym groups and their typed forms, through
+// the importer and the knowledge-base library. The Chinese fixture's links
+// were made against offsets 10 bytes short from the noun "stuff" on, as
+// links to a database whose mended lines moved the rest would be.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chinese_links.h"
+#include "import_command.h"
+#include "kb_writer.h"
+#include "omw_tab_reader.h"
+#include "scratch_dir.h"
+#include "tavrin_kb.h"
+#include "traditional_forms.h"
+#include "wn30_offset_map.h"
+#include "word_forms.h"
+#include "word_lookup.h"
+#include "wordnet_mapping.h"
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using tavrin::testing::ReadFile;
+using tavrin::testing::ScratchDir;
+
+// ---- the tab reader
+
+TEST(OmwTab, KeepsLemmasAndSkipsWhatIsNotALink) {
+  OmwTabFile tab;
+  ASSERT_TRUE(ParseOmwTab("# Name\tcmn\thttp://x.invalid/\tCC BY-SA \r\n"
+                          "\n"
+                          "# a comment\n"
+                          "00001234-n\tcmn:lemma\t狗\r\n"
+                          "00001234-n\tcmn:def\t一种动物\n"
+                          "00000042-s\tcmn:lemma\t红 的\n",
+                          "t.tab", &tab)
+                  .ok);
+  EXPECT_EQ(tab.project, "Name");
+  EXPECT_EQ(tab.language, "cmn");
+  EXPECT_EQ(tab.licence, "CC BY-SA");
+  ASSERT_EQ(tab.links.size(), 2u);
+  EXPECT_EQ(tab.links[0].offset, 1234u);
+  EXPECT_EQ(tab.links[0].pos, 'n');
+  EXPECT_EQ(tab.links[0].lemma, "狗");
+  EXPECT_EQ(tab.links[0].line, 4u);
+  EXPECT_EQ(tab.links[1].pos, 's');
+  EXPECT_EQ(tab.links[1].lemma, "红 的");
+}
+
+TEST(OmwTab, MalformedLinesNameFileLineAndWhatWasExpected) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"two fields", "# h\n00001234-n\tcmn:lemma\n",
+       "t.tab:2: expected 3 fields separated by tabs"},
+      {"four fields", "00001234-n\tcmn:lemma\t狗\tx\n",
+       "t.tab:1: expected 3 fields"},
+      {"short offset", "0001234-n\tcmn:lemma\t狗\n",
+       "t.tab:1: expected a synset as 8 digits"},
+      {"letter in offset", "0000123x-n\tcmn:lemma\t狗\n",
+       "found '0000123x-n'"},
+      {"unknown part of speech", "00001234-x\tcmn:lemma\t狗\n",
+       "one of n v a s r"},
+      {"no type", "00001234-n\tlemma\t狗\n",
+       "t.tab:1: expected LANG:TYPE (\"cmn:lemma\"), found 'lemma'"},
+      {"empty lemma", "00001234-n\tcmn:lemma\t \n",
+       "t.tab:1: expected a lemma after 'cmn:lemma', found nothing"},
+      {"not UTF-8", "00001234-n\tcmn:lemma\t\xB9\xB7\n",
+       "t.tab:1: byte 22 is not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OmwTabFile tab;
+    tab.project = "kept";
+    const Status status = ParseOmwTab(c.text, "t.tab", &tab);
+    ASSERT_FALSE(status.ok);
+    EXPECT_THAT(status.message, HasSubstr(c.message));
+    EXPECT_EQ(tab.project, "kept");  // nothing of a bad file is kept
+  }
+}
+
+// ---- the offset moves
+
+Database DatabaseOfOffsets(const std::vector<std::uint32_t>& verbs) {
+  Database db;
+  for (std::uint32_t offset : verbs) {
+    Synset s;
+    s.pos = Pos::kVerb;
+    s.offset = offset;
+    db.synsets[static_cast<std::size_t>(Pos::kVerb)].push_back(s);
+  }
+  return db;
+}
+
+TEST(OffsetMap, FindsEachMoveAndWhereItStarts) {
+  // Lines of 100 bytes; a mended line at 1000 grew by 18 bytes, one at
+  // 2000 shrank back by 18.
+  std::vector<std::uint32_t> lines, linked;
+  for (std::uint32_t at = 100; at <= 3000; at += 100) {
+    const std::uint32_t moved = at <= 1000 ? at : at <= 2000 ? at + 18 : at;
+    lines.push_back(moved);
+    linked.push_back(at);
+  }
+  linked.push_back(1250);  // a link that names no line of either layout
+  const Database db = DatabaseOfOffsets(lines);
+  std::array<std::vector<std::uint32_t>, kPosCount> by_pos;
+  by_pos[1] = linked;
+  const OffsetMap map = OffsetMap::Derive(db, by_pos);
+  const auto& shifts = map.Shifts(Pos::kVerb);
+  ASSERT_EQ(shifts.size(), 2u);
+  EXPECT_EQ(shifts[0].from, 1100u);
+  EXPECT_EQ(shifts[0].shift, 18);
+  EXPECT_EQ(shifts[1].from, 2100u);
+  EXPECT_EQ(shifts[1].shift, 0);
+  EXPECT_EQ(map.Map(Pos::kVerb, 1000), 1000u);
+  EXPECT_EQ(map.Map(Pos::kVerb, 1500), 1518u);
+  EXPECT_EQ(map.Map(Pos::kVerb, 2500), 2500u);
+  EXPECT_EQ(map.Map(Pos::kNoun, 1500), 1500u);  // no move there
+  // The stray link stays where it was and lands on nothing.
+  EXPECT_LT(FindSynset(db, Pos::kVerb, map.Map(Pos::kVerb, 1250)), 0);
+}
+
+TEST(OffsetMap, OneChanceLandingDoesNotMoveTheRest) {
+  // Every link but one lands as it is. The one that does not would land
+  // 7 bytes later, and 100 bytes earlier with three of the four after it:
+  // neither beats no move, which lands all four.
+  std::vector<std::uint32_t> lines = {100, 200, 307, 400, 500, 600, 700};
+  std::vector<std::uint32_t> linked = {100, 200, 300, 400, 500, 600, 700};
+  const Database db = DatabaseOfOffsets(lines);
+  std::array<std::vector<std::uint32_t>, kPosCount> by_pos;
+  by_pos[1] = linked;
+  const OffsetMap map = OffsetMap::Derive(db, by_pos);
+  EXPECT_TRUE(map.Shifts(Pos::kVerb).empty());
+  EXPECT_EQ(map.Map(Pos::kVerb, 400), 400u);
+}
+
+// ---- the import
+
+class ChineseImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ReadDatabase(TAVRIN_WORDNET_FIXTURE, &db_).ok);
+    ASSERT_TRUE(ReadChineseSources(TAVRIN_CHINESE_FIXTURE, &sources_).ok);
+    MappingReport mapping;
+    ASSERT_TRUE(MapDatabase(db_, MappingOptions(), &model_, &mapping).ok);
+    AddWordForms(db_, &model_);
+    english_entries_ = model_.entries.size();
+    const Status added = AddChineseEntries(db_, sources_, &model_, &report_);
+    ASSERT_TRUE(added.ok) << added.message;
+    const Status loaded = tavrin::kb::LoadText(KbText(model_), "mini.kb");
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+  }
+  void TearDown() override { tavrin::kb::Unload(); }
+
+  static std::vector<std::string> Words(const std::vector<TAVRIN_ULONG>& es) {
+    std::vector<std::string> words;
+    for (TAVRIN_ULONG e : es) words.emplace_back(tavrin::kb::WordOf(e));
+    return words;
+  }
+  // The one entry of `word`.
+  static TAVRIN_ULONG Only(const std::string& word) {
+    const auto entries = tavrin::kb::FindEntries(word);
+    EXPECT_EQ(entries.size(), 1u) << word;
+    return entries.empty() ? 0 : entries[0];
+  }
+  static std::vector<std::string> GroupOf(TAVRIN_ULONG entry) {
+    for (tavrin::kb::EntryList group : tavrin::kb::SynonymGroups()) {
+      if (std::find(group.begin(), group.end(), entry) != group.end()) {
+        return Words(std::vector<TAVRIN_ULONG>(group.begin(), group.end()));
+      }
+    }
+    return {};
+  }
+  std::vector<std::string> LeftOut(const std::string& reason) const {
+    std::vector<std::string> lemmas;
+    for (const LeftOutWord& w : report_.left_out) {
+      if (w.reason.find(reason) != std::string::npos) {
+        lemmas.push_back(w.lemma + " " + w.place.substr(w.place.rfind('/') + 1));
+      }
+    }
+    return lemmas;
+  }
+
+  Database db_;
+  std::vector<ChineseSource> sources_;
+  KbModel model_;
+  std::size_t english_entries_ = 0;
+  ChineseReport report_;
+};
+
+TEST_F(ChineseImport, EntriesShareTheirSynsetsDefinitionAndGroup) {
+  // "stuff" and its Chinese words, moved by the derived shift.
+  EXPECT_EQ(tavrin::kb::DefinitionText(Only("东西")),
+            tavrin::kb::DefinitionText(tavrin::kb::FindEntries("stuff")[0]));
+  EXPECT_THAT(GroupOf(Only("东西")), ElementsAre("stuff", "glim", "东西", "物品"));
+  // A synset of two English words: its group grows.
+  EXPECT_THAT(GroupOf(Only("装置")),
+              ElementsAre("gadget", "contraption", "小玩意", "装置"));
+  // One of one English word: a group is made.
+  EXPECT_THAT(GroupOf(Only("动物")), ElementsAre("critter", "动物"));
+  EXPECT_EQ(tavrin::kb::DefinitionText(Only("热度")),
+            tavrin::kb::DefinitionText(Only("heatiness")));
+  ASSERT_EQ(report_.offsets.Shifts(Pos::kNoun).size(), 1u);
+  EXPECT_EQ(report_.offsets.Shifts(Pos::kNoun)[0].from, 889u);
+  EXPECT_EQ(report_.offsets.Shifts(Pos::kNoun)[0].shift, 10);
+  // The same word and synset from two files is one entry.
+  EXPECT_EQ(report_.repeated_links, 1u);
+}
+
+TEST_F(ChineseImport, LemmasAreCleanedAndAdjectivesGetTheirStem) {
+  EXPECT_TRUE(tavrin::kb::FindEntries("小+玩意").empty());
+  Only("小玩意");
+  Only("U盘_物");  // full width folded, the blank made the separator
+  const TAVRIN_ULONG warm = Only("温暖的");
+  EXPECT_EQ(tavrin::kb::PosOf(warm), "adj");
+  EXPECT_EQ(tavrin::kb::DefinitionText(Only("温暖")),
+            tavrin::kb::DefinitionText(warm));
+  EXPECT_EQ(report_.adjective_stems, 1u);
+}
+
+TEST_F(ChineseImport, WordsThatCannotBeEntriesAreReportedWithTheirPlace) {
+  EXPECT_THAT(LeftOut("GBK"),
+              ElementsAre("\xF0\xA0\x80\x80号 cow-wn-data-cmn.tab:12"));
+  EXPECT_THAT(LeftOut("no synset"), ElementsAre("无处 cow-wn-data-cmn.tab:7"));
+  EXPECT_THAT(LeftOut("an English word of its synset"),
+              ElementsAre("chilly cow-wn-data-cmn.tab:16"));
+  EXPECT_EQ(report_.left_out.size(), 3u);
+  EXPECT_TRUE(tavrin::kb::FindEntries("\xF0\xA0\x80\x80号").empty());
+  // Everything else read is an entry, English entries untouched before it.
+  EXPECT_EQ(report_.links, 16u);
+  EXPECT_EQ(model_.entries.size(), english_entries_ + report_.entries);
+  EXPECT_EQ(report_.entries, 16u - 3u - 1u + 1u);  // repeats out, a stem in
+}
+
+TEST_F(ChineseImport, TypedChineseFindsTheEntries) {
+  struct Case {
+    const char* typed;
+    const char* word;
+  };
+  std::vector<Case> cases = {
+      {"　东西 ", "东西"},   // ideographic and plain blanks around it
+      {"Ｕ盘 物", "U盘_物"},  // full width, a blank for the separator
+      {"东西@1", "东西"},
+      {"温暖的#a", "温暖的"},
+  };
+  if (!TraditionalFormsSource().empty()) {
+    cases.push_back({"東西", "东西"});
+    cases.push_back({"動物", "动物"});
+    cases.push_back({"裝置@1", "装置"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const tavrin::host::TypedSenses found =
+        tavrin::host::FindTypedSenses(c.typed);
+    ASSERT_TRUE(found.error.empty()) << found.error;
+    EXPECT_THAT(Words(found.senses), ElementsAre(c.word));
+  }
+}
+
+// ---- the command
+
+TEST(ChineseCommand, TwoImportsGiveTheSameBytesAndEnglishAloneIsUnchanged) {
+  ScratchDir dir;
+  const auto run = [&](std::vector<std::string> args, const std::string& out) {
+    args.insert(args.begin(), {TAVRIN_WORDNET_FIXTURE, "-o",
+                               (dir.path() / out).string()});
+    std::ostringstream o, e;
+    EXPECT_EQ(RunImportWordnet(args, o, e), 0) << e.str();
+    return ReadFile(dir.path() / out);
+  };
+  const std::string chinese = run({"--chinese", TAVRIN_CHINESE_FIXTURE}, "a");
+  EXPECT_EQ(run({"--chinese", TAVRIN_CHINESE_FIXTURE}, "b"), chinese);
+  const std::string english = run({}, "c");
+  // The Chinese file is the English one with lines added.
+  EXPECT_THAT(chinese, HasSubstr("keep this notice"));
+  EXPECT_THAT(chinese, HasSubstr("Licence of the mini links"));
+  EXPECT_THAT(english, ::testing::Not(HasSubstr("东西")));
+  EXPECT_GT(chinese.size(), english.size());
+  const std::string report_path = (dir.path() / "left.tsv").string();
+  run({"--chinese", TAVRIN_CHINESE_FIXTURE, "--chinese-report", report_path},
+      "d");
+  EXPECT_THAT(ReadFile(report_path),
+              HasSubstr("无处\t" + std::string(TAVRIN_CHINESE_FIXTURE) +
+                        "/cow-wn-data-cmn.tab:7\tno synset at 00000500-n\n"));
+}
+
+TEST(ChineseCommand, ABadSourceWritesNothing) {
+  ScratchDir dir;
+  const fs::path chinese = dir.path() / "zh";
+  fs::copy(TAVRIN_CHINESE_FIXTURE, chinese);
+  const fs::path out = dir.path() / "out.kb";
+  const auto import = [&](std::string* err) {
+    std::ostringstream o, e;
+    const int status = RunImportWordnet(
+        {TAVRIN_WORDNET_FIXTURE, "-o", out.string(), "--chinese",
+         chinese.string()},
+        o, e);
+    *err = e.str();
+    return status;
+  };
+  std::string err;
+  dir.Write("zh/wikt-wn-wikt-cmn.tab", "00000889-n\tcmn:lemma\t东西\n"
+                                       "00000889-n cmn:lemma 物品\n");
+  EXPECT_EQ(import(&err), 1);
+  EXPECT_THAT(err, HasSubstr("wikt-wn-wikt-cmn.tab:2: expected 3 fields"));
+  EXPECT_FALSE(fs::exists(out));
+
+  dir.Write("zh/wikt-wn-wikt-cmn.tab", "00000889-n\tcmn:lemma\t东西\n");
+  fs::remove(chinese / "wikt-LICENSE");
+  EXPECT_EQ(import(&err), 1);
+  EXPECT_THAT(err, HasSubstr("no licence beside it"));
+  EXPECT_FALSE(fs::exists(out));
+
+  EXPECT_EQ(import(&err), 1);  // control: with the licence back it imports
+  dir.Write("zh/wikt-LICENSE", "x\n");
+  EXPECT_EQ(import(&err), 0) << err;
+  EXPECT_TRUE(fs::exists(out));
+}
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet

@@ -1,0 +1,108 @@
+#include "traditional_forms.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#if defined(TAVRIN_HAVE_OPENCC)
+#include <opencc/opencc.h>
+#endif
+
+namespace tavrin::tools::wordnet {
+
+#if defined(TAVRIN_HAVE_OPENCC)
+namespace {
+
+constexpr const char* kConversions[] = {"s2t.json", "s2tw.json", "s2hk.json"};
+
+struct Converter {
+  opencc_t handle = reinterpret_cast<opencc_t>(-1);
+  ~Converter() {
+    if (handle != reinterpret_cast<opencc_t>(-1)) opencc_close(handle);
+  }
+};
+
+// The words joined by line breaks convert in one call (the tables hold no
+// line break, so no phrase spans two words); the lines come back one for
+// one.
+Status ConvertAll(const char* config, const std::vector<std::string>& words,
+                  std::vector<std::string>* converted) {
+  Converter converter;
+  converter.handle = opencc_open(config);
+  if (converter.handle == reinterpret_cast<opencc_t>(-1)) {
+    const char* why = opencc_error();
+    return Status::Error(std::string("cannot open the OpenCC conversion ") +
+                         config + ": " + (why ? why : "unknown error") +
+                         ", expected Debian's libopencc-data");
+  }
+  std::string joined;
+  for (const std::string& word : words) {
+    joined += word;
+    joined += '\n';
+  }
+  char* out = opencc_convert_utf8(converter.handle, joined.data(),
+                                  joined.size());
+  if (out == nullptr) {
+    const char* why = opencc_error();
+    return Status::Error(std::string("OpenCC conversion ") + config +
+                         " failed: " + (why ? why : "unknown error"));
+  }
+  const std::unique_ptr<char, void (*)(char*)> owned(out,
+                                                     opencc_convert_utf8_free);
+  std::string_view text(out);
+  converted->clear();
+  converted->reserve(words.size());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) break;
+    converted->emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (converted->size() != words.size()) {
+    return Status::Error(std::string("OpenCC conversion ") + config +
+                         " gave " + std::to_string(converted->size()) +
+                         " lines for " + std::to_string(words.size()) +
+                         " words, expected one for each");
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::string TraditionalFormsSource() {
+  return std::string("OpenCC ") + TAVRIN_OPENCC_VERSION + " (s2t, s2tw, s2hk)";
+}
+
+Status TraditionalSpellings(const std::vector<std::string>& words,
+                            std::vector<std::vector<std::string>>* spellings) {
+  std::vector<std::vector<std::string>> found(words.size());
+  std::vector<std::string> converted;
+  for (const char* config : kConversions) {
+    Status status = ConvertAll(config, words, &converted);
+    if (!status.ok) return status;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      auto& forms = found[i];
+      if (converted[i] != words[i] &&
+          std::find(forms.begin(), forms.end(), converted[i]) == forms.end()) {
+        forms.push_back(std::move(converted[i]));
+      }
+    }
+  }
+  *spellings = std::move(found);
+  return Status::Ok();
+}
+
+#else
+
+std::string TraditionalFormsSource() { return {}; }
+
+Status TraditionalSpellings(const std::vector<std::string>& words,
+                            std::vector<std::vector<std::string>>* spellings) {
+  spellings->assign(words.size(), {});
+  return Status::Ok();
+}
+
+#endif
+
+}  // namespace tavrin::tools::wordnet
