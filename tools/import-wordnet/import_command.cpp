@@ -309,14 +309,13 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   if (status.ok) {
     AddWordForms(db, &model);
     AddSenses(db, &model);
-    AddHeader(args, db, report, &model);
-    to_standard_output =
-        args.output == "-" || NamesStandardOutput(args.output);
     if (!args.chinese.dir.empty()) status = AddChinese(db, &chinese, &model);
   }
   if (status.ok) {
     AddHeader(args, db, report, &model);
     if (!args.chinese.dir.empty()) AddChineseHeader(chinese, &model);
+    to_standard_output =
+        args.output == "-" || NamesStandardOutput(args.output);
     status = WriteKbFile(model, args.output, out);
   }
   if (status.ok && !args.chinese.report_file.empty()) {
@@ -325,8 +324,7 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   if (!status.ok) return reporter.Fail(status.message);
   // The file is in place; running out of memory now only cuts the summary.
   try {
-    WriteSummary(args, model, report, to_standard_output ? err : out);
-    std::ostream& summary = args.output == "-" ? err : out;
+    std::ostream& summary = to_standard_output ? err : out;
     WriteSummary(args, model, report, summary);
     if (!args.chinese.dir.empty()) WriteChineseSummary(chinese, summary);
   } catch (const std::bad_alloc&) {
