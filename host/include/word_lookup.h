@@ -23,6 +23,8 @@ Status LoadKnowledgeBase(const std::string& path);
 //   - surrounding spaces are dropped;
 //   - a word the knowledge base holds as typed is that word, even when it
 //     has '#' or '@' in it;
+//   - else a sense's name from the knowledge base's sense lines
+//     ("dog.n.01") is the entry its line names (one of its synonym group);
 //   - else "WORD#P" keeps the senses of one part of speech: n, v, a, r (as
 //     the file spells them: a is "adj", "a" or "s", r is "adv" or "r") or a
 //     part of speech named as in the file;

@@ -5,6 +5,7 @@
 
 #include "tavrin_kb.h"
 #include "typed_chinese.h"
+#include "tavrin_kb_senses.h"
 #include "word_lookup.h"
 
 namespace tavrin::host {
@@ -108,6 +109,13 @@ TypedSenses FindTypedSenses(std::string_view typed, std::string_view pos) {
       found.match == tavrin::kb::WordMatch::kCaseFolded ||
       found.match == tavrin::kb::WordMatch::kSeparators) {
     result.senses = std::move(found.entries);
+    return result;
+  }
+  // A sense's name ("dog.n.01") is the entry its sense line names, which
+  // stands for its synonym group.
+  if (const std::uint32_t named = tavrin::kb::SenseNamed(word);
+      named != tavrin::kb::kNoSense) {
+    result.senses = {tavrin::kb::SenseMembers(named).front()};
     return result;
   }
   // A suffix that does not read as "@N" or "#P" is left to the whole word,

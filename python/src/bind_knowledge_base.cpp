@@ -240,6 +240,7 @@ Declared antonym or converse pairs that the similarity library cannot answer
 (definitions of more than one concept) are reported as UserWarning.)")
       .def("__repr__", &Repr);
   BindWords(cls);
+  BindSenses(module, cls);
 }
 
 }  // namespace tavrin::python

@@ -21,6 +21,11 @@ void BindWords(
     pybind11::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls);
 // _score_pair_block, the pair reader over a block of a file (tavrin.dask).
 void BindPairBlocks(pybind11::module_& module);
+// synset_name(), gloss(), synonyms(), hypernyms() and senses(), and the
+// named tuple Sense, on the same class.
+void BindSenses(
+    pybind11::module_& module,
+    pybind11::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls);
 // The named tuples SensePair, Neighbor, Explanation and Evaluation.
 void DefineResultTypes(pybind11::module_& module);
 

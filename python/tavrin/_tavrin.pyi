@@ -16,6 +16,17 @@ class SensePair(NamedTuple):
     first: int
     second: int
 
+class Sense(NamedTuple):
+    entry: int
+    sense: str
+    synset: Optional[str]
+    pos: str
+    gloss: str
+    examples: list[str]
+    synonyms: list[str]
+    hypernyms: list[str]
+    antonyms: list[str]
+
 class Neighbor(NamedTuple):
     score: float
     entry: int
@@ -77,6 +88,11 @@ class KnowledgeBase:
     def pos(self, entry: int) -> str: ...
     def sense_name(self, entry: int) -> str: ...
     def definition(self, entry: int) -> str: ...
+    def synset_name(self, entry: int) -> Optional[str]: ...
+    def gloss(self, entry: int) -> str: ...
+    def synonyms(self, entry: int) -> list[int]: ...
+    def hypernyms(self, entry: int) -> list[int]: ...
+    def senses(self, word: str, pos: Optional[str] = None) -> list[Sense]: ...
     def relation(
         self, first: str, second: str, pos: Optional[str] = None
     ) -> dict[str, Optional[Tuple[int, int]]]: ...

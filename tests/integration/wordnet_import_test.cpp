@@ -295,6 +295,51 @@ TEST_F(WordNetImport, NeighborsOfCommonWordsAreCloseWordsInScoreOrder) {
   }
 }
 
+// `tavrin-ws senses bank`: WordNet 3.0's ten noun and eight verb senses of
+// "bank" in its order, each with its gloss and its synset's name; and a
+// name typed as a word.
+TEST_F(WordNetImport, SensesOfAWordInWordNetsOrderWithTheirNames) {
+  const std::string kb = (*scratch_ / "wordnet.kb").string();
+  auto run = [&](std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    tavrin::tools::ws::Environment env;
+    args.insert(args.begin(), {"--kb", kb});
+    EXPECT_EQ(tavrin::tools::ws::RunCli(args, env, in, out, err), 0)
+        << err.str();
+    return out.str();
+  };
+  std::istringstream lines(run({"senses", "bank"}));
+  std::vector<std::string> senses, names, parts;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '\t') continue;
+    std::istringstream fields(line);
+    std::string sense, name, pos, gloss;
+    std::getline(fields, sense, '\t');
+    std::getline(fields, name, '\t');
+    std::getline(fields, pos, '\t');
+    std::getline(fields, gloss);
+    EXPECT_FALSE(gloss.empty()) << line;
+    senses.push_back(sense);
+    names.push_back(name);
+    parts.push_back(pos);
+  }
+  ASSERT_EQ(senses.size(), 18u);
+  for (std::size_t i = 0; i < senses.size(); ++i) {
+    EXPECT_EQ(senses[i], "bank@" + std::to_string(i + 1));
+    EXPECT_EQ(parts[i], i < 10 ? "n" : "v");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "bank.n.01", "depository_financial_institution.n.01",
+                       "bank.n.03", "bank.n.04", "bank.n.05", "bank.n.06",
+                       "bank.n.07", "savings_bank.n.02", "bank.n.09",
+                       "bank.n.10", "bank.v.01", "bank.v.02", "bank.v.03",
+                       "bank.v.04", "bank.v.05", "deposit.v.02", "bank.v.07",
+                       "trust.v.01"}));
+  EXPECT_EQ(run({"sim", "dog.n.01", "domestic_dog"}),
+            "1.000000\tdog@1\tdomestic_dog@1\n");
+}
+
 // Words as people type them reach WordNet's lemmas through the import's
 // word forms (exception lists, suffix rules, '_' between words).
 TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {

@@ -10,6 +10,7 @@
 #include "neighbours.h"
 #include "progress_line.h"
 #include "score_format.h"
+#include "sense_text.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"
 
@@ -74,7 +75,9 @@ int RunNeighbors(const Context& context) {
     context.out << host::FormatScore(n.best.score) << '\t'
                 << host::SenseName(n.entry) << '\t'
                 << tavrin::kb::PosOf(n.entry) << '\t'
-                << host::SenseName(n.best.first) << '\n';
+                << host::SenseName(n.best.first);
+    if (options.gloss) context.out << '\t' << host::GlossOrDefinition(n.entry);
+    context.out << '\n';
   }
   return Finish(context);
 }

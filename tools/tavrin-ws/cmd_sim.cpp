@@ -1,4 +1,4 @@
-// sim WORD1 WORD2 [--all] [--explain]
+// sim WORD1 WORD2 [--all] [--explain] [--gloss]
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "explain_format.h"
 #include "score_explanation.h"
 #include "score_format.h"
+#include "sense_text.h"
 #include "word_lookup.h"
 #include "word_scorer.h"
 
@@ -32,6 +33,12 @@ int RunSim(const Context& context) {
   auto print = [&](double score, TAVRIN_ULONG a, TAVRIN_ULONG b) {
     context.out << host::FormatScore(score) << '\t' << host::SenseName(a) << '\t'
                 << host::SenseName(b) << '\n';
+    if (context.options.gloss) {
+      for (TAVRIN_ULONG entry : {a, b}) {
+        context.out << "gloss\t" << host::SenseName(entry) << '\t'
+                    << host::GlossOrDefinition(entry) << '\n';
+      }
+    }
     if (!context.options.explain) return;
     const int ranks[2] = {rank_in(0, a), rank_in(1, b)};
     // The factor the ranked rule applies, as WordScorer applies it.

@@ -15,6 +15,7 @@ int RunRel(const Context& context);
 int RunIndex(const Context& context);
 int RunInfo(const Context& context);
 int RunCompile(const Context& context);
+int RunSenses(const Context& context);
 
 }  // namespace tavrin::tools::ws
 

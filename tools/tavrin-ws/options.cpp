@@ -24,7 +24,7 @@ struct CommandInfo {
   std::string_view operand_text;  // for "expects ..." messages
 };
 
-constexpr std::array<CommandInfo, 9> kCommands = {{
+constexpr std::array<CommandInfo, 10> kCommands = {{
     {Command::kHelp, "help", 0, 1, "at most one command name"},
     {Command::kSim, "sim", 2, 2, "two words"},
     {Command::kPairs, "pairs", 0, 1, "at most one file (or -)"},
@@ -34,6 +34,7 @@ constexpr std::array<CommandInfo, 9> kCommands = {{
     {Command::kIndex, "index", 0, 0, "no operands"},
     {Command::kInfo, "info", 0, 0, "no operands"},
     {Command::kCompile, "compile", 1, 1, "one image file to write"},
+    {Command::kSenses, "senses", 1, 1, "one word"},
 }};
 
 const CommandInfo* FindCommand(std::string_view name) {
@@ -82,6 +83,7 @@ enum Id : int {
   kSenseDecay,
   kVersion,
   kEngine,
+  kGloss,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -117,7 +119,10 @@ constexpr OptionSpec kOptions[] = {
     {Id::kLang, "--lang", "", true, Bit(Command::kNeighbors)},
     {Id::kMinScore, "--min-score", "", true, Bit(Command::kNeighbors)},
     {Id::kCandidates, "--candidates", "", true, Bit(Command::kNeighbors)},
-    {Id::kPos, "--pos", "", true, kScoringCommands | Bit(Command::kRel)},
+    {Id::kPos, "--pos", "", true,
+     kScoringCommands | Bit(Command::kRel) | Bit(Command::kSenses)},
+    {Id::kGloss, "--gloss", "", false,
+     Bit(Command::kSim) | Bit(Command::kNeighbors)},
 };
 
 bool UsedBy(const OptionSpec& spec, Command command) {
@@ -261,6 +266,9 @@ std::string Apply(const GivenOption& given, Options* options) {
       // Checked against the knowledge base once it is loaded.
       if (given.value.empty()) return "--pos needs a part of speech";
       options->pos = given.value;
+      return "";
+    case Id::kGloss:
+      options->gloss = true;
       return "";
     case Id::kOut:
       if (given.value.empty()) return "--out needs a file name";

@@ -26,6 +26,7 @@ enum class Command {
   kIndex,
   kInfo,
   kCompile,
+  kSenses,
 };
 
 // The command's name as typed, "" for kNone.
@@ -61,6 +62,7 @@ struct Options {
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out
   std::optional<std::string> pos;       // --pos: n, v, a, r or the file's
+  bool gloss = false;  // --gloss: show glosses (neighbors, sim --explain)
   std::vector<std::string> operands;    // after the command name
 };
 

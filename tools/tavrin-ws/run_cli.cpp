@@ -33,6 +33,8 @@ int Dispatch(const Context& context) {
       return RunInfo(context);
     case Command::kCompile:
       return RunCompile(context);
+    case Command::kSenses:
+      return RunSenses(context);
     case Command::kNone:
     case Command::kHelp:
       break;

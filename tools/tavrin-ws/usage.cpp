@@ -48,7 +48,8 @@ const char kWordsHelp[] =
     "  --pos P      only senses of part of speech P (n, v, a, r or the\n"
     "               file's own) for words that do not name one\n"
     "Words may be typed as WORD, Word, WORDS, \"two words\", WORD#P (one part\n"
-    "of speech) or WORD@N (its N-th sense, as output names them).\n";
+    "of speech), WORD@N (its N-th sense, as output names them) or a sense's\n"
+    "name such as dog.n.01 (tavrin-ws senses WORD lists them).\n";
 
 const char kJobsHelp[] =
     "  -j, --jobs N threads, one similarity object each (default: the\n"
@@ -77,6 +78,8 @@ std::string UsageLine(Command command) {
       return "usage: tavrin-ws info [--kb FILE]";
     case Command::kCompile:
       return "usage: tavrin-ws compile [--kb FILE] IMAGE";
+    case Command::kSenses:
+      return "usage: tavrin-ws senses [--kb FILE] [--pos P] WORD";
     case Command::kNone:
     case Command::kHelp:
       break;
@@ -96,7 +99,9 @@ std::string HelpText(Command command) {
              "  --all        one such line for every sense pair instead\n"
              "  --explain    after each score line, its terms: concepts,\n"
              "               common hypernym, bonus, class, frame and\n"
-             "               definition terms, damping, total\n" +
+             "               definition terms, damping, total\n"
+             "  --gloss      after each score line, the gloss of both senses:\n"
+             "               gloss<TAB>WORD@I<TAB>GLOSS\n" +
              kWordsHelp + "\n" + TuningHelp() + "\n" + kCommonHelp;
     case Command::kPairs:
       return usage +
@@ -127,7 +132,9 @@ std::string HelpText(Command command) {
              "               Han character) or en (the others)\n"
              "  --candidates FILE  only the words of FILE, one a line (-:\n"
              "               standard input)\n"
-             "  --min-score X  only neighbours scoring at least X\n" + kJobsHelp + kWordsHelp + "\n" +
+             "  --min-score X  only neighbours scoring at least X\n"
+             "  --gloss      a fifth column: the entry's gloss (its definition\n"
+             "               in the file notation when it has none)\n" + kJobsHelp + kWordsHelp + "\n" +
              TuningHelp() + "\n" + kCommonHelp;
     case Command::kEval:
       return usage +
@@ -172,6 +179,21 @@ std::string HelpText(Command command) {
              "version of the program, or a damaged one, is refused: compile\n"
              "it again.\n\n" +
              kCommonHelp;
+    case Command::kSenses:
+      return usage +
+             "The senses of WORD in the knowledge base's order, each as\n"
+             "  WORD@I<TAB>SYNSET<TAB>POS<TAB>GLOSS\n"
+             "(SYNSET: the sense's name, such as dog.n.01, which every command\n"
+             "takes where it takes a word; - when the knowledge base names no\n"
+             "senses; GLOSS: the definition in the file notation when it has\n"
+             "no gloss), then one indented line each for its examples,\n"
+             "synonyms, hypernyms and antonyms that it has:\n"
+             "  <TAB>example<TAB>TEXT\n"
+             "  <TAB>synonyms<TAB>WORD@I, ...\n"
+             "  <TAB>hypernyms<TAB>SYNSET, ...\n"
+             "  <TAB>antonyms<TAB>SYNSET, ...\n\n"
+             "  --pos P      only senses of part of speech P\n\n" +
+             kCommonHelp;
     case Command::kNone:
     case Command::kHelp:
       break;
@@ -188,6 +210,7 @@ std::string HelpText(Command command) {
          "base\n"
          "  info                what the knowledge base holds\n"
          "  compile IMAGE       write the knowledge base as a binary image\n"
+         "  senses WORD         a word's senses: names, glosses, synonyms\n"
          "  help [COMMAND]      this text, or a command's help\n\n" +
          kCommonHelp +
          "\nRun `tavrin-ws COMMAND --help` for a command's options.\n"
