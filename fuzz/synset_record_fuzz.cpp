@@ -2,10 +2,13 @@
 // count and two checksums, host CheckSynsetIndex) on arbitrary bytes, with
 // the index itself whole, cut, changed in one byte or missing.
 //
-// Beyond "no crash": an index is usable exactly when it is the one written
-// for the loaded knowledge base and its record is, byte for byte, the one
-// written with it; a usable index hands out those bytes; every other state
-// says "missing" (exactly when the index is missing) or "stale: ...".
+// Beyond "no crash": an index is usable exactly when it has the size the
+// loaded knowledge base asks and its record is, byte for byte, the record
+// of the knowledge base and of those index bytes (as written with it: the
+// fuzzer can fit a record's checksum to a changed index, which the record
+// cannot tell from an index written so); a usable index hands out its
+// bytes; every other state says "missing" (exactly when the index is
+// missing) or "stale: ...".
 //
 // Input: one byte that picks what becomes of the index and where it is
 // changed, then the record's bytes.
@@ -54,6 +57,20 @@ void RemoveScratch() {
   rmdir(g_scratch);
 }
 
+// The record of the knowledge base (its lines up to the index checksum, as
+// written) and of `index`: the checksum is 64-bit FNV-1a of its bytes.
+std::string RecordFor(const std::string& index) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (char c : index) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(hash));
+  const std::size_t index_line = g_record_bytes.rfind("index ");
+  return g_record_bytes.substr(0, index_line) + "index " + hex + "\n";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -77,6 +94,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
           "index and record read back");
   Require(tavrin::host::CheckSynsetIndex(g_index).usable,
           "the index as written is usable");
+  Require(RecordFor(g_index_bytes) == g_record_bytes,
+          "the record as written is the record of its index");
   return 0;
 }
 
@@ -97,13 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const tavrin::host::SynsetIndexCheck check =
       tavrin::host::CheckSynsetIndex(g_index);
-  const bool genuine = what == 0 && record == g_record_bytes;
-  Require(check.usable == genuine,
-          "usable exactly for the index and record as written");
+  const bool fits = what != 3 && index.size() == g_index_bytes.size() &&
+                    record == RecordFor(index);
+  Require(check.usable == fits,
+          "usable exactly for an index of its size and its own record");
   if (check.usable) {
     Require(check.state == "present", "a usable index is present");
-    Require(std::string(check.bytes.begin(), check.bytes.end()) ==
-                g_index_bytes,
+    Require(std::string(check.bytes.begin(), check.bytes.end()) == index,
             "a usable index hands out its bytes");
   } else {
     Require(check.state == "missing" ? what == 3

@@ -20,8 +20,23 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// Control bytes are shown as \xHH: a NUL would end the message where a C
+// string is made of it (Python's exceptions), and others would act on the
+// terminal.
 std::string Quote(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string quoted = "'";
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static const char kHex[] = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0xF];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
 }
 
 // The file's names for one of the four letters, most usual first.

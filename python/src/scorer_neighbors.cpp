@@ -54,6 +54,15 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
   const std::string typed_pos = PosArgument(pos);
   std::optional<std::vector<WordOrEntry>> among;
   if (!candidates.is_none()) {
+    // A str is an iterable of its letters, which no caller means.
+    if (py::isinstance<py::str>(candidates) ||
+        py::isinstance<py::bytes>(candidates)) {
+      throw py::type_error(
+          "candidates must be an iterable of words or entry numbers, not " +
+          std::string(py::isinstance<py::str>(candidates) ? "a str" : "bytes") +
+          " (for one word, pass [" +
+          py::repr(candidates).cast<std::string>() + "])");
+    }
     among.emplace();
     for (py::handle item : py::iter(candidates)) {
       among->push_back(WordOrEntryOf(item, "candidate"));

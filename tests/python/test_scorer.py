@@ -79,6 +79,11 @@ def test_unknown_words_are_errors(scorer):
         scorer.best("zebra", "car")
     with pytest.raises(tavrin.UnknownWordError):
         scorer.neighbors("zebra")
+    # A word is taken whole, NUL and all, and named so in the message.
+    for word in ["car\x00zebra", "car\x00", "\x00car"]:
+        with pytest.raises(tavrin.UnknownWordError) as raised:
+            scorer.sim(word, "car")
+        assert str(raised.value).startswith("unknown word " + repr(word) + " (not in ")
 
 
 # Each value is taken by Scorer exactly when tavrin-ws takes it.
@@ -162,6 +167,10 @@ def test_neighbors_among_candidates(scorer, cli, tmp_path):
         scorer.neighbors("bank", candidates=[len(kb)])
     with pytest.raises(TypeError, match="candidate"):
         scorer.neighbors("bank", candidates=[1.5])
+    # A str or bytes is no list of words (it would be one of its letters).
+    for one in ["cat", b"cat"]:
+        with pytest.raises(TypeError, match=r"for one word, pass \["):
+            scorer.neighbors("dog", candidates=one)
     with pytest.raises(ValueError):
         scorer.neighbors("bank", k=-1)
     with pytest.raises(ValueError, match="invalid pos 'q'"):

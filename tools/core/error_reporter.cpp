@@ -1,6 +1,7 @@
 #include "error_reporter.h"
 
 #include "exit_codes.h"
+#include "standard_output.h"
 
 namespace tavrin::tools {
 
@@ -32,7 +33,7 @@ void ErrorReporter::PassOn(std::string_view line) const {
 
 int FinishOutput(std::ostream& out, const ErrorReporter& reporter) {
   out.flush();
-  if (!out) return reporter.Fail("cannot write standard output");
+  if (!out) return reporter.Fail(StandardOutputFailure());
   return kExitOk;
 }
 

@@ -1,5 +1,7 @@
 #include "tool_output.h"
 
+#include "standard_output.h"
+
 namespace tavrin::tools {
 namespace {
 
@@ -57,7 +59,7 @@ Status ToolOutput::Finish() {
   if (standard_) {
     standard_output_.flush();
     if (!standard_output_) {
-      return Status::Error("cannot write standard output");
+      return Status::Error(StandardOutputFailure());
     }
     return Status::Ok();
   }
@@ -76,7 +78,7 @@ Status WriteToolOutput(const std::string& path, std::string_view bytes,
   }
   standard_output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   standard_output.flush();
-  if (!standard_output) return Status::Error("cannot write standard output");
+  if (!standard_output) return Status::Error(StandardOutputFailure());
   return Status::Ok();
 }
 

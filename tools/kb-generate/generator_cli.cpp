@@ -8,6 +8,7 @@
 #include "exit_codes.h"
 #include "kb_generator.h"
 #include "numbers.h"
+#include "standard_output.h"
 #include "tool_output.h"
 
 namespace tavrin::tools {
@@ -188,7 +189,7 @@ int RunKbGenerate(const std::vector<std::string>& args, std::ostream& out,
 
   if (output.empty()) {
     if (!GenerateKb(options, out) || !out.flush()) {
-      return reporter.Fail("cannot write to standard output");
+      return reporter.Fail(StandardOutputFailure());
     }
     return kExitOk;
   }

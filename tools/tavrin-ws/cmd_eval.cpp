@@ -9,6 +9,7 @@
 #include "pair_reader.h"
 #include "progress_line.h"
 #include "score_format.h"
+#include "standard_output.h"
 #include "statistics.h"
 #include "tool_output.h"
 #include "word_lookup.h"
@@ -101,7 +102,7 @@ int RunEval(const Context& context) {
   if (progress && !result.output_closed) progress(total, true);
   if (result.output_closed) {
     if (closed_pipe) return kExitOk;
-    return Fail(context, "cannot write standard output");
+    return Fail(context, StandardOutputFailure());
   }
   if (!reader.status().ok) return Fail(context, reader.status().message);
   if (out_file) {

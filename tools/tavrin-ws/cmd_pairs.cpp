@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "exit_codes.h"
+#include "standard_output.h"
 #include "pair_chunks.h"
 #include "progress_line.h"
 #include "stream_output.h"
@@ -58,7 +59,7 @@ int RunPairs(const Context& context) {
   if (progress && !result.output_closed) progress(pairs, true);
   if (result.output_closed) {
     if (closed_pipe) return kExitOk;
-    return Fail(context, "cannot write standard output");
+    return Fail(context, StandardOutputFailure());
   }
   // The lines before a malformed one are out already; the run still fails.
   if (!result.status.ok) return Fail(context, result.status.message);

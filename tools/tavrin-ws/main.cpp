@@ -16,9 +16,12 @@
 
 #include "kb_locator.h"
 #include "run_cli.h"
+#include "standard_output.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // Standard output through a buffer that keeps the reason of a failure.
+  const tavrin::tools::StandardOutputBuffer standard_output;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
   tavrin::tools::ws::Environment env;

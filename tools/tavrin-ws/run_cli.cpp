@@ -1,6 +1,7 @@
 #include "run_cli.h"
 
 #include <exception>
+#include <new>
 
 #include "command_context.h"
 #include "commands.h"
@@ -86,6 +87,9 @@ int RunCli(const std::vector<std::string>& args, const Environment& env,
            std::istream& in, std::ostream& out, std::ostream& err) {
   try {
     return Run(args, env, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // Its what() is "std::bad_alloc", which tells a user nothing.
+    return ErrorReporter(kProgramName, err).Fail("out of memory");
   } catch (const std::exception& e) {
     // Out of memory on a huge input, mostly; still one line and status 1.
     return ErrorReporter(kProgramName, err).Fail(e.what());

@@ -26,6 +26,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 TEST(CliMainTest, HelpAndUsageErrorsWithTheirExitStatus) {
@@ -116,6 +117,43 @@ TEST(CliMainTest, ThreadsTheSystemCannotGiveAreDoneWithout) {
   EXPECT_THAT(r.err, StartsWith("tavrin-ws: error: "));
   EXPECT_THAT(r.err, HasSubstr("out of memory"));
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+#endif
+}
+
+// Running out of memory after the load (building the synset index of a
+// large image, here) is "out of memory", one line and status 1, never the
+// name of a C++ exception. Limits from where the program cannot start to
+// where it answers, since where each allocation fails moves with the build.
+TEST(CliMainTest, RunningOutOfMemoryIsNamedSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address-space limits do not work under the sanitizers";
+#else
+  ScratchDir dir;
+  const std::string kb = (dir.path() / "large.kb").string();
+  const std::string image = (dir.path() / "large.tkb").string();
+  RunSpec generate({"--entries", "100000", "-o", kb});
+  generate.program = TAVRIN_KB_GENERATE_EXE;
+  ASSERT_EQ(RunTavrinWsProcess(generate).status, 0);
+  ASSERT_EQ(RunTavrinWsProcess({"--kb", kb, "compile", image}).status, 0);
+  int answered = 0, out_of_memory = 0;
+  for (unsigned long kib = 20000; kib <= 120000; kib += 2000) {
+    SCOPED_TRACE(kib);
+    std::filesystem::remove(image + ".synset.idx");
+    RunSpec rel({"--kb", image, "rel", "w1", "w2"});
+    rel.address_space_kib = kib;
+    const RunResult r = RunTavrinWsProcess(rel);
+    if (r.status == 0) {
+      ++answered;
+      continue;
+    }
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("out of memory")) << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr("std::"))) << r.err;
+    out_of_memory += r.err == "tavrin-ws: error: out of memory\n";
+  }
+  EXPECT_GT(answered, 0);
+  EXPECT_GT(out_of_memory, 0) << "no limit failed after the load";
 #endif
 }
 
@@ -379,15 +417,24 @@ TEST(CliMainTest, AnOutputThatCannotBeWrittenIsAFailure) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ScratchDir dir;
   const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::string dataset = dir.Write("rated.tsv", "car\tbus\t5\n");
+  // The reason is named, whichever thread wrote and however long ago the
+  // write failed.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--kb", kb, "sim", "car", "bus"},
-        std::vector<std::string>{"--help"}}) {
+        std::vector<std::string>{"--help"},
+        std::vector<std::string>{"--kb", kb, "pairs"},
+        std::vector<std::string>{"--kb", kb, "eval", dataset},
+        std::vector<std::string>{"--kb", kb, "eval", dataset, "--out", "-"},
+        std::vector<std::string>{"--kb", kb, "neighbors", "car"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    RunSpec spec(args);
+    RunSpec spec(args, "car\tbus\n");
     spec.stdout_path = "/dev/full";
     const RunResult r = RunTavrinWsProcess(spec);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tavrin-ws: error: cannot write standard output\n");
+    EXPECT_EQ(r.err,
+              "tavrin-ws: error: cannot write standard output: No space left "
+              "on device\n");
   }
 }
 
