@@ -10,7 +10,11 @@
 // hypernyms, no antonym poles or glosses on concepts, a budget of 40 codes),
 // then the eight files data.noun,
 // index.noun, data.verb, index.verb, data.adj, index.adj, data.adv and
-// index.adv, separated by lines "%%" (files left out are empty).
+// index.adv, separated by lines "%%" (files left out are empty), then
+// optionally a ninth: a tab file of Chinese links, whose words are added
+// to the model as the importer's --chinese adds them. A refusal of the tab
+// reader names the file and line; every link it accepts is an entry, a
+// repeat, or left out with its place.
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,9 +24,12 @@
 #include <string>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
+#include "chinese_links.h"
 #include "kb_model.h"
 #include "kb_writer.h"
+#include "omw_tab_reader.h"
 #include "record_check.h"
 #include "tavrin_kb.h"
 #include "wordnet_database.h"
@@ -69,8 +76,9 @@ void WriteFile(const std::string& path, std::string_view text) {
 
 // Reads and maps the database in `dir`; false when the importer refuses it.
 bool Import(const std::string& dir, const wn::MappingOptions& options,
-            wn::KbModel* model) {
-  wn::Database db;
+            wn::KbModel* model, wn::Database* db_out = nullptr) {
+  wn::Database local;
+  wn::Database& db = db_out ? *db_out : local;
   wn::MappingReport report;
   const tavrin::Status read = wn::ReadDatabase(dir, &db);
   if (!read.ok) {
@@ -113,9 +121,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                ? std::string_view()
                : rest.substr(end + kSeparator.size());
   }
+  const std::string_view links = rest;
 
   wn::KbModel model;
-  if (!Import(dir, options, &model)) return 0;
+  wn::Database db;
+  if (!Import(dir, options, &model, &db)) return 0;
+  std::vector<wn::ChineseSource> chinese;
+  if (!links.empty()) {
+    const std::string tab_name = dir + "/links.tab";
+    wn::ChineseSource source;
+    const tavrin::Status read = wn::ParseOmwTab(links, tab_name, &source.tab);
+    if (!read.ok) {
+      Require(read.message.rfind(tab_name + ":", 0) == 0,
+              "a refusal names the tab file and line");
+      return 0;
+    }
+    source.licence = {"a licence"};
+    chinese.push_back(std::move(source));
+    const std::size_t english = model.entries.size();
+    wn::ChineseReport report;
+    const tavrin::Status added =
+        wn::AddChineseEntries(db, chinese, &model, &report);
+    Require(added.ok, "links the reader accepts are added");
+    Require(model.entries.size() == english + report.entries,
+            "the report counts the entries added");
+    Require(report.links == chinese[0].tab.links.size(),
+            "every link is counted");
+    for (const wn::LeftOutWord& word : report.left_out) {
+      Require(word.place.rfind(tab_name + ":", 0) == 0 &&
+                  !word.reason.empty(),
+              "a word left out has its place and reason");
+    }
+  }
   const std::string out = dir + "/out.kb";
   std::ostringstream unused;
   const tavrin::Status written = wn::WriteKbFile(model, out, unused);
@@ -138,7 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           "the loaded counts are the model's");
 
   wn::KbModel again;
-  Require(Import(dir, options, &again), "the same files import again");
+  wn::Database db_again;
+  Require(Import(dir, options, &again, &db_again),
+          "the same files import again");
+  if (!chinese.empty()) {
+    wn::ChineseReport report;
+    Require(wn::AddChineseEntries(db_again, chinese, &again, &report).ok,
+            "the same links are added again");
+  }
   Require(wn::KbText(again) == wn::KbText(model), "same files, same bytes");
   std::remove(out.c_str());
   return 0;

@@ -117,4 +117,18 @@ Status WriteChineseReport(const ChineseImport& chinese,
   return WriteToolOutput(path, text, out);
 }
 
+Status WriteChineseSynsets(const ChineseImport& chinese, const KbModel& model,
+                           const std::string& path, std::ostream& out) {
+  static const char kLetters[] = {'n', 'v', 'a', 'r'};
+  const auto& synsets = chinese.report.entry_synsets;
+  const std::size_t first = model.entries.size() - synsets.size();
+  std::string text;
+  for (std::size_t i = 0; i < synsets.size(); ++i) {
+    text += model.entries[first + i].word + "\t" +
+            kLetters[static_cast<std::size_t>(synsets[i].first)] + "\t" +
+            Offset8(synsets[i].second) + "\n";
+  }
+  return WriteToolOutput(path, text, out);
+}
+
 }  // namespace tavrin::tools::wordnet

@@ -20,6 +20,7 @@ namespace tavrin::tools::wordnet {
 struct ChineseOptions {
   std::string dir;          // empty: English alone
   std::string report_file;  // empty: no report
+  std::string synsets_file;  // empty: no list of the entries' synsets
 };
 
 struct ChineseImport {
@@ -36,6 +37,11 @@ void WriteChineseSummary(const ChineseImport& chinese, std::ostream& summary);
 // ('-': standard output), replacing it only once complete.
 Status WriteChineseReport(const ChineseImport& chinese,
                           const std::string& path, std::ostream& out);
+// The synset of every Chinese entry, "WORD<TAB>POS<TAB>OFFSET" a line (POS
+// one of n v a r, OFFSET the 8 digits of the database read), in entry
+// order: the alignment, for tools that read the database themselves.
+Status WriteChineseSynsets(const ChineseImport& chinese, const KbModel& model,
+                           const std::string& path, std::ostream& out);
 
 }  // namespace tavrin::tools::wordnet
 

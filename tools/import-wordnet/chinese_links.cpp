@@ -256,7 +256,16 @@ Status AddChineseEntries(const Database& db,
   std::map<int, std::vector<std::size_t>> chinese_of_synset;
   const std::size_t first_chinese = model->entries.size();
   std::string previous;
+  // Synset id back to part of speech and offset.
+  const auto synset_at = [&](int id) {
+    std::size_t p = kPosCount - 1;
+    while (base[p] > id) --p;
+    return std::make_pair(
+        static_cast<Pos>(p),
+        db.synsets[p][static_cast<std::size_t>(id - base[p])].offset);
+  };
   for (const Pending& p : pending) {
+    out.entry_synsets.push_back(synset_at(p.synset));
     chinese_of_synset[p.synset].push_back(model->entries.size());
     if (p.word != previous) ++out.words;
     previous = p.word;

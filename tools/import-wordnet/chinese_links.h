@@ -8,7 +8,9 @@
 #define TAVRIN_TOOLS_IMPORT_WORDNET_CHINESE_LINKS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kb_model.h"
@@ -66,6 +68,9 @@ struct ChineseReport {
   std::size_t traditional_words = 0;
   OffsetMap offsets;
   std::vector<LeftOutWord> left_out;  // in source and line order
+  // The synset of each Chinese entry, in entry order: its part of speech
+  // and its offset in the database read.
+  std::vector<std::pair<Pos, std::uint32_t>> entry_synsets;
 };
 
 // Adds the Chinese entries, their synonym groups and their traditional

@@ -61,6 +61,9 @@ constexpr char kUsage[] =
     "  --chinese-report FILE\n"
     "                      with --chinese: write the links left out, one a\n"
     "                      line (lemma, file:line, reason), to FILE\n"
+    "  --chinese-synsets FILE\n"
+    "                      with --chinese: write each Chinese entry's synset,\n"
+    "                      one a line (word, part of speech, offset), to FILE\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -90,6 +93,7 @@ enum OptionId : int {
   kOptionFirstHypernym,
   kOptionChinese,
   kOptionChineseReport,
+  kOptionChineseSynsets,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -108,6 +112,7 @@ constexpr OptionSpec kOptions[] = {
     {kOptionFirstHypernym, "--first-hypernym", "", false},
     {kOptionChinese, "--chinese", "", true},
     {kOptionChineseReport, "--chinese-report", "", true},
+    {kOptionChineseSynsets, "--chinese-synsets", "", true},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -206,6 +211,10 @@ std::string ParseArguments(const std::vector<std::string>& args,
         if (option.value.empty()) return option.name + " needs a file name";
         parsed->chinese.report_file = option.value;
         break;
+      case kOptionChineseSynsets:
+        if (option.value.empty()) return option.name + " needs a file name";
+        parsed->chinese.synsets_file = option.value;
+        break;
     }
   }
   if (line.operands.size() > 1) {
@@ -215,6 +224,9 @@ std::string ParseArguments(const std::vector<std::string>& args,
   if (!line.operands.empty()) parsed->dir = line.operands[0];
   if (!parsed->chinese.report_file.empty() && parsed->chinese.dir.empty()) {
     return "--chinese-report needs --chinese DIR";
+  }
+  if (!parsed->chinese.synsets_file.empty() && parsed->chinese.dir.empty()) {
+    return "--chinese-synsets needs --chinese DIR";
   }
   if (!parsed->help && parsed->output.empty()) {
     return "missing -o FILE, the knowledge-base file to write";
@@ -320,6 +332,9 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   }
   if (status.ok && !args.chinese.report_file.empty()) {
     status = WriteChineseReport(chinese, args.chinese.report_file, out);
+  }
+  if (status.ok && !args.chinese.synsets_file.empty()) {
+    status = WriteChineseSynsets(chinese, model, args.chinese.synsets_file, out);
   }
   if (!status.ok) return reporter.Fail(status.message);
   // The file is in place; running out of memory now only cuts the summary.

@@ -295,6 +295,13 @@ TEST(ChineseCommand, TwoImportsGiveTheSameBytesAndEnglishAloneIsUnchanged) {
   EXPECT_THAT(ReadFile(report_path),
               HasSubstr("无处\t" + std::string(TAVRIN_CHINESE_FIXTURE) +
                         "/cow-wn-data-cmn.tab:7\tno synset at 00000500-n\n"));
+  // The alignment names the synsets at their offsets in the database read.
+  const std::string synsets_path = (dir.path() / "synsets.tsv").string();
+  run({"--chinese", TAVRIN_CHINESE_FIXTURE, "--chinese-synsets", synsets_path},
+      "e");
+  const std::string synsets = ReadFile(synsets_path);
+  EXPECT_THAT(synsets, HasSubstr("东西\tn\t00000899\n"));
+  EXPECT_THAT(synsets, HasSubstr("温暖\ta\t00000080\n"));
 }
 
 TEST(ChineseCommand, ABadSourceWritesNothing) {
