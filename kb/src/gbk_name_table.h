@@ -33,7 +33,9 @@ class GbkNameTable {
       const std::string_view name = gbk_of(code);
       if (name.empty()) continue;
       const std::uint32_t hash = HashBytes(name.data(), name.size());
-      Slot& slot = slots_[SlotOf(name, hash, gbk_of)];
+      const std::size_t at = SlotOf(name, hash, gbk_of);
+      if (at == kNoSlot) continue;  // never: the table is under half full
+      Slot& slot = slots_[at];
       if (slot.code_plus_one == 0) {
         slot = {TagOf(hash), static_cast<std::uint16_t>(code + 1)};
       }
@@ -44,8 +46,10 @@ class GbkNameTable {
   template <typename GbkOf>
   std::uint32_t Find(std::string_view name, const GbkOf& gbk_of) const {
     if (slots_.empty()) return kMissing;
-    const Slot& slot =
-        slots_[SlotOf(name, HashBytes(name.data(), name.size()), gbk_of)];
+    const std::size_t at =
+        SlotOf(name, HashBytes(name.data(), name.size()), gbk_of);
+    if (at == kNoSlot) return kMissing;
+    const Slot& slot = slots_[at];
     return slot.code_plus_one == 0 ? kMissing : slot.code_plus_one - 1u;
   }
 
@@ -54,19 +58,22 @@ class GbkNameTable {
   static std::uint16_t TagOf(std::uint32_t hash) {
     return static_cast<std::uint16_t>(hash >> 16);
   }
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
   // The slot that holds `name` (of hash `hash`), or the empty slot where
-  // it would go.
+  // it would go; kNoSlot when one round of the table finds neither (a full
+  // table, which Build never makes).
   template <typename GbkOf>
   std::size_t SlotOf(std::string_view name, std::uint32_t hash,
                      const GbkOf& gbk_of) const {
     const std::uint16_t tag = TagOf(hash);
     std::size_t i = hash & mask_;
-    for (; slots_[i].code_plus_one != 0; i = (i + 1) & mask_) {
+    for (std::size_t n = 0; n < slots_.size(); ++n, i = (i + 1) & mask_) {
+      if (slots_[i].code_plus_one == 0) return i;
       if (slots_[i].tag == tag && gbk_of(slots_[i].code_plus_one - 1u) == name) {
-        break;
+        return i;
       }
     }
-    return i;
+    return kNoSlot;
   }
   struct Slot {
     std::uint16_t tag = 0;

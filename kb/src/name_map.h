@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +45,9 @@ class NameMap {
   }
 
   std::uint32_t FindHashed(std::string_view key, std::uint32_t hash) const {
-    if (slots_.empty()) return kMissing;
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    // At most one round of the table: a look-up ends even in a full one.
+    std::size_t i = hash & mask_;
+    for (std::size_t n = 0; n < slots_.size(); ++n, i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.value == kMissing) return kMissing;
       if (s.hash == hash && s.size == key.size() &&
@@ -53,6 +55,7 @@ class NameMap {
         return s.value;
       }
     }
+    return kMissing;
   }
 
   // Inserts `key` -> `value` unless `key` is present; returns the value now
@@ -64,7 +67,9 @@ class NameMap {
   std::uint32_t InsertHashed(std::string_view key, std::uint32_t hash,
                              std::uint32_t value) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    // The table is at most half full, so the round ends at a free slot.
+    std::size_t i = hash & mask_;
+    for (std::size_t n = 0; n < slots_.size(); ++n, i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.value == kMissing) {
         s = {key.data(), static_cast<std::uint32_t>(key.size()), hash, value};
@@ -76,6 +81,7 @@ class NameMap {
         return s.value;
       }
     }
+    throw std::length_error("name table without a free slot");
   }
 
   std::size_t size() const { return count_; }
@@ -99,10 +105,17 @@ class NameMap {
     mask_ = slots_.size() - 1;
     for (const Slot& s : old) {
       if (s.value == kMissing) continue;
-      std::size_t i = s.hash & mask_;
-      while (slots_[i].value != kMissing) i = (i + 1) & mask_;
-      slots_[i] = s;
+      slots_[FreeSlot(s.hash)] = s;
     }
+  }
+
+  // The first free slot from `hash` on, within one round of the table.
+  std::size_t FreeSlot(std::uint32_t hash) const {
+    std::size_t i = hash & mask_;
+    for (std::size_t n = 0; n < slots_.size(); ++n, i = (i + 1) & mask_) {
+      if (slots_[i].value == kMissing) return i;
+    }
+    throw std::length_error("name table without a free slot");
   }
 
   std::vector<Slot> slots_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,7 +19,10 @@ std::uint32_t RecordPool::Add(const S_DEF& def) {
   const std::size_t size = offsetof(S_DEF, Node) + sizeof(S_DEF_NODE) * def.NodeNum;
   const std::uint32_t hash =
       HashBytes(reinterpret_cast<const char*>(&def), size);
-  for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+  // At most half full (above), so one round of the table ends at a free
+  // slot.
+  std::size_t i = hash & mask_;
+  for (std::size_t n = 0; n < slots_.size(); ++n, i = (i + 1) & mask_) {
     Slot& slot = slots_[i];
     if (slot.index_plus_one == 0) {
       heads_.push_back({static_cast<std::uint32_t>(nodes_.size()),
@@ -36,6 +40,7 @@ std::uint32_t RecordPool::Add(const S_DEF& def) {
       return slot.index_plus_one - 1;
     }
   }
+  throw std::length_error("record table without a free slot");
 }
 
 void RecordPool::MoveInto(RecordStore* store) {
@@ -96,7 +101,13 @@ void RecordPool::Grow() {
   for (const Slot& s : old) {
     if (s.index_plus_one == 0) continue;
     std::size_t i = s.hash & mask_;
-    while (slots_[i].index_plus_one != 0) i = (i + 1) & mask_;
+    std::size_t n = 0;
+    for (; n < slots_.size() && slots_[i].index_plus_one != 0; ++n) {
+      i = (i + 1) & mask_;
+    }
+    if (n == slots_.size()) {
+      throw std::length_error("record table without a free slot");
+    }
     slots_[i] = s;
   }
 }

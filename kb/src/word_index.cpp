@@ -1,6 +1,7 @@
 #include "word_index.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "name_map.h"
 
@@ -47,8 +48,13 @@ std::vector<WordIndex::WordRef> WordIndex::Build(
     record[1] = static_cast<TAVRIN_ULONG>(words[w].size());
     std::memcpy(record + kHeader + count[w], words[w].data(), words[w].size());
     const std::uint32_t hash = HashWord(words[w]);
+    // A quarter of the slots at least stay free, so the round ends.
     std::size_t i = hash & mask_;
-    while (slots[i].record_plus_one != 0) i = (i + 1) & mask_;
+    std::size_t n = 0;
+    for (; n < slot_count && slots[i].record_plus_one != 0; ++n) {
+      i = (i + 1) & mask_;
+    }
+    if (n == slot_count) throw std::length_error("word table without a free slot");
     slots[i] = {hash, refs[w].offset + 1};
   }
   slots_.Assign(std::move(slots));
@@ -98,7 +104,10 @@ bool WordIndex::Use(const Slot* slots, std::size_t slot_count,
 EntryList WordIndex::Find(std::string_view word) const {
   if (slots_.empty()) return {};
   const std::uint32_t hash = HashWord(word);
-  for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+  // At most one round of the table, whatever its slots hold: the loader
+  // checks that one is free, but a look-up must end without that too.
+  std::size_t i = hash & mask_;
+  for (std::size_t n = 0; n < slots_.size(); ++n, i = (i + 1) & mask_) {
     const Slot& slot = slots_[i];
     if (slot.record_plus_one == 0) return {};
     if (slot.hash != hash) continue;
@@ -109,6 +118,7 @@ EntryList WordIndex::Find(std::string_view word) const {
       return Entries(ref);
     }
   }
+  return {};
 }
 
 EntryList WordIndex::Entries(WordRef ref) const {
