@@ -36,9 +36,12 @@ using Status = ::tavrin::Status;
 // Loads a knowledge-base file (docs/kb-format.md): text, or an image that
 // WriteImage wrote (told apart by its first bytes). On success it replaces
 // whatever was loaded; on any error nothing of the file is installed and the
-// previous knowledge base (if any) stays. An image is mapped and its records
-// used in place, so it must not be changed while loaded (WriteImage and
-// `tavrin-ws compile` replace a file rather than rewrite it).
+// previous knowledge base (if any) stays. An image is read into the
+// process's own memory and its records used there, so the file may be
+// rewritten, cut or replaced while it is loaded without changing what was
+// loaded; a load that meets the file half rewritten refuses it as damaged
+// or cut short (WriteImage and `tavrin-ws compile` replace a file rather
+// than rewrite it, so a load never sees that from them).
 TAVRIN_API_EXPORT Status LoadFile(const std::string& path);
 struct LoadOptions {
   // Refuse a file that holds no entries (a copy cut to nothing, a file of

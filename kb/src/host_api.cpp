@@ -7,7 +7,7 @@
 #include <string>
 
 #include "damaged_image.h"
-#include "file_map.h"
+#include "file_bytes.h"
 #include "image.h"
 #include "knowledge_base.h"
 #include "regular_file.h"
@@ -37,8 +37,8 @@ Status LoadImageFile(const std::string& path, const LoadOptions& options) {
   std::string error;
   std::unique_ptr<KnowledgeBase> kb;
   try {
-    MappedFile file;
-    if (!MapFile(path, &file, &error)) return Status::Error(error);
+    FileBytes file;
+    if (!ReadFileBytes(path, &file, &error)) return Status::Error(error);
     kb = ReadImage(file.data, file.size, file.owner, path, &error);
   } catch (const std::bad_alloc&) {
     return Status::Error(path + ": out of memory while loading");

@@ -157,6 +157,36 @@ TEST_F(ImageTest, LoadsToTheSameAnswersAsTheText) {
   EXPECT_TRUE(ReadAll(Path("again.tkb")) == image_);
 }
 
+// The loaded image is the process's own copy: the file rewritten in place
+// (zeros, another knowledge base's image, as `cp` writes one onto it) or
+// cut to nothing changes no answer, and the process goes on. A mapped file
+// gave answers from the new bytes, or SIGBUS once it was cut.
+TEST_F(ImageTest, AnImageChangedOnDiskLeavesTheLoadedOneAsItWas) {
+  const std::string image = Path("kb.tkb");
+  MustLoad("concept thing\nentry stone n = thing\n");
+  ASSERT_TRUE(WriteImage(Path("small.tkb")).ok);
+  const std::string small = ReadAll(Path("small.tkb"));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } rewrites[] = {
+      {"zeros", std::string(image_.size(), '\0')},
+      {"a smaller image", small},
+      {"nothing", ""},
+  };
+  for (const auto& rewrite : rewrites) {
+    SCOPED_TRACE(rewrite.name);
+    WriteAll(image, image_);
+    Unload();
+    const Status loaded = LoadFile(image);
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    // In place: the same inode, as cp and truncate leave it.
+    WriteAll(image, rewrite.bytes);
+    ASSERT_EQ(ReadAll(image), rewrite.bytes);
+    EXPECT_TRUE(Everything(Path("index.idx")) == expected_);
+  }
+}
+
 TEST_F(ImageTest, TruncatedImagesAreRefused) {
   // From the magic on (shorter files are no image, and are read as text).
   for (std::size_t size : {std::size_t{8}, std::size_t{47}, std::size_t{48}, image_.size() / 2,

@@ -1,10 +1,11 @@
-#include "file_map.h"
+#include "file_bytes.h"
 
 #include "regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -13,7 +14,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#define TAVRIN_HAVE_MMAP 1
+#define TAVRIN_HAVE_POSIX_FILES 1
 #endif
 
 namespace tavrin::kb {
@@ -25,7 +26,7 @@ std::string Reason(const std::string& path, const char* what) {
 
 // The reliability checks of the text path (regular files only, never
 // blocking) hold for images too.
-bool ReadIntoMemory(const std::string& path, MappedFile* file,
+bool ReadIntoMemory(const std::string& path, FileBytes* file,
                     std::string* error) {
   auto owned = std::make_shared<std::string>();
   if (!ReadRegularFile(path, owned.get(), error)) return false;
@@ -37,26 +38,53 @@ bool ReadIntoMemory(const std::string& path, MappedFile* file,
 
 }  // namespace
 
-bool MapFile(const std::string& path, MappedFile* file, std::string* error) {
-#if defined(TAVRIN_HAVE_MMAP)
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+bool ReadFileBytes(const std::string& path, FileBytes* file,
+                   std::string* error) {
+#if defined(TAVRIN_HAVE_POSIX_FILES)
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (in.fd < 0) {
     *error = Reason(path, "cannot open the file");
     return false;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-    ::close(fd);
+  if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size == 0) {
     return ReadIntoMemory(path, file, error);
   }
+  // Anonymous memory of its own rather than the heap's: returned to the
+  // system whole when the knowledge base goes.
   const std::size_t size = static_cast<std::size_t>(info.st_size);
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-  ::close(fd);
-  if (map == MAP_FAILED) return ReadIntoMemory(path, file, error);
-  file->data = static_cast<const char*>(map);
-  file->size = size;
-  file->owner = std::shared_ptr<const void>(
-      map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+  void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+  // Large pages where the system offers them: a fraction of the page
+  // faults of filling the block.
+  (void)::madvise(block, size, MADV_HUGEPAGE);
+#endif
+  // On a throw the deleter runs: the block is not lost.
+  std::shared_ptr<const void> owner(
+      block, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+  char* bytes = static_cast<char*>(block);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(in.fd, bytes + got, size - got);
+    if (n == 0) break;  // cut meanwhile: the image's own size check tells
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = Reason(path, "cannot read the file");
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  file->data = bytes;
+  file->size = got;
+  file->owner = std::move(owner);
   return true;
 #else
   return ReadIntoMemory(path, file, error);
@@ -66,7 +94,7 @@ bool MapFile(const std::string& path, MappedFile* file, std::string* error) {
 bool RegularFileStartsWith(const std::string& path, std::string_view prefix) {
   std::string start(prefix.size(), '\0');
   std::size_t got = 0;
-#if defined(TAVRIN_HAVE_MMAP)
+#if defined(TAVRIN_HAVE_POSIX_FILES)
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info;
