@@ -43,6 +43,9 @@ TEST_F(TypedWordsTest, FormsPeopleTypeReachTheEntries) {
       {"car", "", "car@1"},
       {"Car", "", "car@1"},
       {"  car ", "", "car@1"},
+      // Line ends of files and of other systems' terminals.
+      {"car\r", "", "car@1"},
+      {"\tcar\r\n", "", "car@1"},
       {"cars", "", "car@1"},
       {"children", "", "child@1"},
       {"Children", "", "child@1"},
@@ -102,6 +105,11 @@ TEST_F(TypedWordsTest, WordsThatCannotBeFoundSayWhy) {
        "knowledge base's (n, v, adj)"},
       {"cat@1", "v",
        "error: 'cat@1': no sense of part of speech v, expected one of n"},
+      // A named sense keeps the run's part of speech: rain@1 is the noun.
+      {"rain@1", "v",
+       "error: 'rain@1' is a sense of part of speech n, expected v"},
+      {"rain@2", "n",
+       "error: 'rain@2' is a sense of part of speech v, expected n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " / " + c.pos);

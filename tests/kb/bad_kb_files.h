@@ -102,6 +102,8 @@ inline const std::vector<BadFile>& BadFiles() {
        "2"},
       {"bad sense number", "concept a\nentry w n = a\nsynonyms w@x w",
        "t.kb:3:12: found 'x', expected a sense number from 1 after '@'"},
+      {"sense number 0", "concept a\nentry w n = a\nentry u n = a\nsynonyms w@0 u",
+       "t.kb:4:12: found '0', expected a sense number from 1 after '@'"},
       {"unknown word", "concept a\nentry w n = a\nantonyms w v",
        "t.kb:3:12: unknown word 'v', expected a word declared by an 'entry' "
        "line"},

@@ -90,3 +90,20 @@ def test_unreadable_datasets_and_bad_triples(scorer, tmp_path):
         tavrin.evaluate(scorer, [("car", "bus", 2), ("car", "bus", "high")])
     with pytest.raises(ValueError, match="finite"):
         tavrin.evaluate(scorer, [("car", "bus", math.nan)])
+
+
+def test_the_calls_pos_wins_over_the_datasets_column(scorer, cli, tmp_path):
+    # Words with a noun and a verb that score apart as either.
+    rows = [("fish", "train", 3.0), ("cook", "nurse", 8.0), ("drink", "rain", 1.0)]
+    path = tmp_path / "rated.tsv"
+    path.write_text("word1\tword2\tscore\tpos\n" +
+                    "".join(f"{a}\t{b}\t{r}\tn\n" for a, b, r in rows),
+                    encoding="utf-8")
+    as_nouns = tavrin.evaluate(scorer, path)
+    as_verbs = tavrin.evaluate(scorer, path, pos="v")
+    assert list(as_nouns.scores) == [scorer.sim(a + "#n", b + "#n") for a, b, _ in rows]
+    assert list(as_verbs.scores) == [scorer.sim(a + "#v", b + "#v") for a, b, _ in rows]
+    assert list(as_verbs.scores) != list(as_nouns.scores)
+    # As the program's --pos does.
+    figures = program_figures(cli, path, "--pos", "v")
+    assert f"{as_verbs.spearman:.6f}" == figures["spearman"]

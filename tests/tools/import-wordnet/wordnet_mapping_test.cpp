@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kb_writer.h"
 #include "mapping_test_support.h"
+#include "scratch_dir.h"
 #include "wordnet_database.h"
 
 namespace tavrin::tools::wordnet {
@@ -175,6 +179,43 @@ TEST_F(FixtureMapping, EntriesSynonymGroupsAndAntonymPairs) {
   EXPECT_THAT(text, HasSubstr("\nsynonyms glimmet glim@2\n"));
   EXPECT_THAT(text, HasSubstr("\nsynonyms stuff glim@1\n"));
   EXPECT_THAT(text, HasSubstr("\nantonyms flurb glim@2\n"));
+}
+
+// An entry keeps its first antonym: the synset index holds one partner per
+// entry and pair relation, so a later antonym of an entry already paired is
+// counted and left out (the loader would refuse an entry in two pairs).
+TEST(AntonymMapping, AnEntryKeepsItsFirstAntonymOnly) {
+  const tavrin::testing::ScratchDir dir;
+  for (const char* name : {"data.adj", "data.adv", "data.noun", "data.verb",
+                           "index.adj", "index.adv", "index.noun",
+                           "index.verb"}) {
+    std::filesystem::copy_file(
+        std::filesystem::path(TAVRIN_WORDNET_FIXTURE) / name, dir.path() / name);
+  }
+  // chilly's attribute pointer becomes a second antonym, flurb, who is in a
+  // pair already; same length, so that the synsets' offsets stay right.
+  const std::filesystem::path adj = dir.path() / "data.adj";
+  std::ifstream in(adj, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)),
+                   std::istreambuf_iterator<char>());
+  in.close();
+  const std::string attribute = "! 00000080 a 0101 = 00001396 n 0000";
+  const std::size_t at = data.find(attribute);
+  ASSERT_NE(at, std::string::npos);
+  data.replace(at, attribute.size(), "! 00000080 a 0101 ! 00000593 n 0101");
+  std::ofstream(adj, std::ios::binary | std::ios::trunc) << data;
+
+  Database db;
+  ASSERT_TRUE(ReadDatabase(dir.path().string(), &db).ok);
+  KbModel m;
+  MappingReport report;
+  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  std::vector<std::string> pairs;
+  for (const auto& [a, b] : m.antonym_pairs) {
+    pairs.push_back(m.entries[a].word + "/" + m.entries[b].word);
+  }
+  EXPECT_THAT(pairs, ElementsAre("flurb/glim", "chilly/toasty"));
+  EXPECT_EQ(report.skipped_antonyms, 1u);
 }
 
 TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {

@@ -551,6 +551,10 @@ TEST_F(NeighborOptionsTest, EachOptionShapesTheList) {
       {{"neighbors", "car", "--min-score", "0.2", "-k", "2"},
        {"1.000000\tautomobile@1\tn\tcar@1", "0.214286\tbus@1\tn\tcar@1"},
        ""},
+      // The threshold itself is in: a score of exactly 1 stays at 1.
+      {{"neighbors", "car", "--min-score", "1"},
+       {"1.000000\tautomobile@1\tn\tcar@1"},
+       ""},
       {{"neighbors", "buy", "--pos", "v", "-k", "5"},
        {"0.214286\tsell@1\tv\tbuy@1"},
        ""},

@@ -53,6 +53,9 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
   dir.Write("good.tsv", "car\tbus\ncar\tautomobile\n");
   dir.Write("rated.tsv", "w1\tw2\tscore\ncar\tbus\t2\ncar\ttruck\tlow\n");
   dir.Write("rated-ok.tsv", "w1\tw2\tscore\ncar\tbus\t2\ncar\ttruck\t3\n");
+  // A first line whose first field is a word of the knowledge base is data,
+  // even with a word that is not and no number after them.
+  dir.Write("no-header.tsv", "car\tzzzq\tfoo\ncar\tbus\t2\n");
 
   const std::vector<Case> cases = {
       {"missing knowledge base",
@@ -129,6 +132,12 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        1,
        "tavrin-ws: error: @/empty.kb: no entries, expected a knowledge base "
        "with at least one 'entry' line (an empty file?)\n"},
+      {"a first line of words that is no header",
+       {"--kb", "@/test.kb", "eval", "@/no-header.tsv"},
+       {"--kb", "@/test.kb", "eval", "@/rated-ok.tsv"},
+       1,
+       "tavrin-ws: error: @/no-header.tsv:1:10: expected a rating (a number) "
+       "in column 3, found 'foo'\n"},
       {"an unknown sense rule",
        {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "best"},
        {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "first"},
