@@ -9,6 +9,7 @@ with TAVRIN_BUILD_DIR naming the build tree (default: build/).
 from __future__ import annotations
 
 import os
+import re
 import subprocess
 from pathlib import Path
 
@@ -83,5 +84,6 @@ def after_dashboard(stderr: bytes) -> bytes:
     """The program's standard error after the line naming the dashboard,
     which it prints first once the cluster is there."""
     first, _, rest = stderr.partition(b"\n")
-    assert first.startswith(b"tavrin-ws-dask: dashboard http://"), stderr
+    assert re.fullmatch(rb"tavrin-ws-dask: dashboard (http://\S+|none \(the "
+                        rb"scheduler runs without one\))", first), stderr
     return rest

@@ -36,12 +36,11 @@ def _lost_scheduler(client) -> JobInterrupted:
 
 class _Watch:
     """Notices a cluster that has had no workers, or a client that has not
-    been connected, for longer than allowed."""
+    been connected to its scheduler, for longer than `worker_wait`."""
 
-    def __init__(self, client, worker_wait, connect_timeout):
+    def __init__(self, client, worker_wait):
         self.client = client
         self.worker_wait = worker_wait
-        self.connect_timeout = connect_timeout
         self.next_look = 0.0
         self.no_workers_since = None
         self.disconnected_since = None
@@ -51,14 +50,14 @@ class _Watch:
         if now < self.next_look:
             return
         self.next_look = now + _LOOK_EVERY
+        if self.worker_wait is None:
+            return
         if self.client.status != "running":
             self.disconnected_since = self.disconnected_since or now
-            if now - self.disconnected_since > self.connect_timeout:
+            if now - self.disconnected_since > self.worker_wait:
                 raise _lost_scheduler(self.client)
             return
         self.disconnected_since = None
-        if self.worker_wait is None:
-            return
         workers = self.client.scheduler_info().get("workers", {})
         if workers:
             self.no_workers_since = None
@@ -70,8 +69,7 @@ class _Watch:
                 f"for {self.worker_wait:g} s; start workers and run again")
 
 
-def run_tasks(tasks: dict, client, on_result, *, worker_wait=None,
-              connect_timeout=30.0):
+def run_tasks(tasks: dict, client, on_result, *, worker_wait=None):
     """Computes `tasks` (index -> delayed) and calls on_result(index, result)
     for each as it ends (in the order they end); on_result may return the
     indices of tasks no longer wanted, which are cancelled. An error of a
@@ -94,7 +92,7 @@ def run_tasks(tasks: dict, client, on_result, *, worker_wait=None,
         pending[index] = future
         index_of[future.key] = index
     del futures
-    watch = _Watch(client, worker_wait, connect_timeout)
+    watch = _Watch(client, worker_wait)
     finished = as_completed(list(pending.values()))
     try:
         while pending:

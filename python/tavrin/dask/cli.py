@@ -220,6 +220,14 @@ def _client(args, level):
     return client, cluster
 
 
+def _dashboard(client):
+    try:
+        link = client.dashboard_link
+    except (KeyError, TypeError, ValueError):
+        link = None
+    return link or "none (the scheduler runs without one)"
+
+
 class _Progress:
     """A progress line on a terminal: parts done of all, and a bar."""
 
@@ -286,7 +294,7 @@ def _run(args):
                       "it or name another")
     level = _quiet_logs(args.verbose)
     client, cluster = _client(args, level)
-    print(f"{PROGRAM}: dashboard {client.dashboard_link}", file=sys.stderr)
+    print(f"{PROGRAM}: dashboard {_dashboard(client)}", file=sys.stderr)
     progress = _Progress(sys.stderr) if sys.stderr.isatty() else None
     run = {"progress": progress, "worker_wait": args.wait}
     began = time.perf_counter()
