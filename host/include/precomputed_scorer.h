@@ -73,10 +73,11 @@ class PrecomputedScorer {
   // Per entry: its data, and 0 (not filled), 1 (being filled) or 2 (ready).
   std::unique_ptr<EntryData[]> entries_;
   std::unique_ptr<std::atomic<std::uint8_t>[]> entry_state_;
-  // Per sememe code, the hypernym path of the class sememes met so far,
-  // with the same states.
-  std::unique_ptr<tavrin_ws::HypernymPath[]> paths_;
-  std::unique_ptr<std::atomic<std::uint8_t>[]> path_state_;
+  // The hypernym paths of the class sememes met so far, by code: 256 pages
+  // of 256 codes, each page made when a code of it is first met.
+  struct PathPage;
+  static constexpr int kPathPages = 256;
+  mutable std::atomic<PathPage*> path_pages_[kPathPages] = {};
   // Records made here (event sub-definitions, sorted reduced copies), at
   // stable addresses.
   mutable std::mutex records_mutex_;

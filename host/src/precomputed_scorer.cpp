@@ -20,7 +20,6 @@ std::atomic<ScoreEngine> g_default_engine{ScoreEngine::kPrecomputed};
 constexpr std::uint8_t kEmpty = 0;
 constexpr std::uint8_t kFilling = 1;
 constexpr std::uint8_t kReady = 2;
-constexpr std::size_t kCodeCount = 0x10000;
 
 // Runs `fill` once for the slot whose state is `state`: the first thread to
 // claim it fills it, any other waits until it is ready. Filling takes
@@ -168,9 +167,7 @@ PrecomputedScorer::PrecomputedScorer()
       entry_count_(DisApi.GetUnitNum()),
       codes_(std::make_unique<Codes>()),
       entries_(new EntryData[entry_count_]),
-      entry_state_(new std::atomic<std::uint8_t>[entry_count_]()),
-      paths_(new tavrin_ws::HypernymPath[kCodeCount]),
-      path_state_(new std::atomic<std::uint8_t>[kCodeCount]()) {
+      entry_state_(new std::atomic<std::uint8_t>[entry_count_]()) {
   codes_->co_event = CodeOf("CoEvent");
   codes_->material_of = CodeOf("MaterialOf");
   codes_->adjunct = CodeOf(tavrin_ws::kAdjunctName);
@@ -180,7 +177,17 @@ PrecomputedScorer::PrecomputedScorer()
   }
 }
 
-PrecomputedScorer::~PrecomputedScorer() = default;
+// The paths of 256 consecutive codes, each filled on its first use.
+struct PrecomputedScorer::PathPage {
+  std::atomic<std::uint8_t> state[256] = {};
+  tavrin_ws::HypernymPath paths[256];
+};
+
+PrecomputedScorer::~PrecomputedScorer() {
+  for (std::atomic<PathPage*>& page : path_pages_) {
+    delete page.load(std::memory_order_relaxed);
+  }
+}
 
 S_DEF* PrecomputedScorer::NewRecord() const {
   std::lock_guard<std::mutex> lock(records_mutex_);
@@ -189,8 +196,19 @@ S_DEF* PrecomputedScorer::NewRecord() const {
 
 const tavrin_ws::HypernymPath& PrecomputedScorer::PathOf(
     unsigned short code) const {
-  tavrin_ws::HypernymPath& path = paths_[code];
-  FillOnce(path_state_[code], [&path, code] {
+  std::atomic<PathPage*>& slot = path_pages_[code >> 8];
+  PathPage* page = slot.load(std::memory_order_acquire);
+  if (page == nullptr) {
+    // Two threads may make the page at once; the first to install it wins.
+    auto made = std::make_unique<PathPage>();
+    if (slot.compare_exchange_strong(page, made.get(),
+                                     std::memory_order_acq_rel)) {
+      page = made.release();
+    }
+  }
+  const int index = code & 0xFF;
+  tavrin_ws::HypernymPath& path = page->paths[index];
+  FillOnce(page->state[index], [&path, code] {
     tavrin_ws::ClearPath(&path);
     TaxApi.Get_HypernymPath(code, path.codes);
     tavrin_ws::IndexLowBytes(&path);
