@@ -16,6 +16,8 @@ namespace tavrin::python {
 void BindKnowledgeBase(pybind11::module_& module);
 void BindScorer(pybind11::module_& module);
 void BindEvaluate(pybind11::module_& module);
+// engine() and set_engine().
+void BindEngine(pybind11::module_& module);
 // words(), `in` and iteration, on the class BindKnowledgeBase makes.
 void BindWords(
     pybind11::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls);

@@ -71,4 +71,5 @@ PYBIND11_MODULE(_tavrin, module) {
   tavrin::python::BindScorer(module);
   tavrin::python::BindEvaluate(module);
   tavrin::python::BindPairBlocks(module);
+  tavrin::python::BindEngine(module);
 }

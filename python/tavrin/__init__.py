@@ -10,6 +10,7 @@ KnowledgeBase  a loaded knowledge base (one per process; see its docstring)
 Scorer         word and entry scores, bulk pairs, neighbours,
                most_similar, doesnt_match, similarity_matrix, DataFrames
 evaluate       Spearman / Pearson against human ratings, and coverage
+set_engine     'precomputed' (the default) or 'library': the same scores
 
 The same libraries and word layer as the tavrin-ws program, with the same
 defaults and the same numbers. docs/python.md has the whole tour.
@@ -36,7 +37,9 @@ from ._tavrin import (
     Sense,
     SensePair,
     UnknownWordError,
+    engine,
     evaluate,
+    set_engine,
 )
 
 __all__ = [
@@ -50,7 +53,9 @@ __all__ = [
     "Sense",
     "SensePair",
     "UnknownWordError",
+    "engine",
     "evaluate",
+    "set_engine",
 ]
 
 # Methods written in Python, added to the classes above.

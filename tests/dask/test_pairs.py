@@ -217,3 +217,13 @@ def test_the_cli_reads_odd_files_as_the_program(tmp_path, sample_kb, tavrin_ws,
                   sample_kb, "--blocksize", "16")
     assert want.returncode == got.returncode == 0, got.stderr
     assert got.stdout == want.stdout
+
+
+def test_the_library_engine_gives_the_same_doubles(client, sample_kb):
+    pairs = [(a, b) for a in sorted(WORDS) for b in sorted(WORDS)]
+    bag = db.from_sequence(pairs, npartitions=4)
+    precomputed = td.score_pairs(bag, sample_kb).compute()
+    library = td.score_pairs(bag, sample_kb, engine="library").compute()
+    assert library == precomputed
+    with pytest.raises(ValueError, match="for --engine"):
+        td.score_pairs(bag, sample_kb, engine="fast")

@@ -312,3 +312,21 @@ def test_neighbors_of_an_entry_are_those_of_a_one_sense_word(scorer):
 def test_neighbors_do_not_depend_on_the_thread_count(scorer, threads):
     assert scorer.neighbors("dog", k=40, threads=threads) == \
         scorer.neighbors("dog", k=40, threads=1)
+
+
+def test_both_engines_give_the_same_numbers(kb):
+    words = [w for w in words_of(kb)][:40]
+    pairs = [(a, b) for a in words for b in words]
+    s = tavrin.Scorer(kb)
+    assert tavrin.engine() == "precomputed"
+    try:
+        precomputed = (s.pairs(pairs), s.neighbors("dog", k=30))
+        tavrin.set_engine("library")
+        assert tavrin.engine() == "library"
+        library = (s.pairs(pairs), s.neighbors("dog", k=30))
+    finally:
+        tavrin.set_engine("precomputed")
+    assert precomputed[0].tobytes() == library[0].tobytes()
+    assert precomputed[1] == library[1]
+    with pytest.raises(ValueError, match="invalid engine 'fast'"):
+        tavrin.set_engine("fast")

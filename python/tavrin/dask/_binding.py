@@ -22,6 +22,9 @@ def entry_words_and_pos(kb):
 
 
 def make_scorer(kb, options):
+    # The engine is the worker process's; jobs that name different ones
+    # still get the same numbers.
+    tavrin.set_engine(options.engine)
     return tavrin.Scorer(kb, senses=options.senses, **options.tuning())
 
 

@@ -1,5 +1,5 @@
-"""The scoring options of a job: the five tuning values and the sense rule,
-with the command-line program's defaults and checks."""
+"""The scoring options of a job: the five tuning values, the sense rule and
+the engine, with the command-line program's defaults and checks."""
 
 from __future__ import annotations
 
@@ -8,6 +8,7 @@ import struct
 from dataclasses import dataclass
 
 SENSE_RULES = ("max", "first", "ranked")
+ENGINES = ("precomputed", "library")
 
 # The defaults of tavrin-ws (host/tuning/tavrin_tuning.h).
 DEFAULT_TUNING = {
@@ -46,6 +47,9 @@ class ScoringOptions:
     w_def: float = DEFAULT_TUNING["w_def"]
     bonus: float = DEFAULT_TUNING["bonus"]
     senses: str = "max"
+    # Which engine the workers score sense pairs with: the same numbers
+    # either way (tavrin.set_engine).
+    engine: str = "precomputed"
 
     def __post_init__(self):
         for name in DEFAULT_TUNING:
@@ -53,16 +57,22 @@ class ScoringOptions:
         if self.senses not in SENSE_RULES:
             raise ValueError(
                 f"invalid value '{self.senses}' for --senses: expected max, first or ranked")
+        if self.engine not in ENGINES:
+            raise ValueError(
+                f"invalid value '{self.engine}' for --engine: expected precomputed or library")
 
     def tuning(self) -> dict:
         return {name: getattr(self, name) for name in DEFAULT_TUNING}
 
     @classmethod
     def make(cls, senses: str, tuning: dict) -> "ScoringOptions":
+        """From a function's keywords: the tuning values and ``engine``."""
+        tuning = dict(tuning)
+        engine = tuning.pop("engine", "precomputed")
         unknown = set(tuning) - set(DEFAULT_TUNING)
         if unknown:
             raise TypeError(f"unknown tuning value(s): {', '.join(sorted(unknown))}")
-        return cls(senses=senses, **tuning)
+        return cls(senses=senses, engine=engine, **tuning)
 
 
 @dataclass(frozen=True)

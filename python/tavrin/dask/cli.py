@@ -97,6 +97,9 @@ def _add_common(parser):
         tuning.add_argument("--" + name, metavar="X")
     tuning.add_argument("--senses", metavar="RULE",
                         help="max, first or ranked")
+    tuning.add_argument("--engine", metavar="E",
+                        help="precomputed (the default) or library: the same "
+                             "scores")
 
 
 def _parser():
@@ -152,6 +155,8 @@ def _tuning(args):
         value = getattr(args, name)
         if value is not None:
             values[name] = value
+    if args.engine is not None:
+        values["engine"] = args.engine
     return values
 
 
