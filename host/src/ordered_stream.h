@@ -37,10 +37,23 @@ class OrderedStream {
                         const std::function<void()>& write,
                         std::vector<std::thread>* threads) {
     threads->reserve(scorers + 1);
+    // What a thread throws outside the stream's own handling (a scorer that
+    // cannot be made for want of memory) ends the stream with it, not the
+    // process.
+    const auto guarded = [this](std::function<void()> body) {
+      return [this, body = std::move(body)] {
+        try {
+          body();
+        } catch (...) {
+          std::lock_guard<std::mutex> lock(mu_);
+          Stop(std::current_exception());
+        }
+      };
+    };
     try {
-      threads->push_back(StartThread(write));
+      threads->push_back(StartThread(guarded(write)));
       while (threads->size() < scorers + 1) {
-        threads->push_back(StartThread(score));
+        threads->push_back(StartThread(guarded(score)));
       }
     } catch (const std::system_error&) {
       if (threads->size() < 2) {

@@ -117,6 +117,28 @@ TEST(CliMainTest, ThreadsTheSystemCannotGiveAreDoneWithout) {
   EXPECT_THAT(r.err, StartsWith("tavrin-ws: error: "));
   EXPECT_THAT(r.err, HasSubstr("out of memory"));
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  // Between the two, whatever runs short first (a stack, a scorer's
+  // tables, the load), each run answers in full or fails in one line.
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<std::string> args = {"--kb", kb};
+    args.insert(args.end(), command.begin(), command.end());
+    args.back() = "4";
+    const RunResult expected = RunTavrinWsProcess(RunSpec(args, input));
+    for (unsigned long kib = 18000; kib <= 60000; kib += 3000) {
+      SCOPED_TRACE(command[0] + " under " + std::to_string(kib) + " KiB");
+      RunSpec spec(args, input);
+      spec.address_space_kib = kib;
+      const RunResult run = RunTavrinWsProcess(spec);
+      if (run.status == 0) {
+        EXPECT_EQ(run.out, expected.out);
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.err, StartsWith("tavrin-ws: error: "));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
+            << run.err;
+      }
+    }
+  }
 #endif
 }
 
