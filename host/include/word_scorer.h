@@ -47,6 +47,10 @@ class alignas(64) WordScorer {
 
   // CountWS(first, second) under the scorer's tuning.
   double Score(TAVRIN_ULONG first, TAVRIN_ULONG second);
+  // The score of one sense pair under the sense rule's measure: Score
+  // itself for similarity, RelatednessOf (relatedness.h) for relatedness.
+  // What Best and its kin combine.
+  double PairScore(TAVRIN_ULONG first, TAVRIN_ULONG second);
 
   // The word score of two sense lists (neither empty), each a word's
   // entries in file order, under the sense rule; on equal scores the pair

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "relatedness.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"
 
@@ -27,6 +28,13 @@ double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
   }
   return api_.CountWS(first, second, tuning_.alpha, tuning_.w_class,
                       tuning_.w_frame, tuning_.w_def, tuning_.bonus);
+}
+
+double WordScorer::PairScore(TAVRIN_ULONG first, TAVRIN_ULONG second) {
+  if (senses_.measure == Measure::kRelatedness) {
+    return RelatednessOf(*this, first, second);
+  }
+  return Score(first, second);
 }
 
 SensePairScore WordScorer::Best(const std::vector<TAVRIN_ULONG>& first,
@@ -60,15 +68,15 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
       double score;
       switch (senses_.rule) {
         case SenseRule::kMax:
-          score = Score(first[i], second[j]);
+          score = PairScore(first[i], second[j]);
           break;
         case SenseRule::kFirst:
           if (first_ranks[i] != 1 || second_ranks[j] != 1) continue;
-          score = Score(first[i], second[j]);
+          score = PairScore(first[i], second[j]);
           break;
         case SenseRule::kRanked:
         default:
-          score = Score(first[i], second[j]) *
+          score = PairScore(first[i], second[j]) *
                   std::pow(1.0 - senses_.decay,
                            (first_ranks[i] - 1) + (second_ranks[j] - 1));
           break;

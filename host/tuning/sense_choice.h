@@ -3,6 +3,8 @@
 #ifndef TAVRIN_HOST_SENSE_CHOICE_H_
 #define TAVRIN_HOST_SENSE_CHOICE_H_
 
+#include "measure.h"
+
 namespace tavrin::host {
 
 // How the senses of two words make one word score. A sense's rank is its
@@ -23,6 +25,9 @@ struct SenseChoice {
   // kRanked: a sense pair's score is multiplied by (1 - decay) once for
   // every rank step below the first of either sense.
   double decay = 0.1;
+  // What each sense pair's score measures; the rule above then combines
+  // those scores the same way for either measure.
+  Measure measure = Measure::kSimilarity;
 };
 
 // A neighbour list answers "which words are like this word", which readers

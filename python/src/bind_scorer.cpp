@@ -30,7 +30,7 @@ namespace {
 constexpr char kClassDoc[] = R"(Scores words and entries of one KnowledgeBase.
 
 Scorer(kb, alpha=1.5, w_class=0.5, w_frame=0.125, w_def=0.25, bonus=0.125,
-       senses=None)
+       senses=None, measure='similarity')
 
 The five tuning values are those of tavrin-ws (--alpha, --w-class, ...),
 with the same defaults, under which an entry scores exactly 1.0 against
@@ -39,7 +39,10 @@ the scores of two words' senses make one word score: 'max' (the best over
 every pair of senses), 'first' (the best over the senses of rank 1, one per
 part of speech) or 'ranked' (every pair, lowered by 0.9 per rank step of
 either sense); None takes the program's default of each call: 'max' for
-sim, best, pairs and evaluate, 'ranked' for neighbors.
+sim, best, pairs and evaluate, 'ranked' for neighbors. measure is what
+each sense pair's score says: 'similarity' (the library's score) or
+'relatedness' (tavrin-ws --measure relatedness: the similarity, raised by
+the links, derivations and glosses the two senses share), for every call.
 
 Thread safety: a Scorer has no state that calls share; each call makes its
 own similarity objects (bulk calls one per worker thread) and releases the
@@ -92,7 +95,8 @@ float TuningValue(const char* name, double value, bool is_alpha) {
 
 Scorer MakeScorer(std::shared_ptr<KnowledgeBase> kb, double alpha,
                   double w_class, double w_frame, double w_def, double bonus,
-                  const std::optional<std::string>& senses) {
+                  const std::optional<std::string>& senses,
+                  const std::string& measure) {
   if (!kb) throw py::type_error("Scorer needs a KnowledgeBase, not None");
   Scorer scorer;
   scorer.tuning.alpha = TuningValue("alpha", alpha, true);
@@ -101,6 +105,12 @@ Scorer MakeScorer(std::shared_ptr<KnowledgeBase> kb, double alpha,
   scorer.tuning.w_def = TuningValue("w_def", w_def, false);
   scorer.tuning.bonus = TuningValue("bonus", bonus, false);
   scorer.senses = ParseSenses(senses);
+  const std::optional<host::Measure> parsed = host::ParseMeasure(measure);
+  if (!parsed) {
+    throw py::value_error("invalid measure '" + measure +
+                          "': expected 'similarity' or 'relatedness'");
+  }
+  scorer.measure = *parsed;
   // A Scorer over a replaced knowledge base would only ever fail.
   if (!kb->IsCurrent()) {
     KnowledgeBase::Reading check(*kb);  // throws the replaced message
@@ -134,7 +144,9 @@ py::list SenseScores(const Scorer& s, const std::string& first,
     host::WordScorer scorer(s.tuning, s.WordSenses());
     std::vector<host::SensePairScore> scores;
     for (TAVRIN_ULONG x : a) {
-      for (TAVRIN_ULONG y : b) scores.push_back({scorer.Score(x, y), x, y});
+      for (TAVRIN_ULONG y : b) {
+        scores.push_back({scorer.PairScore(x, y), x, y});
+      }
     }
     return scores;
   });
@@ -147,7 +159,7 @@ double ScoreEntries(const Scorer& s, long long first, long long second) {
   return WithKb(*s.kb, [&] {
     const TAVRIN_ULONG a = s.kb->CheckedEntry(first);
     const TAVRIN_ULONG b = s.kb->CheckedEntry(second);
-    return host::WordScorer(s.tuning).Score(a, b);
+    return host::WordScorer(s.tuning, s.WordSenses()).PairScore(a, b);
   });
 }
 
@@ -205,7 +217,8 @@ void BindScorer(py::module_& module) {
            py::arg("w_frame") = static_cast<double>(defaults.w_frame),
            py::arg("w_def") = static_cast<double>(defaults.w_def),
            py::arg("bonus") = static_cast<double>(defaults.bonus),
-           py::arg("senses") = py::none())
+           py::arg("senses") = py::none(),
+           py::arg("measure") = "similarity")
       .def_property_readonly(
           "kb", [](const Scorer& s) { return std::const_pointer_cast<KnowledgeBase>(s.kb); },
           "The KnowledgeBase it scores.")
@@ -227,6 +240,11 @@ void BindScorer(py::module_& module) {
       .def_property_readonly("senses", &SensesName,
                              "'max', 'first', 'ranked', or None for each "
                              "call's default.")
+      .def_property_readonly(
+          "measure",
+          [](const Scorer& s) { return std::string(host::MeasureName(s.measure)); },
+          "'similarity' (the library's score) or 'relatedness' (the same, "
+          "raised by what the senses' links and glosses tie together).")
       .def("__repr__",
            [](const Scorer& s) {
              const py::object rule = SensesName(s);
@@ -240,7 +258,10 @@ void BindScorer(py::module_& module) {
                     py::repr(py::float_(s.tuning.w_def)).cast<std::string>() +
                     " bonus=" +
                     py::repr(py::float_(s.tuning.bonus)).cast<std::string>() +
-                    " senses=" + py::repr(rule).cast<std::string>() + ">";
+                    " senses=" + py::repr(rule).cast<std::string>() +
+                    (s.measure == host::Measure::kRelatedness
+                         ? " measure='relatedness'>"
+                         : ">");
            })
       .def("sim",
            [](const Scorer& s, const std::string& first,

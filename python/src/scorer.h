@@ -1,5 +1,5 @@
 // scorer.h - what a tavrin.Scorer holds: its knowledge base, the tuning and
-// the sense rule. Every call makes its own similarity objects (one per
+// the sense rule and the measure. Every call makes its own similarity objects (one per
 // worker thread for bulk calls), so a Scorer has no state that calls share
 // and may be used from several Python threads at once.
 #ifndef TAVRIN_PYTHON_SCORER_H_
@@ -20,12 +20,18 @@ struct Scorer {
   // Unset: each call's default, as in the program (the best over all
   // senses, but ranked senses for neighbours).
   std::optional<host::SenseChoice> senses;
+  // What each sense pair's score measures, under any sense rule.
+  host::Measure measure = host::Measure::kSimilarity;
 
   host::SenseChoice WordSenses() const {
-    return senses.value_or(host::SenseChoice{});
+    host::SenseChoice choice = senses.value_or(host::SenseChoice{});
+    choice.measure = measure;
+    return choice;
   }
   host::SenseChoice NeighbourSenses() const {
-    return senses.value_or(host::DefaultNeighborSenses());
+    host::SenseChoice choice = senses.value_or(host::DefaultNeighborSenses());
+    choice.measure = measure;
+    return choice;
   }
 };
 

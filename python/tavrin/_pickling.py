@@ -71,15 +71,16 @@ def _reduce_knowledge_base(kb):
     return restore_knowledge_base, (kb.path, checksum)
 
 
-def restore_scorer(kb, alpha, w_class, w_frame, w_def, bonus, senses):
+def restore_scorer(kb, alpha, w_class, w_frame, w_def, bonus, senses,
+                   measure="similarity"):
     return Scorer(kb, alpha=alpha, w_class=w_class, w_frame=w_frame,
-                  w_def=w_def, bonus=bonus, senses=senses)
+                  w_def=w_def, bonus=bonus, senses=senses, measure=measure)
 
 
 def _reduce_scorer(scorer):
     return restore_scorer, (scorer.kb, scorer.alpha, scorer.w_class,
                             scorer.w_frame, scorer.w_def, scorer.bonus,
-                            scorer.senses)
+                            scorer.senses, scorer.measure)
 
 
 KnowledgeBase.__reduce__ = _reduce_knowledge_base

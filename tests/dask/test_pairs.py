@@ -227,3 +227,39 @@ def test_the_library_engine_gives_the_same_doubles(client, sample_kb):
     assert library == precomputed
     with pytest.raises(ValueError, match="for --engine"):
         td.score_pairs(bag, sample_kb, engine="fast")
+
+
+RELATED_KB = """\
+concept thing
+concept vehicle : thing
+concept person : thing
+entry truck n = vehicle
+entry bus n = vehicle
+entry driver n = person
+entry rider n = person
+sense truck truck.n.01 "a vehicle for loads"
+sense bus bus.n.01 "a vehicle for many riders"
+sense driver driver.n.01 "one who drives a truck or a bus"
+sense rider rider.n.01 "one who rides"
+glosswords bus.n.01 rider
+glosswords driver.n.01 truck bus
+"""
+
+
+def test_the_measure_is_the_programs(client, tmp_path, tavrin_ws):
+    kb = tmp_path / "related.kb"
+    kb.write_text(RELATED_KB, encoding="utf-8")
+    source = tmp_path / "pairs.tsv"
+    source.write_bytes(b"truck\tdriver\nbus\trider\ntruck\tbus\nrider\ttruck\n")
+    outputs = {}
+    for measure in ("similarity", "relatedness"):
+        expected = run_cli(tavrin_ws, "pairs", source, "--kb", kb,
+                           "--measure", measure)
+        assert expected.returncode == 0, expected.stderr
+        text, _ = td.pair_file_text(source, kb, blocksize=11, client=client,
+                                    measure=measure)
+        assert text == expected.stdout
+        outputs[measure] = text
+    assert outputs["similarity"] != outputs["relatedness"]
+    with pytest.raises(ValueError, match="--measure"):
+        td.pair_file_text(source, kb, client=client, measure="closeness")

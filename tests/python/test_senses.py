@@ -21,6 +21,7 @@ sense dog@1 dog.n.01 "a tame canine" "the dog barked"
 sense wolf wolf.n.01 "a wild canine"
 sense bank@2 depository.n.01 "a place for money"
 link hypernym dog.n.01 wolf.n.01
+glosswords depository.n.01 wolf
 """
 
 
@@ -77,3 +78,21 @@ def test_senses_match_the_program(senses_kb, tmp_path):
              if not line.startswith("\t")]
     assert [(h[0], h[1], h[3]) for h in heads] == [
         (s.sense, s.synset or "-", s.gloss) for s in senses_kb.senses("dog")]
+
+
+def test_relatedness_measure(senses_kb):
+    import pickle
+    similar = tavrin.Scorer(senses_kb)
+    related = tavrin.Scorer(senses_kb, measure="relatedness")
+    assert similar.measure == "similarity" and related.measure == "relatedness"
+    assert "measure='relatedness'" in repr(related)
+    assert pickle.loads(pickle.dumps(related)).measure == "relatedness"
+    # bank@2's gloss words name wolf: raised; dog and bank@2 share nothing.
+    assert related.sim("wolf", "bank@2") > similar.sim("wolf", "bank@2")
+    assert related.sim("dog#n", "bank@2") == similar.sim("dog#n", "bank@2")
+    entries = [senses_kb.entries(w)[0] for w in ("dog", "wolf")]
+    assert related.score(*entries) == related.sim("dog#n@1", "wolf")
+    assert [p.score for p in related.sense_scores("dog", "wolf")] == [
+        related.score(e, entries[1]) for e in senses_kb.entries("dog")]
+    with pytest.raises(ValueError, match="measure"):
+        tavrin.Scorer(senses_kb, measure="closeness")

@@ -5,6 +5,8 @@
 
 #include "commands.h"
 #include "explain_format.h"
+#include "relatedness.h"
+#include "relatedness_format.h"
 #include "score_explanation.h"
 #include "score_format.h"
 #include "sense_text.h"
@@ -48,6 +50,11 @@ int RunSim(const Context& context) {
             : 1.0;
     WriteExplanation(host::ExplainScore(a, b, context.options.tuning), factor,
                      ranks, context.out);
+    if (rule.measure == host::Measure::kRelatedness) {
+      host::RelatednessTerms terms;
+      host::RelatednessOf(scorer, a, b, &terms);
+      WriteRelatedness(terms, factor, context.out);
+    }
   };
   if (context.options.all_senses) {
     bool first = true;
@@ -55,7 +62,7 @@ int RunSim(const Context& context) {
       for (TAVRIN_ULONG b : senses[1]) {
         if (context.options.explain && !first) context.out << '\n';
         first = false;
-        print(scorer.Score(a, b), a, b);
+        print(scorer.PairScore(a, b), a, b);
       }
     }
   } else {

@@ -47,6 +47,7 @@ host::SenseChoice SenseRuleOf(const Context& context,
                               host::SenseChoice fallback) {
   host::SenseChoice choice = context.options.senses.value_or(fallback);
   if (context.options.sense_decay) choice.decay = *context.options.sense_decay;
+  choice.measure = context.options.measure;
   return choice;
 }
 

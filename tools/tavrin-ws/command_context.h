@@ -52,7 +52,7 @@ bool SensesOfOperands(const Context& context,
                       std::vector<TAVRIN_ULONG> (&senses)[2],
                       int* exit_status);
 // The sense rule of the run: --senses, else the command's `fallback`, with
-// --sense-decay applied.
+// --sense-decay and --measure applied.
 host::SenseChoice SenseRuleOf(const Context& context,
                               host::SenseChoice fallback);
 

@@ -84,6 +84,7 @@ enum Id : int {
   kVersion,
   kEngine,
   kGloss,
+  kMeasure,
 };
 
 constexpr unsigned Bit(Command command) {
@@ -123,6 +124,7 @@ constexpr OptionSpec kOptions[] = {
      kScoringCommands | Bit(Command::kRel) | Bit(Command::kSenses)},
     {Id::kGloss, "--gloss", "", false,
      Bit(Command::kSim) | Bit(Command::kNeighbors)},
+    {Id::kMeasure, "--measure", "", true, kScoringCommands},
 };
 
 bool UsedBy(const OptionSpec& spec, Command command) {
@@ -270,6 +272,16 @@ std::string Apply(const GivenOption& given, Options* options) {
     case Id::kGloss:
       options->gloss = true;
       return "";
+    case Id::kMeasure: {
+      const std::optional<host::Measure> measure =
+          host::ParseMeasure(given.value);
+      if (!measure) {
+        return "invalid value " + Quote(given.value) +
+               " for --measure: expected similarity or relatedness";
+      }
+      options->measure = *measure;
+      return "";
+    }
     case Id::kOut:
       if (given.value.empty()) return "--out needs a file name";
       options->out_path = given.value;

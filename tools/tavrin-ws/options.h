@@ -62,6 +62,7 @@ struct Options {
   std::size_t top_k = kDefaultTopK;     // neighbors -k
   std::optional<std::string> out_path;  // eval --out
   std::optional<std::string> pos;       // --pos: n, v, a, r or the file's
+  host::Measure measure = host::Measure::kSimilarity;  // --measure
   bool gloss = false;  // --gloss: show glosses (neighbors, sim --explain)
   std::vector<std::string> operands;    // after the command name
 };

@@ -47,6 +47,8 @@ const char kWordsHelp[] =
     "               one score (docs/cli.md)\n"
     "  --pos P      only senses of part of speech P (n, v, a, r or the\n"
     "               file's own) for words that do not name one\n"
+    "  --measure M  similarity (default) or relatedness: the score raised\n"
+    "               by links, derivations and glosses the senses share\n"
     "Words may be typed as WORD, Word, WORDS, \"two words\", WORD#P (one part\n"
     "of speech), WORD@N (its N-th sense, as output names them) or a sense's\n"
     "name such as dog.n.01 (tavrin-ws senses WORD lists them).\n";

@@ -21,8 +21,10 @@ its finished parts. A failed job leaves nothing.
 The scoring options are those of ``tavrin-ws``: the tuning values ``alpha``,
 ``w_class``, ``w_frame``, ``w_def``, ``bonus`` (same defaults) and
 ``senses`` (``"max"``, ``"first"`` or ``"ranked"``; the defaults of ``pairs``
-and ``neighbors`` respectively), and ``engine`` (``"precomputed"``, the
-default, or ``"library"``: the same numbers, see ``tavrin.set_engine``). Results are those of ``tavrin-ws pairs``
+and ``neighbors`` respectively), ``measure`` (``"similarity"``, the
+default, or ``"relatedness"``) and ``engine`` (``"precomputed"``, the
+default, or ``"library"``: the same numbers, see ``tavrin.set_engine``),
+the last two passed with the tuning values. Results are those of ``tavrin-ws pairs``
 and ``tavrin-ws neighbors`` on the same knowledge base and options, bit for
 bit: the workers run the same word layer through the ``tavrin`` module.
 

@@ -25,7 +25,8 @@ def make_scorer(kb, options):
     # The engine is the worker process's; jobs that name different ones
     # still get the same numbers.
     tavrin.set_engine(options.engine)
-    return tavrin.Scorer(kb, senses=options.senses, **options.tuning())
+    return tavrin.Scorer(kb, senses=options.senses, measure=options.measure,
+                         **options.tuning())
 
 
 def score_word_pairs(scorer, pairs):

@@ -1,5 +1,6 @@
-"""The scoring options of a job: the five tuning values, the sense rule and
-the engine, with the command-line program's defaults and checks."""
+"""The scoring options of a job: the five tuning values, the sense rule, the
+measure and the engine, with the command-line program's defaults and
+checks."""
 
 from __future__ import annotations
 
@@ -9,6 +10,7 @@ from dataclasses import dataclass
 
 SENSE_RULES = ("max", "first", "ranked")
 ENGINES = ("precomputed", "library")
+MEASURES = ("similarity", "relatedness")
 
 # The defaults of tavrin-ws (host/tuning/tavrin_tuning.h).
 DEFAULT_TUNING = {
@@ -50,6 +52,7 @@ class ScoringOptions:
     # Which engine the workers score sense pairs with: the same numbers
     # either way (tavrin.set_engine).
     engine: str = "precomputed"
+    measure: str = "similarity"
 
     def __post_init__(self):
         for name in DEFAULT_TUNING:
@@ -60,19 +63,25 @@ class ScoringOptions:
         if self.engine not in ENGINES:
             raise ValueError(
                 f"invalid value '{self.engine}' for --engine: expected precomputed or library")
+        if self.measure not in MEASURES:
+            raise ValueError(
+                f"invalid value '{self.measure}' for --measure: expected "
+                "similarity or relatedness")
 
     def tuning(self) -> dict:
         return {name: getattr(self, name) for name in DEFAULT_TUNING}
 
     @classmethod
     def make(cls, senses: str, tuning: dict) -> "ScoringOptions":
-        """From a function's keywords: the tuning values and ``engine``."""
+        """From a function's keywords: the tuning values, ``measure`` and
+        ``engine``."""
         tuning = dict(tuning)
         engine = tuning.pop("engine", "precomputed")
+        measure = tuning.pop("measure", "similarity")
         unknown = set(tuning) - set(DEFAULT_TUNING)
         if unknown:
             raise TypeError(f"unknown tuning value(s): {', '.join(sorted(unknown))}")
-        return cls(senses=senses, engine=engine, **tuning)
+        return cls(senses=senses, engine=engine, measure=measure, **tuning)
 
 
 @dataclass(frozen=True)

@@ -100,6 +100,8 @@ def _add_common(parser):
     tuning.add_argument("--engine", metavar="E",
                         help="precomputed (the default) or library: the same "
                              "scores")
+    tuning.add_argument("--measure", metavar="M",
+                        help="similarity (default) or relatedness")
 
 
 def _parser():
@@ -157,6 +159,8 @@ def _tuning(args):
             values[name] = value
     if args.engine is not None:
         values["engine"] = args.engine
+    if args.measure is not None:
+        values["measure"] = args.measure
     return values
 
 
@@ -368,7 +372,7 @@ def _close(client, cluster):
 COMMANDS = ("pairs", "neighbors")
 _TAKES_VALUE = {"--scheduler", "--workers", "--memory-limit", "--kb", "-o",
                 "--output", "--alpha", "--w-class", "--w-frame", "--w-def",
-                "--bonus", "--senses", "--blocksize", "-k", "--by", "--pos",
+                "--bonus", "--senses", "--measure", "--blocksize", "-k", "--by", "--pos",
                 "--queries", "--block", "--min-score", "--connect-timeout",
                 "--min-workers", "--wait"}
 

@@ -23,7 +23,9 @@ const std::string kSensesKb = std::string(kTestKb) +
                               "sense hot hot.a.01 \"high in temperature\"\n"
                               "sense cold cold.a.01 \"low in temperature\"\n"
                               "link hypernym bus.n.01 car.n.01\n"
-                              "link antonym hot.a.01 cold.a.01\n";
+                              "link antonym hot.a.01 cold.a.01\n"
+                              "sense truck truck.n.01 \"a vehicle for loads\"\n"
+                              "glosswords truck.n.01 bus\n";
 
 class CliSensesTest : public ::testing::Test {
  protected:
@@ -102,6 +104,45 @@ TEST_F(CliSensesTest, SenseNamesAreWordsAndGlossesShowOnRequest) {
   // Without --gloss the lines are as they were.
   EXPECT_EQ(Ws({"neighbors", "-k", "2", "car"}).out.find("motor"),
             std::string::npos);
+}
+
+TEST_F(CliSensesTest, TheMeasureOptionKeepsSimilarityAndExplainsARaise) {
+  const std::string pairs =
+      "truck\tbus\nbank\tcar\ndoctor\tpatient\nhot\tcold\nbus\ttruck\n";
+  const std::string path = dir_.Write("pairs.tsv", pairs);
+  const RunResult plain = Ws({"pairs", path});
+  const RunResult similarity = Ws({"pairs", "--measure", "similarity", path});
+  const RunResult related = Ws({"pairs", "--measure", "relatedness", path});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(similarity.out, plain.out);
+  ASSERT_EQ(related.status, 0) << related.err;
+  const std::vector<std::string> a = Lines(plain.out), b = Lines(related.out);
+  ASSERT_EQ(a.size(), 5u);
+  ASSERT_EQ(b.size(), 5u);
+  // truck's gloss names bus, both ways round, and hot and cold are
+  // antonyms; the other two have no tie.
+  for (std::size_t i : {0, 3, 4}) EXPECT_NE(a[i], b[i]) << i;
+  for (std::size_t i : {1, 2}) EXPECT_EQ(a[i], b[i]) << i;
+
+  const RunResult explained =
+      Ws({"sim", "--explain", "--measure", "relatedness", "truck", "bus"});
+  ASSERT_EQ(explained.status, 0) << explained.err;
+  EXPECT_NE(explained.out.find("\nmention\t0.700000\tone gloss names 'bus'\n"),
+            std::string::npos)
+      << explained.out;
+  const std::vector<std::string> lines = Lines(explained.out);
+  EXPECT_EQ(lines.front().substr(0, lines.front().find('\t')),
+            lines.back().substr(lines.back().find('\t') + 1,
+                                lines.back().rfind('\t') -
+                                    lines.back().find('\t') - 1));
+
+  const RunResult bad = Ws({"sim", "--measure", "closeness", "a", "b"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("invalid value 'closeness' for --measure: expected "
+                         "similarity or relatedness"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_EQ(Ws({"senses", "--measure", "relatedness", "bus"}).status, 2);
 }
 
 }  // namespace

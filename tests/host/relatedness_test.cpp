@@ -1,0 +1,190 @@
+// The relatedness measure: each tie between two senses raises the pair and
+// is named, pairs without ties keep their similarity, and the similarity
+// measure stays the library's score to the bit.
+#include "relatedness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Tavrin_WS_Api.h"
+#include "tavrin_kb.h"
+#include "tavrin_tuning.h"
+#include "word_lookup.h"
+#include "word_scorer.h"
+
+namespace tavrin::host {
+namespace {
+
+// Each pair of the table below is tied by one thing only.
+constexpr char kKb[] = R"(role agent
+concept thing
+concept person : thing
+concept event
+concept ceremony : event
+concept act : event
+concept feeding : act
+concept state
+concept quality
+concept music : event
+concept sport : event
+concept gear : thing
+concept stone : thing
+entry bride n = person
+entry wedding n = ceremony
+entry woman n = person
+entry marriage n = state
+entry ceremony n = ceremony
+entry pregnancy n = state
+entry pregnant adj = quality
+entry eat v = feeding
+entry eater n = person (agent: feeding)
+entry diner n = person (agent: feeding)
+entry concert n = music
+entry opera n = music
+entry performance n = event
+entry drama n = event
+entry tennis n = sport
+entry racket n = gear
+entry net n = gear
+entry rock n = stone
+entry rock n = music
+entry pebble n = stone
+sense bride bride.n.01 "a woman in her own wedding"
+sense wedding wedding.n.01 "the ceremony of marriage"
+sense pregnancy pregnancy.n.01 "the state of carrying a child"
+sense pregnant pregnant.a.01 "carrying a child"
+sense eat eat.v.01 "take in food"
+sense eater eater.n.01 "one who eats"
+sense diner diner.n.01 "one who dines"
+sense concert concert.n.01 "a performance of music"
+sense opera opera.n.01 "a drama set to music"
+sense performance performance.n.01 "a show"
+sense tennis tennis.n.01 "a game with rackets"
+sense racket racket.n.01 "a bat with strings"
+sense net net.n.01 "a barrier across the court"
+sense rock@1 rock.n.01 "a lump of stone"
+sense rock@2 rock.n.02 "loud music with a beat"
+sense pebble pebble.n.01 "a small stone"
+glosswords bride.n.01 woman wedding
+glosswords wedding.n.01 ceremony marriage
+glosswords concert.n.01 performance
+glosswords opera.n.01 drama performance
+glosswords performance.n.01 drama
+glosswords rock.n.02 concert
+link derivation pregnant.a.01 pregnancy.n.01
+link derivation eat.v.01 eater.n.01
+link hypernym concert.n.01 performance.n.01
+link topic racket.n.01 tennis.n.01
+link topic net.n.01 tennis.n.01
+link hypernym pebble.n.01 rock.n.01
+)";
+
+class RelatednessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const tavrin::kb::Status loaded = tavrin::kb::LoadText(kKb, "t.kb");
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+  }
+  static TAVRIN_ULONG E(const char* typed) {
+    const std::vector<TAVRIN_ULONG> senses = SensesOf(typed);
+    EXPECT_EQ(senses.size(), 1u) << typed;
+    return senses.empty() ? 0 : senses[0];
+  }
+  RelatednessTerms Terms(const char* a, const char* b) {
+    RelatednessTerms terms;
+    const double score = RelatednessOf(scorer_, E(a), E(b), &terms);
+    EXPECT_EQ(score, terms.score);
+    return terms;
+  }
+  WordScorer scorer_{Tuning{}};
+};
+
+TEST_F(RelatednessTest, EachTieRaisesThePairAndIsNamed) {
+  // One gloss names a word of the other.
+  RelatednessTerms t = Terms("bride", "wedding");
+  EXPECT_GT(t.mention, 0);
+  EXPECT_EQ(t.mentioned_word, "wedding");
+  EXPECT_GT(t.score, t.similarity);
+  // A derivation between the two senses, and the bridge through it.
+  t = Terms("pregnant", "pregnancy");
+  EXPECT_EQ(t.link_kind, "derivation");
+  EXPECT_TRUE(t.bridged);
+  EXPECT_EQ(t.bridge_entry, E("pregnancy"));
+  // Across parts of speech, a derived sense like the other bridges them.
+  t = Terms("eat", "diner");
+  EXPECT_EQ(t.link, 0);
+  ASSERT_TRUE(t.bridged);
+  EXPECT_EQ(t.bridge_entry, E("eater"));
+  EXPECT_GT(t.score, t.similarity);
+  // Shared gloss words, and a gloss word of one in a hypernym's gloss of
+  // the other (drama, in performance's); the terms read either order alike.
+  t = Terms("concert", "opera");
+  EXPECT_EQ(t.shared_words, std::vector<std::string>{"performance"});
+  const RelatednessTerms reversed = Terms("opera", "concert");
+  EXPECT_EQ(reversed.raised, t.raised);
+  EXPECT_GT(t.overlap, 0);
+  RelatednessTerms hypernym_gloss_only = Terms("opera", "performance");
+  EXPECT_TRUE(hypernym_gloss_only.shared_words ==
+              std::vector<std::string>{"drama"});
+  // A topic both belong to.
+  t = Terms("racket", "net");
+  EXPECT_EQ(t.shared_topic, "tennis.n.01");
+  EXPECT_GT(t.topic, 0);
+  EXPECT_EQ(t.link, 0);
+  // A link of a kind the taxonomy already holds raises nothing.
+  t = Terms("pebble", "rock#n@1");
+  EXPECT_EQ(t.link, 0);
+  EXPECT_EQ(t.score, t.similarity);
+}
+
+TEST_F(RelatednessTest, UntiedPairsKeepTheirSimilarityAndRareSensesCountLess) {
+  for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
+           {"bride", "racket"}, {"pebble", "tennis"}, {"woman", "wedding"}}) {
+    SCOPED_TRACE(std::string(a) + " " + b);
+    const RelatednessTerms t = Terms(a, b);
+    EXPECT_EQ(t.raised, 0);
+    EXPECT_EQ(t.score, t.similarity);
+  }
+  // Entries without a sense line: the similarity, to the bit.
+  EXPECT_EQ(RelatednessOf(scorer_, E("woman"), E("marriage")),
+            scorer_.Score(E("woman"), E("marriage")));
+  // The same one tie (a gloss naming the other's word) raises a word's
+  // second sense less than a first sense.
+  const RelatednessTerms second = Terms("rock#n@2", "concert");
+  const RelatednessTerms first = Terms("bride", "wedding");
+  EXPECT_GT(second.mention, 0);
+  EXPECT_GT(second.raised, 0);
+  EXPECT_LT(second.raised, first.raised);
+}
+
+// The similarity measure is CountWS itself on every pair, under every sense
+// rule's scorer, and relatedness never falls below it.
+TEST_F(RelatednessTest, SimilarityIsTheLibrarysScoreToTheBit) {
+  const Tuning tuning;
+  CTAVRIN_WS_API api{};
+  SenseChoice similarity;
+  SenseChoice relatedness;
+  relatedness.measure = Measure::kRelatedness;
+  WordScorer by_similarity(tuning, similarity);
+  WordScorer by_relatedness(tuning, relatedness);
+  const TAVRIN_ULONG n = EntryCount();
+  ASSERT_GE(n * n, 400u);
+  for (TAVRIN_ULONG a = 0; a < n; ++a) {
+    for (TAVRIN_ULONG b = 0; b < n; ++b) {
+      const double library = api.CountWS(a, b, tuning.alpha, tuning.w_class,
+                                          tuning.w_frame, tuning.w_def,
+                                          tuning.bonus);
+      const double ours = by_similarity.PairScore(a, b);
+      ASSERT_EQ(std::memcmp(&library, &ours, sizeof ours), 0)
+          << SenseName(a) << " " << SenseName(b);
+      ASSERT_GE(by_relatedness.PairScore(a, b), library)
+          << SenseName(a) << " " << SenseName(b);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::host
