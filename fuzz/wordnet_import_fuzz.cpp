@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     const std::size_t english = model.entries.size();
     wn::ChineseReport report;
     const tavrin::Status added =
-        wn::AddChineseEntries(db, chinese, &model, &report);
+        wn::AddChineseEntries(db, chinese, nullptr, &model, &report);
     Require(added.ok, "links the reader accepts are added");
     Require(model.entries.size() == english + report.entries,
             "the report counts the entries added");
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           "the same files import again");
   if (!chinese.empty()) {
     wn::ChineseReport report;
-    Require(wn::AddChineseEntries(db_again, chinese, &again, &report).ok,
+    Require(wn::AddChineseEntries(db_again, chinese, nullptr, &again, &report).ok,
             "the same links are added again");
   }
   Require(wn::KbText(again) == wn::KbText(model), "same files, same bytes");

@@ -338,7 +338,7 @@ out of range (checked before anything is scored). Threads as for pairs().)")
            py::arg("candidates") = py::none(),
            py::arg("with_self") = false, py::arg("with_synonyms") = true,
            py::arg("per_word") = false, py::arg("min_score") = py::none(),
-           py::arg("threads") = 0,
+           py::arg("threads") = 0, py::arg("lang") = py::none(),
            R"(The entries most similar to a word, as `tavrin-ws neighbors`.
 
 query: a word (its senses, read as by sim()) or an entry number. Scores
@@ -350,7 +350,9 @@ speech only, whatever the query's senses (it wins over pos for the
 candidates; an entry-number query is one sense whatever pos). with_self: keep the query's own senses;
 with_synonyms=False (--no-synonyms): leave out entries of their synonym
 groups; per_word (--per-word): one neighbour per word, its best-placed
-entry; min_score (--min-score): only neighbours scoring at least this.
+entry; min_score (--min-score): only neighbours scoring at least this;
+lang (--lang): 'zh' for candidates whose word holds a Han character only,
+'en' for the others (ValueError for anything else).
 k: at most this many (None: no limit).
 
 Returns a list of Neighbor(score, entry, sense, pos, query_entry,

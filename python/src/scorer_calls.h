@@ -37,7 +37,8 @@ pybind11::list Neighbors(const Scorer& s, pybind11::handle query,
                          pybind11::handle candidates, bool with_self,
                          bool with_synonyms, bool per_word,
                          const std::optional<double>& min_score,
-                         long long threads);
+                         long long threads,
+                         const std::optional<std::string>& lang);
 pybind11::object Explain(const Scorer& s, pybind11::handle first,
                          pybind11::handle second,
                          const std::optional<std::string>& pos);

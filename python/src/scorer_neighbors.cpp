@@ -39,7 +39,7 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
                    const std::optional<std::string>& candidate_pos,
                    py::handle candidates, bool with_self, bool with_synonyms,
                    bool per_word, const std::optional<double>& min_score,
-                   long long threads) {
+                   long long threads, const std::optional<std::string>& lang) {
   std::size_t top_k = std::numeric_limits<std::size_t>::max();
   if (!k.is_none()) {
     const long long wanted = k.cast<long long>();
@@ -48,6 +48,14 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
   }
   if (min_score && std::isnan(*min_score)) {
     throw py::value_error("min_score must be a number");
+  }
+  std::optional<WordLanguage> language;
+  if (lang) {
+    language = ParseWordLanguage(*lang);
+    if (!language) {
+      throw py::value_error("lang must be 'zh' or 'en', not " +
+                            py::repr(py::str(*lang)).cast<std::string>());
+    }
   }
   const unsigned jobs = ThreadCount(threads);
   const WordOrEntry wanted = WordOrEntryOf(query, "query");
@@ -81,6 +89,7 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
     host::NeighbourQuery q;
     q.pos = s.kb->FilePos(typed_pos);
     if (candidate_pos) q.pos = s.kb->FilePos(*candidate_pos);
+    q.language = language;
     const std::vector<TAVRIN_ULONG> senses =
         SensesOfItem(*s.kb, wanted, typed_pos);
     std::vector<TAVRIN_ULONG> pool;

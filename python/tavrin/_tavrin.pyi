@@ -167,6 +167,7 @@ class Scorer:
         per_word: bool = False,
         min_score: Optional[float] = None,
         threads: int = 0,
+        lang: Optional[str] = None,
     ) -> list[Neighbor]: ...
     # Written in Python (tavrin/_word_queries.py, tavrin/_frames.py).
     def most_similar(

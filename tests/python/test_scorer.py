@@ -119,6 +119,8 @@ def neighbor_lines(kb, neighbors):
     ({}, []),
     ({"k": 3}, ["-k", "3"]),
     ({"k": 25, "with_self": True}, ["-k", "25", "--with-self"]),
+    ({"k": 12, "lang": "zh"}, ["-k", "12", "--lang", "zh"]),
+    ({"lang": "en"}, ["--lang", "en"]),
 ])
 def test_neighbors_as_the_program_lists_them(scorer, cli, word, keywords, options):
     got = scorer.neighbors(word, **keywords)
@@ -128,6 +130,21 @@ def test_neighbors_as_the_program_lists_them(scorer, cli, word, keywords, option
     for n in got:
         assert n.sense == scorer.kb.sense_name(n.entry)
         assert n.query_sense == scorer.kb.sense_name(n.query_entry)
+
+
+def test_neighbors_keep_one_language(scorer):
+    def han(word):
+        return any("\u3400" <= c <= "\u9fff" for c in word)
+    mixed = scorer.neighbors("dog", k=None)
+    assert any(han(n.sense) for n in mixed)
+    assert any(not han(n.sense) for n in mixed)
+    chinese = scorer.neighbors("dog", k=None, lang="zh")
+    english = scorer.neighbors("dog", k=None, lang="en")
+    assert chinese and all(han(n.sense) for n in chinese)
+    assert english and not any(han(n.sense) for n in english)
+    assert len(chinese) + len(english) == len(mixed)
+    with pytest.raises(ValueError, match="'fr'"):
+        scorer.neighbors("dog", lang="fr")
 
 
 def test_neighbors_under_max_senses_as_the_program(kb, cli):

@@ -54,11 +54,16 @@ std::map<std::string, std::size_t> ReasonCounts(const ChineseReport& report) {
 }  // namespace
 
 Status ReadChinese(const ChineseOptions& options, ChineseImport* chinese) {
-  return ReadChineseSources(options.dir, &chinese->sources);
+  TAVRIN_RETURN_IF_ERROR(ReadChineseSources(options.dir, &chinese->sources));
+  if (options.cedict_file.empty()) return Status::Ok();
+  chinese->with_cedict = true;
+  return ReadCedict(options.cedict_file, &chinese->cedict);
 }
 
 Status AddChinese(const Database& db, ChineseImport* chinese, KbModel* model) {
-  return AddChineseEntries(db, chinese->sources, model, &chinese->report);
+  return AddChineseEntries(db, chinese->sources,
+                           chinese->with_cedict ? &chinese->cedict : nullptr,
+                           model, &chinese->report);
 }
 
 void AddChineseHeader(const ChineseImport& chinese, KbModel* model) {
@@ -88,6 +93,19 @@ void AddChineseHeader(const ChineseImport& chinese, KbModel* model) {
     h.push_back("");
     for (const std::string& line : source.licence) h.push_back(line);
   }
+  if (chinese.with_cedict) {
+    h.push_back("");
+    h.push_back(std::to_string(r.cedict_words) + " words (" +
+                std::to_string(r.cedict_entries) +
+                " entries) come from the Chinese-English dictionary below,");
+    h.push_back("placed on the WordNet synsets their English glosses name. "
+                "This knowledge");
+    h.push_back("base is therefore adapted material of it, under its licence "
+                "(Creative");
+    h.push_back("Commons Attribution-ShareAlike 4.0). Its header:");
+    h.push_back("");
+    for (const std::string& line : chinese.cedict.header) h.push_back(line);
+  }
 }
 
 void WriteChineseSummary(const ChineseImport& chinese, std::ostream& summary) {
@@ -106,6 +124,13 @@ void WriteChineseSummary(const ChineseImport& chinese, std::ostream& summary) {
     sep = ", ";
   }
   summary << "; " << r.repeated_links << " links repeated\n";
+  if (chinese.with_cedict) {
+    summary << "  dictionary: " << r.cedict_words << " words, "
+            << r.cedict_entries << " entries added from " << r.cedict_read
+            << " entries; " << r.cedict_known << " words already there, "
+            << r.cedict_unaligned << " with no gloss a WordNet lemma, "
+            << r.cedict_not_gbk << " not writable in GBK\n";
+  }
 }
 
 Status WriteChineseReport(const ChineseImport& chinese,

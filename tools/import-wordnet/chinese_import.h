@@ -21,10 +21,13 @@ struct ChineseOptions {
   std::string dir;          // empty: English alone
   std::string report_file;  // empty: no report
   std::string synsets_file;  // empty: no list of the entries' synsets
+  std::string cedict_file;   // empty: the wordnets alone
 };
 
 struct ChineseImport {
   std::vector<ChineseSource> sources;
+  bool with_cedict = false;
+  CedictFile cedict;
   ChineseReport report;
 };
 

@@ -13,7 +13,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "cedict_alignment.h"
 #include "chinese_text.h"
+#include "morphology.h"
 #include "traditional_forms.h"
 
 namespace tavrin::tools::wordnet {
@@ -108,7 +110,8 @@ Status ReadChineseSources(const std::string& dir,
 
 Status AddChineseEntries(const Database& db,
                          const std::vector<ChineseSource>& sources,
-                         KbModel* model, ChineseReport* report) {
+                         const CedictFile* cedict, KbModel* model,
+                         ChineseReport* report) {
   std::array<int, kPosCount> base{};
   int synsets = 0;
   for (std::size_t p = 0; p < kPosCount; ++p) {
@@ -206,6 +209,47 @@ Status AddChineseEntries(const Database& db,
         if (!stem.empty() && english_words.count(stem) == 0 && add(stem)) {
           ++out.adjective_stems;
         }
+      }
+    }
+  }
+  if (cedict != nullptr) {
+    std::unordered_set<std::string> chinese_words;
+    for (const Pending& p : pending) chinese_words.insert(p.word);
+    std::unordered_map<std::string, std::size_t> senses_of_word;
+    const Morphology morphology(db);
+    for (const CedictEntry& entry : cedict->entries) {
+      ++out.cedict_read;
+      const std::string word = CleanChineseLemma(entry.simplified, separator);
+      if (word.empty() || chinese_words.count(word) != 0 ||
+          english_words.count(word) != 0) {
+        ++out.cedict_known;
+        continue;
+      }
+      if (!FirstNonGbkCharacter(word).empty()) {
+        ++out.cedict_not_gbk;
+        continue;
+      }
+      const std::vector<GlossSynset> synsets =
+          GlossSynsets(entry.glosses, morphology);
+      if (synsets.empty()) {
+        ++out.cedict_unaligned;
+        continue;
+      }
+      // A word of several dictionary entries (readings) keeps a few senses
+      // over all of them.
+      std::size_t& senses = senses_of_word[word];
+      if (senses == 0) ++out.cedict_words;
+      for (const GlossSynset& s : synsets) {
+        if (senses == kCedictSenses) break;
+        const std::ptrdiff_t at = FindSynset(db, s.pos, s.offset);
+        if (at < 0) continue;
+        const int synset = base[static_cast<std::size_t>(s.pos)] +
+                           static_cast<int>(at);
+        if (!seen.insert({word, synset}).second) continue;
+        pending.push_back({word, static_cast<int>(s.pos),
+                           rank[static_cast<std::size_t>(synset)], synset});
+        ++senses;
+        ++out.cedict_entries;
       }
     }
   }

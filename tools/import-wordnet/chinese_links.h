@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cedict_reader.h"
 #include "kb_model.h"
 #include "omw_tab_reader.h"
 #include "status.h"
@@ -71,6 +72,14 @@ struct ChineseReport {
   // The synset of each Chinese entry, in entry order: its part of speech
   // and its offset in the database read.
   std::vector<std::pair<Pos, std::uint32_t>> entry_synsets;
+  // The dictionary's backfill, when one was given: its entries read, the
+  // words it added and their entries, and why the others added nothing.
+  std::size_t cedict_read = 0;
+  std::size_t cedict_words = 0;
+  std::size_t cedict_entries = 0;
+  std::size_t cedict_known = 0;      // a word the wordnets or English have
+  std::size_t cedict_unaligned = 0;  // no gloss is a WordNet lemma
+  std::size_t cedict_not_gbk = 0;
 };
 
 // Adds the Chinese entries, their synonym groups and their traditional
@@ -78,9 +87,12 @@ struct ChineseReport {
 // made from `db`: the definition of synset i (counting the synsets of each
 // part of speech in the database's order) is model->definitions[i].
 // Adds nothing and fails when the model does not have that shape.
+// `cedict`, when not null, adds the words the wordnets lack: each with the
+// synsets its first glosses name (cedict_alignment.h).
 Status AddChineseEntries(const Database& db,
                          const std::vector<ChineseSource>& sources,
-                         KbModel* model, ChineseReport* report);
+                         const CedictFile* cedict, KbModel* model,
+                         ChineseReport* report);
 
 }  // namespace tavrin::tools::wordnet
 

@@ -61,6 +61,11 @@ constexpr char kUsage[] =
     "  --chinese-report FILE\n"
     "                      with --chinese: write the links left out, one a\n"
     "                      line (lemma, file:line, reason), to FILE\n"
+    "  --cedict FILE       with --chinese: also the words of a CEDICT\n"
+    "                      dictionary (as scripts/fetch-cedict fetches it)\n"
+    "                      that the wordnets lack, on the synsets of their\n"
+    "                      first English glosses; the file is then adapted\n"
+    "                      CC BY-SA material and its header says so\n"
     "  --chinese-synsets FILE\n"
     "                      with --chinese: write each Chinese entry's synset,\n"
     "                      one a line (word, part of speech, offset), to FILE\n"
@@ -94,6 +99,7 @@ enum OptionId : int {
   kOptionChinese,
   kOptionChineseReport,
   kOptionChineseSynsets,
+  kOptionCedict,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -113,6 +119,7 @@ constexpr OptionSpec kOptions[] = {
     {kOptionChinese, "--chinese", "", true},
     {kOptionChineseReport, "--chinese-report", "", true},
     {kOptionChineseSynsets, "--chinese-synsets", "", true},
+    {kOptionCedict, "--cedict", "", true},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -211,6 +218,10 @@ std::string ParseArguments(const std::vector<std::string>& args,
         if (option.value.empty()) return option.name + " needs a file name";
         parsed->chinese.report_file = option.value;
         break;
+      case kOptionCedict:
+        if (option.value.empty()) return option.name + " needs a file name";
+        parsed->chinese.cedict_file = option.value;
+        break;
       case kOptionChineseSynsets:
         if (option.value.empty()) return option.name + " needs a file name";
         parsed->chinese.synsets_file = option.value;
@@ -227,6 +238,9 @@ std::string ParseArguments(const std::vector<std::string>& args,
   }
   if (!parsed->chinese.synsets_file.empty() && parsed->chinese.dir.empty()) {
     return "--chinese-synsets needs --chinese DIR";
+  }
+  if (!parsed->chinese.cedict_file.empty() && parsed->chinese.dir.empty()) {
+    return "--cedict needs --chinese DIR";
   }
   if (!parsed->help && parsed->output.empty()) {
     return "missing -o FILE, the knowledge-base file to write";

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "cedict_alignment.h"
+#include "cedict_reader.h"
 #include "chinese_links.h"
 #include "import_command.h"
 #include "kb_writer.h"
@@ -158,7 +160,7 @@ class ChineseImport : public ::testing::Test {
     ASSERT_TRUE(MapDatabase(db_, MappingOptions(), &model_, &mapping).ok);
     AddWordForms(db_, &model_);
     english_entries_ = model_.entries.size();
-    const Status added = AddChineseEntries(db_, sources_, &model_, &report_);
+    const Status added = AddChineseEntries(db_, sources_, nullptr, &model_, &report_);
     ASSERT_TRUE(added.ok) << added.message;
     const Status loaded = tavrin::kb::LoadText(KbText(model_), "mini.kb");
     ASSERT_TRUE(loaded.ok) << loaded.message;
@@ -335,6 +337,142 @@ TEST(ChineseCommand, ABadSourceWritesNothing) {
   dir.Write("zh/wikt-LICENSE", "x\n");
   EXPECT_EQ(import(&err), 0) << err;
   EXPECT_TRUE(fs::exists(out));
+}
+
+}  // namespace
+}  // namespace tavrin::tools::wordnet
+
+namespace tavrin::tools::wordnet {
+namespace {
+
+// ---- the dictionary backfill
+
+TEST(Cedict, ReadsEntriesInsideOrOutsideAModuleWrapper) {
+  const std::string lines =
+      "# CC-CEDICT\n"
+      "# Licence: invented for the tests\n"
+      "劇院 剧院 [ju4 yuan4] /theater/CL:家[jia1]/\n"
+      "\n"
+      "海鮮 海鲜 [hai3 xian1] /seafood/\n";
+  for (const std::string& text :
+       {lines, "module.exports = `" + lines + "`;\n"}) {
+    CedictFile file;
+    const Status status = ParseCedict(text, "d.u8", &file);
+    ASSERT_TRUE(status.ok) << status.message;
+    EXPECT_THAT(file.header,
+                ElementsAre("CC-CEDICT", "Licence: invented for the tests"));
+    ASSERT_EQ(file.entries.size(), 2u);
+    EXPECT_EQ(file.entries[0].traditional, "劇院");
+    EXPECT_EQ(file.entries[0].simplified, "剧院");
+    EXPECT_THAT(file.entries[0].glosses, ElementsAre("theater", "CL:家[jia1]"));
+    EXPECT_EQ(file.entries[1].line, 5u);
+  }
+}
+
+TEST(Cedict, MalformedLinesNameFileLineAndWhatWasExpected) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"one word", "# h\n剧院\n", "d.u8:2: expected a traditional and a "
+                                 "simplified word"},
+      {"no reading", "劇院 剧院 /theater/\n", "d.u8:1: expected '[' before"},
+      {"unclosed reading", "劇院 剧院 [ju4 /theater/\n", "expected ']' after"},
+      {"no glosses", "劇院 剧院 [ju4 yuan4]\n", "expected ' /' then glosses"},
+      {"unended gloss", "劇院 剧院 [ju4 yuan4] /theater\n",
+       "expected ' /' then glosses"},
+      {"empty glosses", "劇院 剧院 [ju4 yuan4] //\n", "expected a gloss"},
+      {"not UTF-8", "\xB9\xB7 x [a] /b/\n", "d.u8:1: byte 1 is not UTF-8"},
+      {"unclosed module", "module.exports = `劇院 剧院 [a] /b/\n",
+       "d.u8:1: expected the module's text to end with \"`;\""},
+      {"escape in module", "module.exports = `a\n劇院 剧院 [a] /b\\n/\n`;",
+       "d.u8:2: expected plain text in the module's string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CedictFile file;
+    file.file = "kept";
+    const Status status = ParseCedict(c.text, "d.u8", &file);
+    ASSERT_FALSE(status.ok);
+    EXPECT_THAT(status.message, HasSubstr(c.message));
+    EXPECT_EQ(file.file, "kept");
+  }
+}
+
+TEST(Cedict, GlossesBecomeLemmasOrNothing) {
+  struct Case {
+    const char* gloss;
+    const char* lemma;
+    bool verb;
+  };
+  const Case cases[] = {
+      {"theater", "theater", false},
+      {"to interview", "interview", true},
+      {"a gadget (small)", "gadget", false},
+      {"Federal Bureau of Investigation", "federal_bureau_of_investigation",
+       false},
+      {"variant of 劇院|剧院[ju4 yuan4]", "", false},
+      {"CL:家[jia1]", "", false},
+      {"surname Wang", "", false},
+      {"see 海鮮|海鲜", "", false},
+      {"(literary) theater", "", false},
+      {"theater; playhouse", "", false},  // not one lemma
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gloss);
+    bool verb = false;
+    EXPECT_EQ(GlossLemma(c.gloss, &verb), c.lemma);
+    if (*c.lemma) EXPECT_EQ(verb, c.verb);
+  }
+}
+
+TEST(Cedict, AddsOnlyWordsTheWordnetsLackOnTheirGlossesSynsets) {
+  Database db;
+  ASSERT_TRUE(ReadDatabase(TAVRIN_WORDNET_FIXTURE, &db).ok);
+  std::vector<ChineseSource> sources;
+  ASSERT_TRUE(ReadChineseSources(TAVRIN_CHINESE_FIXTURE, &sources).ok);
+  CedictFile cedict;
+  ASSERT_TRUE(ParseCedict(
+                  "東西 东西 [dong1 xi5] /goo/\n"        // the wordnets have it
+                  "機件 机件 [ji1 jian4] /sprocket/gadget/whirligig/\n"
+                  "轉 转 [zhuan4] /to zorp/\n"
+                  "怪 怪 [guai4] /see 怪物/surname Guai/\n",  // nothing to place
+                  "d.u8", &cedict)
+                  .ok);
+  MappingReport mapping;
+  KbModel model;
+  ASSERT_TRUE(MapDatabase(db, MappingOptions(), &model, &mapping).ok);
+  AddWordForms(db, &model);
+  ChineseReport report;
+  ASSERT_TRUE(AddChineseEntries(db, sources, &cedict, &model, &report).ok);
+  EXPECT_EQ(report.cedict_known, 1u);
+  EXPECT_EQ(report.cedict_unaligned, 1u);
+  EXPECT_EQ(report.cedict_words, 2u);
+  EXPECT_EQ(report.cedict_entries, 3u);  // two of 机件's three glosses, 转
+  ASSERT_TRUE(tavrin::kb::LoadText(KbText(model), "mini.kb").ok);
+  const auto definitions = [](const std::string& word) {
+    std::vector<std::string> texts;
+    for (TAVRIN_ULONG e : tavrin::kb::FindEntries(word)) {
+      texts.push_back(tavrin::kb::DefinitionText(e));
+    }
+    return texts;
+  };
+  const auto english = [&](const char* word, const char* pos) {
+    for (TAVRIN_ULONG e : tavrin::kb::FindEntries(word)) {
+      if (tavrin::kb::PosOf(e) == pos) return tavrin::kb::DefinitionText(e);
+    }
+    return std::string();
+  };
+  EXPECT_THAT(definitions("机件"),
+              ::testing::UnorderedElementsAre(english("sprocket", "n"),
+                                              english("gadget", "n")));
+  EXPECT_THAT(definitions("转"), ElementsAre(english("zorp", "v")));
+  EXPECT_TRUE(tavrin::kb::FindEntries("怪").empty());
+  // 东西 keeps only its wordnet sense (stuff), not the dictionary's goo.
+  EXPECT_THAT(definitions("东西"), ElementsAre(english("stuff", "n")));
+  tavrin::kb::Unload();
 }
 
 }  // namespace
