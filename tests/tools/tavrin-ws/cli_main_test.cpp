@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_runner.h"
@@ -176,6 +178,63 @@ TEST(CliMainTest, RunningOutOfMemoryIsNamedSo) {
   }
   EXPECT_GT(answered, 0);
   EXPECT_GT(out_of_memory, 0) << "no limit failed after the load";
+#endif
+}
+
+// An output reaches the disk before it takes the target's name, and the
+// rename is made durable after: the temporary is synced, then renamed onto
+// the target, then its directory synced. Otherwise a crash soon after could
+// leave the target naming a file whose data never reached the disk. The
+// calls are logged in order by a library preloaded into the program.
+TEST(CliMainTest, AnOutputIsSyncedBeforeItIsRenamedIntoPlace) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a preloaded library cannot come before the sanitizers'";
+#else
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::string rated = dir.Write("rated.tsv", "car\tbus\t3\n");
+  const std::string real_dir = std::filesystem::canonical(dir.path()).string();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+      {{"--kb", kb, "compile", (dir.path() / "out.tkb").string()}, "out.tkb"},
+      {{"--kb", kb, "eval", rated, "--out", (dir.path() / "scores.tsv").string()},
+       "scores.tsv"},
+      {{"--kb", kb, "index"}, "test.kb.synset.idx"},
+  };
+  for (const auto& [args, name] : runs) {
+    SCOPED_TRACE(name);
+    const std::string log = (dir.path() / (name + ".log")).string();
+    RunSpec spec(args);
+    spec.env["LD_PRELOAD"] = TAVRIN_SYSCALL_LOG_SHIM;
+    spec.env["TAVRIN_SYSCALL_LOG"] = log;
+    const RunResult r = RunTavrinWsProcess(spec);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(log);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    const std::string target = real_dir + "/" + name;
+    std::size_t renamed = calls.size();
+    std::string temporary;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      const std::string suffix = " " + target;
+      if (calls[i].rfind("rename ", 0) == 0 && calls[i].size() > suffix.size() &&
+          calls[i].compare(calls[i].size() - suffix.size(), suffix.size(),
+                           suffix) == 0) {
+        renamed = i;
+        temporary = calls[i].substr(7, calls[i].size() - 7 - suffix.size());
+      }
+    }
+    ASSERT_LT(renamed, calls.size()) << "no rename onto " << target;
+    EXPECT_NE(temporary, target);
+    const auto at = [&](const std::string& call) {
+      return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    EXPECT_LT(at("fsync " + temporary), static_cast<std::ptrdiff_t>(renamed))
+        << "the temporary is synced before the rename";
+    const auto dir_synced =
+        std::find(calls.begin() + static_cast<std::ptrdiff_t>(renamed),
+                  calls.end(), "fsync " + real_dir);
+    EXPECT_NE(dir_synced, calls.end()) << "the directory is synced after";
+  }
 #endif
 }
 

@@ -1,0 +1,193 @@
+// The image loader's structural checks, each shown refusing what it is there
+// for. A damaged image whose checksum was fitted to it again (on purpose, or
+// by bad luck) meets them with the checksum no longer in the way, so each
+// case patches an image, refits its checksum and expects the check's own
+// message; without the check the image would load (a record of 0 nodes
+// answers, a full slot table makes a look-up of an unknown word go round).
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "knowledge_base.h"
+#include "scratch_dir.h"
+#include "tavrin_kb.h"
+#include "word_index.h"
+
+namespace tavrin::kb {
+namespace {
+
+constexpr char kText[] =
+    "role agent patient\n"
+    "concept thing\nconcept human : thing\nconcept event\n"
+    "concept cure : event\n"
+    "entry doctor n = human (agent: cure (patient: human))\n"
+    "entry healer n = human (agent: cure)\n"
+    "entry bank n = thing\nentry bank v = event\n"
+    "synonyms doctor healer\n";
+
+// Offsets of the image's header fields (docs/kb-format.md).
+constexpr std::size_t kChecksumAt = 24;
+constexpr std::size_t kRecordsAt = 32;
+constexpr std::size_t kHeaderSize = 48;
+
+class ImageStructureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(LoadText(kText, "t.kb").ok);
+    ASSERT_TRUE(WriteImage(Path("kb.tkb")).ok);
+    std::ifstream in(Path("kb.tkb"), std::ios::binary);
+    image_.assign(std::istreambuf_iterator<char>(in),
+                  std::istreambuf_iterator<char>());
+  }
+
+  std::string Path(const char* name) const {
+    return (scratch_.path() / name).string();
+  }
+
+  static void Refit(std::string* image) {
+    const std::uint64_t sum =
+        ImageChecksum(image->data() + kRecordsAt, image->size() - kRecordsAt);
+    std::memcpy(image->data() + kChecksumAt, &sum, sizeof sum);
+  }
+
+  std::uint32_t U32At(std::size_t at) const {
+    std::uint32_t value;
+    std::memcpy(&value, image_.data() + at, sizeof value);
+    return value;
+  }
+
+  // Where the arrays the loader maps lie: from the image loaded, as
+  // offsets from the start of its mapping.
+  struct Places {
+    std::size_t taxa, slots, slot_count, word_records, records;
+  };
+  Places PlacesOf() {
+    const Status loaded = LoadFile(Path("kb.tkb"));
+    EXPECT_TRUE(loaded.ok) << loaded.message;
+    const KnowledgeBase* kb = Current();
+    std::uint64_t records_at;
+    std::memcpy(&records_at, image_.data() + kRecordsAt, sizeof records_at);
+    const char* base =
+        reinterpret_cast<const char*>(kb->records.data()) - records_at;
+    const auto offset = [&](const void* p) {
+      return static_cast<std::size_t>(static_cast<const char*>(p) - base);
+    };
+    return {offset(kb->taxa.data()), offset(kb->word_index.slots().data()),
+            kb->word_index.slots().size(),
+            offset(kb->word_index.records().data()),
+            static_cast<std::size_t>(records_at)};
+  }
+
+  // The place of the hypernym of `code` in the names table: after the text
+  // file's name, the role and frame counts, the names' two texts and the
+  // count of names; 27 bytes a name, the hypernym after four offsets and a
+  // flag.
+  std::size_t HypernymAt(unsigned short code) const {
+    std::size_t at = kHeaderSize;
+    at += 4 + U32At(at);
+    at += 8;
+    at += 4 + U32At(at);
+    at += 4 + U32At(at);
+    at += 4;
+    return at + 27 * std::size_t{code} + 17;
+  }
+
+  const ::tavrin::testing::ScratchDir scratch_;
+  std::string image_;
+};
+
+template <typename T>
+std::vector<char> BytesOf(T value) {
+  std::vector<char> bytes(sizeof value);
+  std::memcpy(bytes.data(), &value, sizeof value);
+  return bytes;
+}
+
+TEST_F(ImageStructureTest, EachCheckRefusesWhatItIsFor) {
+  const Places places = PlacesOf();
+  const TAVRIN_ULONG entries = GetCounts().entries;
+  std::uint16_t names = 0;
+  unsigned short human = 0;
+  for (unsigned short code = 0; !NameOf(code).empty(); ++code, ++names) {
+    if (NameOf(code) == "human") human = code;
+  }
+  ASSERT_EQ(NameOf(human), "human");
+  ASSERT_NE(names, 0);
+
+  struct Patch {
+    std::size_t at;
+    std::vector<char> bytes;  // written at `at`
+  };
+  struct Case {
+    const char* name;
+    std::vector<Patch> patches;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"a record of 0 nodes",
+       {{places.records + offsetof(S_DEF, NodeNum),
+         BytesOf(static_cast<decltype(S_DEF::NodeNum)>(0))}},
+       "(a record out of range)"},
+      // In the names table and in the taxonomy array alike, so that only
+      // the check of the table stands in the way.
+      {"a hypernym equal to the number of names",
+       {{HypernymAt(human), BytesOf(names)},
+        {places.taxa + human * sizeof(Taxon) + offsetof(Taxon, hypernym),
+         BytesOf(names)}},
+       "(a hypernym out of range)"},
+      // A word's record: its entry count and byte count, then its entries.
+      {"a word record naming the entry count",
+       {{places.word_records + 2 * sizeof(TAVRIN_ULONG), BytesOf(entries)}},
+       "(word table out of range)"},
+  };
+  // Every empty slot made to point at a word's record.
+  std::vector<WordIndex::Slot> slots(places.slot_count);
+  std::memcpy(slots.data(), image_.data() + places.slots,
+              slots.size() * sizeof(WordIndex::Slot));
+  std::uint32_t used = 0;
+  for (const WordIndex::Slot& slot : slots) {
+    if (slot.record_plus_one != 0) used = slot.record_plus_one;
+  }
+  ASSERT_NE(used, 0u);
+  for (WordIndex::Slot& slot : slots) {
+    if (slot.record_plus_one == 0) slot.record_plus_one = used;
+  }
+  Patch full{places.slots, std::vector<char>(slots.size() *
+                                             sizeof(WordIndex::Slot))};
+  std::memcpy(full.bytes.data(), slots.data(), full.bytes.size());
+  cases.push_back({"a slot table with no empty slot", {full},
+                   "(word table out of range)"});
+
+  std::string refitted = image_;
+  Refit(&refitted);
+  ASSERT_TRUE(refitted == image_) << "the checksum is refitted as written";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string patched = image_;
+    for (const Patch& p : c.patches) {
+      ASSERT_LE(p.at + p.bytes.size(), patched.size());
+      std::memcpy(patched.data() + p.at, p.bytes.data(), p.bytes.size());
+    }
+    ASSERT_FALSE(patched == image_) << "the patch changes the image";
+    Refit(&patched);
+    std::ofstream(Path("patched.tkb"), std::ios::binary | std::ios::trunc)
+        << patched;
+    ASSERT_TRUE(LoadText(kText, "t.kb").ok);
+    const Status status = LoadFile(Path("patched.tkb"));
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find(c.reason), std::string::npos)
+        << status.message;
+    // The knowledge base loaded before stays.
+    EXPECT_EQ(FindEntries("bank").size(), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::kb
