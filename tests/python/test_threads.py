@@ -157,13 +157,19 @@ s = tavrin.Scorer(tavrin.KnowledgeBase.load(sys.argv[1]))
 pairs = [("car", "bus"), ("doctor", "nurse"), ("bank", "river")] * 40
 first = np.arange(200, dtype=np.uint32) % 20
 second = first[::-1].copy()
+rated = [(a, b, float(i)) for i, (a, b) in enumerate(pairs)]
+def evaluation(threads):
+    e = tavrin.evaluate(s, rated, threads=threads)
+    return e._replace(scores=e.scores.tobytes())
 want = (s.pairs(pairs, threads=1).tobytes(),
         s.pairs_array(first, second, threads=1).tobytes(),
-        s.neighbors("dog", k=5, threads=1))
+        s.neighbors("dog", k=5, threads=1),
+        evaluation(1))
 def same(threads):
     got = (s.pairs(pairs, threads=threads).tobytes(),
            s.pairs_array(first, second, threads=threads).tobytes(),
-           s.neighbors("dog", k=5, threads=threads))
+           s.neighbors("dog", k=5, threads=threads),
+           evaluation(threads))
     assert got == want, threads
 # About 3 GB: a few hundred thread stacks of 8 MB.
 limit = 3_000_000 * 1024
