@@ -156,8 +156,9 @@ package was built from), as the tavrin-ws program chooses.
 Replaces the loaded knowledge base: earlier KnowledgeBase objects and their
 Scorers raise KnowledgeBaseError from then on. Raises KnowledgeBaseError
 with the loader's message ("my.kb:12:7: expected ':' after role 'agent',
-found 'cure'") when the file cannot be read or is malformed; the earlier
-knowledge base then stays loaded and usable.)")
+found 'cure'") when the file cannot be read, is malformed or holds no
+entries (an empty file); the earlier knowledge base then stays loaded and
+usable.)")
       .def_property_readonly("path", &KnowledgeBase::path,
                              "Absolute path of the loaded file.")
       .def_property_readonly(
