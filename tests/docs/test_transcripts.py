@@ -3,7 +3,9 @@
 Transcripts (``` blocks of `$ command` lines, each followed by its output)
 in README.md and docs/*.md are run one command after another in a scratch
 directory that stands for the checkout after the quick start's install:
-`data` is the source tree's, `build` the build tree, and the built programs
+`data` is a copy of the source tree's (its sample the default knowledge base,
+so that an index written beside it stays in the scratch), `build` the build
+tree, and the built programs
 are on PATH as `cmake --install` puts them. Every command's standard output
 and error, together, must be the text shown ("..." matches anything, as in
 doctest). The README's `sh` blocks of programs run are run too and must
@@ -15,6 +17,7 @@ import doctest
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 
 import pytest
@@ -77,16 +80,18 @@ def checkout(tmp_path, wordnet_kb):
     """A fresh scratch directory (so that each block starts from no synset
     index) and the environment the commands run in."""
     root = tmp_path
-    (root / "data").symlink_to(SOURCE / "data")
+    # A copy, named as the default knowledge base too: an index or output
+    # written beside it stays in the scratch, in a checkout or not.
+    shutil.copytree(SOURCE / "data", root / "data")
     (root / "build").symlink_to(BUILD)
     bin_dir = root / "bin"
     bin_dir.mkdir()
     for name, program in PROGRAMS.items():
         if program.exists():
             (bin_dir / name).symlink_to(program)
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("TAVRIN_KB", "PYTHONPATH")}
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
     env.update(PATH=f"{bin_dir}:{env['PATH']}", HOME=str(root / "home"),
+               TAVRIN_KB=str(root / "data" / "tavrin-sample.kb"),
                XDG_CACHE_HOME=str(root / "cache"), LC_ALL="C.UTF-8")
     if wordnet_kb:
         # Indexes and images are written beside the link, in the scratch.
