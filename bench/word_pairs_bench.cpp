@@ -1,7 +1,10 @@
 // Word pairs as `tavrin-ws pairs` scores them: both words looked up, then the
 // best CountWS over every pair of their senses; pairs with an unknown word
 // cost their look-ups only. On one thread and on one thread per core, each
-// thread with its own similarity object. Items: word pairs per second.
+// thread with its own similarity object. BM_WordPairs asks the library
+// (CountWS) for every sense pair, BM_WordPairsPrecomputed the word layer's
+// precomputed scorer (the same doubles; its per-entry data filled on the
+// first iterations and kept). Items: word pairs per second.
 //
 // The knowledge base and the pairs come from the environment, loaded off the
 // clock:
@@ -10,12 +13,14 @@
 //                       every pair of the sample's first 40 words)
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
 #include "benchmark/benchmark.h"
+#include "precomputed_scorer.h"
 #include "support/bench_kb.h"
 #include "support/minimum.h"
 #include "tavrin_kb.h"
@@ -74,18 +79,17 @@ const std::vector<WordPair>& Pairs() {
   return pairs;
 }
 
-double BestScore(CTAVRIN_WS_API& api, const WordPair& pair) {
-  const Tuning tuning;
+// The best of `score(a, b)` over the senses of the pair's two words.
+template <class Score>
+double BestScore(const WordPair& pair, Score&& score) {
   const std::vector<TAVRIN_ULONG> first = kb::FindEntries(pair.first);
   const std::vector<TAVRIN_ULONG> second = kb::FindEntries(pair.second);
   double best = 0;
   bool have = false;
   for (TAVRIN_ULONG a : first) {
     for (TAVRIN_ULONG b : second) {
-      const double score =
-          api.CountWS(a, b, tuning.alpha, tuning.w_class, tuning.w_frame,
-                      tuning.w_def, tuning.bonus);
-      if (!have || score > best) best = score;
+      const double s = score(a, b);
+      if (!have || s > best) best = s;
       have = true;
     }
   }
@@ -97,16 +101,37 @@ double BestScore(CTAVRIN_WS_API& api, const WordPair& pair) {
 void BM_WordPairs(benchmark::State& state) {
   const std::vector<WordPair>& pairs = Pairs();
   CTAVRIN_WS_API api{};
+  const Tuning t;
+  const auto score = [&api, &t](TAVRIN_ULONG a, TAVRIN_ULONG b) {
+    return api.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus);
+  };
   std::size_t i = pairs.size() * static_cast<std::size_t>(state.thread_index()) /
                   static_cast<std::size_t>(state.threads());
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BestScore(api, pairs[i]));
+    benchmark::DoNotOptimize(BestScore(pairs[i], score));
     if (++i == pairs.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
   if (state.thread_index() == 0) {
     state.counters["pairs_in_set"] = static_cast<double>(pairs.size());
   }
+}
+
+void BM_WordPairsPrecomputed(benchmark::State& state) {
+  const std::vector<WordPair>& pairs = Pairs();
+  const std::shared_ptr<const host::PrecomputedScorer> engine =
+      host::PrecomputedScorer::ForLoadedKb();
+  const Tuning t;
+  const auto score = [&engine, &t](TAVRIN_ULONG a, TAVRIN_ULONG b) {
+    return engine->Score(a, b, t);
+  };
+  std::size_t i = pairs.size() * static_cast<std::size_t>(state.thread_index()) /
+                  static_cast<std::size_t>(state.threads());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BestScore(pairs[i], score));
+    if (++i == pairs.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 void OneAndAllCores(benchmark::internal::Benchmark* b) {
@@ -116,6 +141,10 @@ void OneAndAllCores(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_WordPairs)
+    ->Apply(OneAndAllCores)
+    ->Apply(AddMinimum)
+    ->UseRealTime();
+BENCHMARK(BM_WordPairsPrecomputed)
     ->Apply(OneAndAllCores)
     ->Apply(AddMinimum)
     ->UseRealTime();

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "Tavrin_WS_Api.h"
 #include "import_command.h"
+#include "precomputed_scorer.h"
 #include "pair_reader.h"
 #include "run_cli.h"
 #include "tavrin_kb.h"
@@ -398,6 +401,48 @@ TEST_F(WordNetImport, TypedWordsReachTheirLemmas) {
   EXPECT_EQ(tavrin::host::FindTypedSenses("cat#v").senses.size(), 2u);
 }
 
+// The precomputed scorer against CountWS, bit for bit, on `pairs`; the
+// number of pairs that differ (the first few are reported).
+std::size_t EngineDifferences(
+    const std::vector<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>>& pairs) {
+  const tavrin::host::PrecomputedScorer engine;
+  CTAVRIN_WS_API ws;
+  const tavrin::Tuning t;
+  std::size_t differ = 0;
+  for (const auto& [a, b] : pairs) {
+    const double library =
+        ws.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus);
+    const double precomputed = engine.Score(a, b, t);
+    if (std::memcmp(&library, &precomputed, sizeof library) != 0 &&
+        ++differ <= 5) {
+      ADD_FAILURE() << "entries " << a << " and " << b << ": CountWS "
+                    << library << ", precomputed " << precomputed;
+    }
+  }
+  return differ;
+}
+
+// One word against every entry, as neighbors scans, and random pairs (a
+// million; fewer in the sanitizer builds, which run every test slower).
+TEST_F(WordNetImport, BothEnginesGiveTheSameScores) {
+  const TAVRIN_ULONG n = DisApi.GetUnitNum();
+  std::vector<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>> pairs;
+  for (TAVRIN_ULONG sense : tavrin::kb::FindEntries("dog")) {
+    for (TAVRIN_ULONG e = 0; e < n; ++e) pairs.push_back({sense, e});
+  }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr std::size_t kRandomPairs = 100000;
+#else
+  constexpr std::size_t kRandomPairs = 1000000;
+#endif
+  std::mt19937 random(24);
+  std::uniform_int_distribution<TAVRIN_ULONG> entry(0, n - 1);
+  for (std::size_t i = 0; i < kRandomPairs; ++i) {
+    pairs.push_back({entry(random), entry(random)});
+  }
+  EXPECT_EQ(EngineDifferences(pairs), 0u) << "of " << pairs.size();
+}
+
 // A rated dataset from the folder TAVRIN_DATASETS names, read as `eval`
 // reads it; empty when the variable names no folder holding it.
 std::optional<std::vector<tavrin::host::RatedPair>> RatedDataset(
@@ -457,6 +502,24 @@ TEST_F(WordNetImport, RatedPairsScoreOneOnlyAsSynonymsAndAntonymsLow) {
       EXPECT_LT(Median(opposite), Median(all));
     }
   }
+}
+
+// Every pair of senses of every SimLex-999 pair.
+TEST_F(WordNetImport, RatedPairsSensePairsScoreAlikeOnBothEngines) {
+  const auto rated = RatedDataset("simlex999.tsv");
+  if (!rated) {
+    GTEST_SKIP() << "TAVRIN_DATASETS names no folder with the rated sets";
+  }
+  std::vector<std::pair<TAVRIN_ULONG, TAVRIN_ULONG>> pairs;
+  for (const tavrin::host::RatedPair& pair : *rated) {
+    for (TAVRIN_ULONG a : tavrin::kb::FindEntries(pair.word1)) {
+      for (TAVRIN_ULONG b : tavrin::kb::FindEntries(pair.word2)) {
+        pairs.push_back({a, b});
+      }
+    }
+  }
+  ASSERT_GT(pairs.size(), 10000u);
+  EXPECT_EQ(EngineDifferences(pairs), 0u) << "of " << pairs.size();
 }
 
 }  // namespace
