@@ -51,14 +51,14 @@ TAVRIN_UNCHECKED_READS bool SameBytes(const char* name, std::size_t span, const 
   std::size_t at = 0;
   for (; span - at >= 8; at += 8) {
     if (!PieceAgrees<8>(name, at,
-                        slot.words[at / 8].load(std::memory_order_relaxed))) {
+                        slot.words[at / 8].load(std::memory_order_acquire))) {
       return false;
     }
   }
   if (at == span) return true;
   // The rest lies in one word; its pieces never cross a word.
   const std::uint64_t word =
-      slot.words[at / 8].load(std::memory_order_relaxed);
+      slot.words[at / 8].load(std::memory_order_acquire);
   const std::size_t left = span - at;
   std::size_t shift = 0;
   if ((left & 4) != 0) {
@@ -96,14 +96,15 @@ void RememberSememeCode(const char* name, std::size_t size,
                                              std::memory_order_relaxed)) {
     return;  // another thread is writing it
   }
-  std::atomic_thread_fence(std::memory_order_release);
-  slot.address.store(address, std::memory_order_relaxed);
-  slot.generation.store(generation, std::memory_order_relaxed);
+  // Release stores: a reader that loads any of them (acquire) also sees the
+  // odd sequence number above, or a later one, when it reads it again.
+  slot.address.store(address, std::memory_order_release);
+  slot.generation.store(generation, std::memory_order_release);
   slot.size_and_code.store(
       static_cast<std::uint32_t>(size) | std::uint32_t{code} << 16,
-      std::memory_order_relaxed);
+      std::memory_order_release);
   for (int k = 0; k < kWords; ++k) {
-    slot.words[k].store(words[k], std::memory_order_relaxed);
+    slot.words[k].store(words[k], std::memory_order_release);
   }
   slot.sequence.store(sequence + 2, std::memory_order_release);
 }

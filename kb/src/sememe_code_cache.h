@@ -7,7 +7,11 @@
 //
 // Shared by all threads and safe to use from any number of them: each slot
 // is guarded by a sequence number, readers never wait, and a writer that
-// meets another writer's slot just leaves it.
+// meets another writer's slot just leaves it. The reads of a slot's fields
+// are acquire loads and the writes release stores, rather than relaxed ones
+// behind fences: the same order (a reader that sees a field of a newer write
+// also sees its odd sequence number), on x86 the same instructions, and a
+// form ThreadSanitizer models, which it cannot do for fences.
 #ifndef TAVRIN_KB_SRC_SEMEME_CODE_CACHE_H_
 #define TAVRIN_KB_SRC_SEMEME_CODE_CACHE_H_
 
@@ -82,14 +86,15 @@ inline bool CachedSememeCode(const char* name, std::uint32_t generation,
   const Slot& slot = SlotOf(address);
   const std::uint32_t sequence = slot.sequence.load(std::memory_order_acquire);
   if ((sequence & 1) != 0 ||
-      slot.address.load(std::memory_order_relaxed) != address ||
-      slot.generation.load(std::memory_order_relaxed) != generation) {
+      slot.address.load(std::memory_order_acquire) != address ||
+      slot.generation.load(std::memory_order_acquire) != generation) {
     return false;
   }
   const std::uint32_t size_and_code =
-      slot.size_and_code.load(std::memory_order_relaxed);
+      slot.size_and_code.load(std::memory_order_acquire);
   if (!SameBytes(name, (size_and_code & 0xFFFF) + 1, slot)) return false;
-  std::atomic_thread_fence(std::memory_order_acquire);
+  // Every field was read by an acquire load, so this read comes after them:
+  // a write that began before any of them makes it differ.
   if (slot.sequence.load(std::memory_order_relaxed) != sequence) return false;
   *code = static_cast<unsigned short>(size_and_code >> 16);
   return true;
