@@ -55,6 +55,9 @@ struct NeighbourQuery {
   double min_score = -std::numeric_limits<double>::infinity();
   // One neighbour per word, its best-placed entry, instead of one per entry.
   bool per_word = false;
+  // One neighbour per synonym group, its best-placed entry: a group of ten
+  // synonyms takes one place of the list, not ten.
+  bool per_group = false;
   unsigned jobs = 0;
   std::size_t top_k = 10;  // at most this many
 };

@@ -80,7 +80,33 @@ class alignas(64) WordScorer {
   // The precomputed scorer last used; replaced when a load has made another
   // knowledge base current.
   std::shared_ptr<const PrecomputedScorer> precomputed_;
+  // kWeighted: the weights of the senses of one Best call, kept from call
+  // to call.
+  std::vector<double> first_weights_;
+  std::vector<double> second_weights_;
 };
+
+// kWeighted: the weight of one sense (1 on a knowledge base without use
+// counts, where the rule is the best over all senses).
+double SenseWeight(const SenseChoice& rule, TAVRIN_ULONG entry);
+
+// A neighbour list answers "which words are like this word", which readers
+// take to mean its common senses: under kMax every synonym of every rare
+// sense ties at the top (a fire-iron before a puppy for "dog"). So
+// neighbours weigh the senses by their uses, at full strength (exponent 1),
+// or on a knowledge base without use counts rank them (file order standing
+// for commonness): either lowers the rare ones and breaks the ties.
+// NeighbourRule makes a neighbour query's rule of the rule asked for (only
+// kWeighted changes); DefaultNeighborSenses is that of the default rule.
+// Both ask the loaded knowledge base.
+SenseChoice NeighbourRule(SenseChoice asked);
+SenseChoice DefaultNeighborSenses();
+
+// What the rule multiplies a sense pair's score by: the ranked rule's decay
+// for the senses' ranks, the weighted rule's two weights, else 1. Explain
+// output uses it to show the factor the scorer applied.
+double SenseRuleFactor(const SenseChoice& rule, TAVRIN_ULONG first,
+                       int first_rank, TAVRIN_ULONG second, int second_rank);
 
 // Ranks of a word's senses given in file order: each sense's place among
 // the senses of its part of speech, from 1.

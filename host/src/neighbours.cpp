@@ -1,6 +1,7 @@
 #include "neighbours.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string_view>
 #include <unordered_set>
@@ -146,7 +147,7 @@ std::vector<Neighbour> NearestEntries(
     return scored[a] < scored[b];
   };
   std::vector<Neighbour> nearest;
-  if (!query.per_word) {
+  if (!query.per_word && !query.per_group) {
     const std::size_t shown = std::min<std::size_t>(query.top_k, order.size());
     std::partial_sort(order.begin(), order.begin() + shown, order.end(),
                       before);
@@ -156,13 +157,44 @@ std::vector<Neighbour> NearestEntries(
     }
     return nearest;
   }
-  // One per word: the first of its entries in the order above.
-  std::sort(order.begin(), order.end(), before);
-  std::unordered_set<std::string_view> words;
-  for (std::size_t i : order) {
-    if (nearest.size() >= query.top_k) break;
-    if (!words.insert(tavrin::kb::WordOf(scored[i])).second) continue;
-    nearest.push_back({scored[i], best[i]});
+  // One per word or synonym group: the first of its entries in the order
+  // above. A group takes one place whichever of its members comes first.
+  std::vector<std::int64_t> group_of;
+  if (query.per_group) {
+    group_of.assign(entries, -1);
+    std::int64_t g = 0;
+    for (const tavrin::kb::EntryList group : tavrin::kb::SynonymGroups()) {
+      for (TAVRIN_ULONG e : group) group_of[e] = g;
+      ++g;
+    }
+  }
+  const auto pick = [&](std::size_t end) {
+    nearest.clear();
+    std::unordered_set<std::string_view> words;
+    std::unordered_set<std::int64_t> groups;
+    for (std::size_t n = 0; n < end && nearest.size() < query.top_k; ++n) {
+      const std::size_t i = order[n];
+      if (query.per_word &&
+          !words.insert(tavrin::kb::WordOf(scored[i])).second) {
+        continue;
+      }
+      if (query.per_group && group_of[scored[i]] >= 0 &&
+          !groups.insert(group_of[scored[i]]).second) {
+        continue;
+      }
+      nearest.push_back({scored[i], best[i]});
+    }
+  };
+  // Most lists are complete within a few times k places; the whole order
+  // only when they are not.
+  const std::size_t window = std::min<std::size_t>(
+      order.size(), std::max<std::size_t>(64, query.top_k * 8));
+  std::partial_sort(order.begin(), order.begin() + window, order.end(),
+                    before);
+  pick(window);
+  if (nearest.size() < query.top_k && window < order.size()) {
+    std::sort(order.begin(), order.end(), before);
+    pick(order.size());
   }
   return nearest;
 }

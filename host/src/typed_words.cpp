@@ -178,6 +178,9 @@ TypedSenses FindTypedSenses(std::string_view typed, std::string_view pos) {
   if (base.data() != word.data() || base.size() != word.size()) {
     found = tavrin::kb::LookUpWord(base, word_pos);
   }
+  // A sense number names a sense of the word as written when the file has
+  // it ("building@1" is the noun, not a form of "build").
+  if (sense != 0 && found.own != 0) found.entries.resize(found.own);
   if (found.entries.empty()) {
     result.error = "unknown word " + Quote(word);
     if (!word_pos.empty()) {

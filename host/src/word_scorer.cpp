@@ -39,7 +39,8 @@ double WordScorer::PairScore(TAVRIN_ULONG first, TAVRIN_ULONG second) {
 
 SensePairScore WordScorer::Best(const std::vector<TAVRIN_ULONG>& first,
                                 const std::vector<TAVRIN_ULONG>& second) {
-  if (senses_.rule == SenseRule::kMax) {
+  if (senses_.rule == SenseRule::kMax ||
+      (senses_.rule == SenseRule::kWeighted && tavrin::kb::HasUseCounts())) {
     static const std::vector<int> kNoRanks;
     return BestRanked(first, kNoRanks, second, kNoRanks);
   }
@@ -63,12 +64,29 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
                                       const std::vector<int>& second_ranks) {
   SensePairScore best;
   bool have = false;
+  // Each sense's weight once, not once a pair.
+  const bool weighted =
+      senses_.rule == SenseRule::kWeighted && tavrin::kb::HasUseCounts();
+  if (weighted) {
+    first_weights_.resize(first.size());
+    second_weights_.resize(second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      first_weights_[i] = SenseWeight(senses_, first[i]);
+    }
+    for (std::size_t j = 0; j < second.size(); ++j) {
+      second_weights_[j] = SenseWeight(senses_, second[j]);
+    }
+  }
   for (std::size_t i = 0; i < first.size(); ++i) {
     for (std::size_t j = 0; j < second.size(); ++j) {
       double score;
       switch (senses_.rule) {
         case SenseRule::kMax:
           score = PairScore(first[i], second[j]);
+          break;
+        case SenseRule::kWeighted:
+          score = Score(first[i], second[j]);
+          if (weighted) score = score * first_weights_[i] * second_weights_[j];
           break;
         case SenseRule::kFirst:
           if (first_ranks[i] != 1 || second_ranks[j] != 1) continue;
@@ -89,6 +107,39 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
   }
   return best;
 }
+
+double SenseWeight(const SenseChoice& rule, TAVRIN_ULONG entry) {
+  if (!tavrin::kb::HasUseCounts()) return 1.0;
+  const tavrin::kb::SenseUses uses = tavrin::kb::UsesOf(entry);
+  return std::pow((uses.uses + 1.0) / (uses.most_uses + 1.0),
+                  rule.weight_exponent);
+}
+
+double SenseRuleFactor(const SenseChoice& rule, TAVRIN_ULONG first,
+                       int first_rank, TAVRIN_ULONG second, int second_rank) {
+  switch (rule.rule) {
+    case SenseRule::kWeighted:
+      return SenseWeight(rule, first) * SenseWeight(rule, second);
+    case SenseRule::kRanked:
+      return std::pow(1.0 - rule.decay, (first_rank - 1) + (second_rank - 1));
+    case SenseRule::kMax:
+    case SenseRule::kFirst:
+      break;
+  }
+  return 1.0;
+}
+
+SenseChoice NeighbourRule(SenseChoice asked) {
+  if (asked.rule != SenseRule::kWeighted) return asked;
+  // A list leads with the word's commonest senses: the weights count at
+  // full strength (linear in the uses), so that the synonyms of a sense
+  // used a third as often as the commonest fall below its near kinds.
+  asked.weight_exponent = 1.0;
+  if (!tavrin::kb::HasUseCounts()) asked.rule = SenseRule::kRanked;
+  return asked;
+}
+
+SenseChoice DefaultNeighborSenses() { return NeighbourRule(SenseChoice()); }
 
 std::vector<int> SenseRanks(const std::vector<TAVRIN_ULONG>& senses) {
   std::vector<int> ranks(senses.size());

@@ -12,33 +12,30 @@ namespace tavrin::host {
 // file order of a word's entries is the knowledge base's sense order, the
 // commonest first).
 enum class SenseRule {
-  kMax,     // the best score over every pair of senses
-  kFirst,   // the best over pairs of senses of rank 1 (one a part of speech)
-  kRanked,  // the best over every pair, each lowered by its ranks
+  kMax,       // the best score over every pair of senses
+  kFirst,     // the best over pairs of senses of rank 1 (one a part of speech)
+  kRanked,    // the best over every pair, each lowered by its ranks
+  kWeighted,  // the best over every pair, each lowered by its senses' uses
 };
 
 struct SenseChoice {
-  // The best over all senses ranked the development sets' pairs best
-  // (docs/cli.md), so it is the default of sim, pairs and eval; neighbors
-  // ranks by default (see DefaultNeighborSenses).
-  SenseRule rule = SenseRule::kMax;
+  // Weighing each sense by how often it is used ranked the development
+  // sets' pairs best (docs/wordnet.md), so it is the default of sim, pairs,
+  // eval and neighbors (see DefaultNeighborSenses). On a knowledge base
+  // without use counts every sense weighs the same: the rule is kMax.
+  SenseRule rule = SenseRule::kWeighted;
   // kRanked: a sense pair's score is multiplied by (1 - decay) once for
   // every rank step below the first of either sense.
   double decay = 0.1;
+  // kWeighted: a sense pair's score is multiplied by each sense's weight,
+  // ((uses + 1) / (most uses of its word's senses + 1)) ^ weight_exponent,
+  // over the word's senses of every part of speech: 1 for its commonest
+  // sense.
+  double weight_exponent = 0.2;
   // What each sense pair's score measures; the rule above then combines
   // those scores the same way for either measure.
   Measure measure = Measure::kSimilarity;
 };
-
-// A neighbour list answers "which words are like this word", which readers
-// take to mean its common senses: under kMax every synonym of every rare
-// sense ties at the top (a fire-iron before a puppy for "dog"); ranking
-// lowers them by their rank and breaks the ties.
-inline SenseChoice DefaultNeighborSenses() {
-  SenseChoice choice;
-  choice.rule = SenseRule::kRanked;
-  return choice;
-}
 
 }  // namespace tavrin::host
 

@@ -152,6 +152,10 @@ struct FoundEntries {
   // Word by word in the order found, each word's entries in file order;
   // every entry once.
   std::vector<TAVRIN_ULONG> entries;
+  // How many of `entries`, from the first, the word itself gave (the
+  // steps before the base forms); the rest are its readings as an
+  // inflection.
+  std::size_t own = 0;
 };
 
 // The entries of a word as people type it (docs/kb-format.md, "Word
@@ -180,6 +184,17 @@ TAVRIN_API_EXPORT std::string_view PosOf(TAVRIN_ULONG entry);
 // it is built on the first call after a load, once for all entries, so that
 // ranking every candidate of a neighbour query costs an array read.
 TAVRIN_API_EXPORT int SenseRankOf(TAVRIN_ULONG entry);
+// How often an entry is met in use, as its file's `uses` lines say
+// (docs/kb-format.md; 0 without a line), beside the most uses of any entry
+// of its word, itself included. Both 0 for an entry out of range; the table
+// behind it is built on the first call after a load. HasUseCounts: the
+// file has uses lines.
+struct SenseUses {
+  std::uint32_t uses = 0;
+  std::uint32_t most_uses = 0;
+};
+TAVRIN_API_EXPORT SenseUses UsesOf(TAVRIN_ULONG entry);
+TAVRIN_API_EXPORT bool HasUseCounts();
 // The entry's definition in the file notation, for display.
 TAVRIN_API_EXPORT std::string DefinitionText(TAVRIN_ULONG entry);
 // Name (UTF-8) of a concept or role code; empty when unassigned.

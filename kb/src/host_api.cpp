@@ -1,5 +1,6 @@
 // The host-side calls of tavrin_kb.h: loading and the look-ups the facade
 // does not offer.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -155,6 +156,41 @@ int SenseRankOf(TAVRIN_ULONG entry) {
     kb->sense_ranks = std::move(ranks);
   });
   return kb->sense_ranks[entry];
+}
+
+bool HasUseCounts() {
+  const KnowledgeBase* kb = Current();
+  return kb != nullptr && kb->has_uses;
+}
+
+SenseUses UsesOf(TAVRIN_ULONG entry) {
+  const KnowledgeBase* kb = Current();
+  if (kb == nullptr || entry >= kb->entries.size()) return {};
+  std::call_once(kb->sense_uses_built, [kb] {
+    std::vector<SenseUses> table(kb->entries.size());
+    const auto count_of = [kb](TAVRIN_ULONG e) -> std::uint32_t {
+      const auto it = std::lower_bound(
+          kb->uses.begin(), kb->uses.end(),
+          std::pair<TAVRIN_ULONG, std::uint32_t>{e, 0});
+      return it != kb->uses.end() && it->first == e ? it->second : 0;
+    };
+    std::vector<char> done(kb->entries.size(), 0);
+    for (TAVRIN_ULONG e = 0; e < kb->entries.size(); ++e) {
+      if (done[e]) continue;
+      const EntryList senses = kb->word_index.Find(kb->WordOfEntry(e));
+      std::uint32_t most = 0;
+      for (TAVRIN_ULONG s : senses) {
+        table[s].uses = count_of(s);
+        most = std::max(most, table[s].uses);
+      }
+      for (TAVRIN_ULONG s : senses) {
+        table[s].most_uses = most;
+        done[s] = 1;
+      }
+    }
+    kb->sense_uses = std::move(table);
+  });
+  return kb->sense_uses[entry];
 }
 
 std::string_view NameOf(unsigned short code) {

@@ -236,10 +236,21 @@ std::string ImageOf(const KnowledgeBase& kb) {
   Put<std::uint32_t>(&out,
                      static_cast<std::uint32_t>(kb.parts_of_speech.size()));
   for (const std::string& pos : kb.parts_of_speech) PutBytes(&out, pos);
-  // Senses only where there are some, so that other images keep format 1.
-  const std::uint32_t version =
-      kb.senses.empty() ? kImageVersionWithoutSenses : kImageVersion;
+  // Senses only where there are some, so that other images keep format 1,
+  // and use counts only where the text has uses lines (format 3: whether
+  // there are senses, their block if so, then the counts).
+  const std::uint32_t version = kb.has_uses ? kImageVersionWithUses
+                                : kb.senses.empty() ? kImageVersionWithoutSenses
+                                                    : kImageVersion;
+  if (kb.has_uses) Put<std::uint8_t>(&out, kb.senses.empty() ? 0 : 1);
   if (!kb.senses.empty()) PutBytes(&out, SenseBlockOf(kb.senses));
+  if (kb.has_uses) {
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.uses.size()));
+    for (const auto& [entry, uses] : kb.uses) {
+      Put<std::uint32_t>(&out, entry);
+      Put<std::uint32_t>(&out, uses);
+    }
+  }
 
   // The arrays, each 64-aligned: per code, the paths, per entry, the
   // entries' records, the word table's slots and records; then the records.
@@ -283,11 +294,13 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
     return nullptr;
   }
   const auto version = GetAt<std::uint32_t>(data, kVersionAt);
-  if (version != kImageVersion && version != kImageVersionWithoutSenses) {
+  if (version != kImageVersion && version != kImageVersionWithoutSenses &&
+      version != kImageVersionWithUses) {
     *error = name + ": knowledge-base image of format version " +
              std::to_string(version) + ", expected version " +
-             std::to_string(kImageVersionWithoutSenses) + " or " +
-             std::to_string(kImageVersion) +
+             std::to_string(kImageVersionWithoutSenses) + ", " +
+             std::to_string(kImageVersion) + " or " +
+             std::to_string(kImageVersionWithUses) +
              "; compile it again with this version of tavrin-ws";
     return nullptr;
   }
@@ -466,13 +479,30 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   for (std::uint32_t i = 0; i < pos_count && in.ok(); ++i) {
     kb->parts_of_speech.emplace_back(in.GetBytes());
   }
-  if (version != kImageVersionWithoutSenses && in.ok()) {
+  const bool with_uses = version == kImageVersionWithUses;
+  const bool with_senses =
+      version == kImageVersion ||
+      (with_uses && in.ok() && in.Get<std::uint8_t>() != 0);
+  if (with_senses && in.ok()) {
     const std::string_view block = in.GetBytes();
     const char* what = "";
     if (in.ok() && !ReadSenseBlock(block, entry_count, &kb->senses, &what)) {
       in.Fail(what);
     }
     if (in.ok() && kb->senses.empty()) in.Fail("an empty sense block");
+  }
+  if (with_uses && in.ok()) {
+    kb->has_uses = true;
+    const std::uint32_t use_count = in.GetCount(8);
+    kb->uses.resize(use_count);
+    for (std::uint32_t i = 0; i < use_count && in.ok(); ++i) {
+      kb->uses[i].first = in.Get<std::uint32_t>();
+      kb->uses[i].second = in.Get<std::uint32_t>();
+      if (kb->uses[i].first >= entry_count || kb->uses[i].second == 0 ||
+          (i > 0 && kb->uses[i].first <= kb->uses[i - 1].first)) {
+        in.Fail("a uses count out of range or order");
+      }
+    }
   }
   if (!in.ok()) return damaged(in.what());
 

@@ -19,10 +19,12 @@
 namespace tavrin::kb {
 
 constexpr char kImageMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'K', 'B'};
-// Images of knowledge bases with senses are format 2; the others keep
-// format 1, which loaders that know nothing of senses read too.
+// Images of knowledge bases with senses are format 2, those with use
+// counts (and senses or not) format 3; the others keep format 1, which
+// loaders that know nothing of senses read too.
 constexpr std::uint32_t kImageVersion = 2;
 constexpr std::uint32_t kImageVersionWithoutSenses = 1;
+constexpr std::uint32_t kImageVersionWithUses = 3;
 
 // Whether `start` (the first bytes of a file) begins like an image.
 bool LooksLikeImage(std::string_view start);

@@ -98,6 +98,10 @@ struct KnowledgeBase {
   std::vector<EntryPair> converses;
   std::vector<std::uint32_t> antonym_lines;
   std::vector<std::uint32_t> converse_lines;
+  // Counts of the `uses` lines that are not 0, by entry number; has_uses
+  // tells a file with uses lines (all 0 perhaps) from one without.
+  std::vector<std::pair<TAVRIN_ULONG, std::uint32_t>> uses;
+  bool has_uses = false;
   std::vector<std::string> warnings;
   std::size_t roles = 0;
 
@@ -119,6 +123,9 @@ struct KnowledgeBase {
   // SenseRankOf's table by entry, built on its first call.
   mutable std::once_flag sense_ranks_built;
   mutable std::vector<std::uint32_t> sense_ranks;
+  // UsesOf's table by entry, built on its first call.
+  mutable std::once_flag sense_uses_built;
+  mutable std::vector<SenseUses> sense_uses;
 
   std::string_view View(TextSpan span) const {
     return std::string_view(text).substr(span.offset, span.size);

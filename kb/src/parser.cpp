@@ -140,7 +140,7 @@ bool Parser::ParseStatements() {
 bool Parser::ParseStatement(const Token& keyword) {
   constexpr const char* kKeywords =
       "a keyword (role, concept, frame, entry, synonyms, antonyms, "
-      "converses, counts, separator, form, suffix, sense, glosswords, "
+      "converses, uses, counts, separator, form, suffix, sense, glosswords, "
       "link, end)";
   if (keyword.kind != TokenKind::kName || keyword.quoted) {
     return Expected(keyword, kKeywords);
@@ -154,6 +154,7 @@ bool Parser::ParseStatement(const Token& keyword) {
   if (k == "synonyms") return ParseRelation(Relation::kSynonyms, keyword);
   if (k == "antonyms") return ParseRelation(Relation::kAntonyms, keyword);
   if (k == "converses") return ParseRelation(Relation::kConverses, keyword);
+  if (k == "uses") return ParseUses(keyword);
   if (k == "counts") return ParseCounts(keyword);
   if (k == "end") return ParseEnd(keyword);
   if (k == "separator") return ParseSeparator(keyword);
@@ -268,6 +269,36 @@ bool Parser::FinishEntryRef(const Token& word, EntryRef* ref) {
     ref->sense = sense;
   }
   return true;
+}
+
+// `uses REF N`: how often the entry is met in use (N from 0 to 10^9).
+bool Parser::ParseUses(const Token& keyword) {
+  RawRelation r{Relation::kUses, static_cast<std::uint32_t>(refs_.size()), 1,
+                keyword.position};
+  if (lexer_.Peek().kind != TokenKind::kName) {
+    return Expected(lexer_.Peek(), "an entry (WORD or WORD@N)");
+  }
+  Token word;
+  if (!ExpectName("an entry", &word)) return false;
+  EntryRef ref;
+  if (!FinishEntryRef(word, &ref)) return false;
+  const Token number = lexer_.Next();
+  bool digits = number.kind == TokenKind::kName && !number.quoted &&
+                !number.text.empty() && number.text.size() <= 10;
+  std::uint64_t count = 0;
+  for (char c : number.text) {
+    if (!digits) break;
+    if (c < '0' || c > '9') digits = false;
+    count = count * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (!digits || count > 1000000000u) {
+    return Expected(number, "a count of uses from 0 to 1000000000 after the "
+                            "entry");
+  }
+  r.uses = static_cast<std::uint32_t>(count);
+  refs_.push_back(ref);
+  relations_.push_back(r);
+  return ExpectEndOfLine();
 }
 
 bool Parser::ParseRelation(Relation relation, const Token& keyword) {

@@ -74,13 +74,14 @@ struct EntryRef {
   Position at;
 };
 
-enum class Relation { kSynonyms, kAntonyms, kConverses };
+enum class Relation { kSynonyms, kAntonyms, kConverses, kUses };
 
 struct RawRelation {
   Relation relation;
   std::uint32_t first_ref;
   std::uint32_t ref_count;
   Position at;
+  std::uint32_t uses = 0;  // kUses: the count of the line
 };
 
 // The sections a counts line can declare, in the order a file holds them.
@@ -218,6 +219,7 @@ class Parser {
   bool ParseRelation(Relation relation, const Token& keyword);
   // The rest of a reference whose word is `word`: an optional '@N'.
   bool FinishEntryRef(const Token& word, EntryRef* ref);
+  bool ParseUses(const Token& keyword);
   bool ParseCounts(const Token& keyword);  // counts_line.cpp
   bool ParseEnd(const Token& keyword);     // end_line.cpp
   // morphology_lines.cpp

@@ -368,11 +368,11 @@ void Parser::ReleaseParsed() {
 
 bool Parser::BuildRelations(KnowledgeBase* kb) {
   // Line of the group or pair each entry already belongs to, per relation.
-  std::vector<std::uint32_t> taken[3];
+  std::vector<std::uint32_t> taken[4];
   for (auto& t : taken) t.assign(kb->entries.size(), 0);
   const char* kWhat[3] = {"synonym group", "antonym pair", "converse pair"};
   // Each table at its final size, without the slack of growing.
-  std::size_t lines[3] = {0, 0, 0}, members = 0;
+  std::size_t lines[4] = {0, 0, 0, 0}, members = 0;
   for (const RawRelation& r : relations_) {
     ++lines[static_cast<int>(r.relation)];
     if (r.relation == Relation::kSynonyms) members += r.ref_count;
@@ -383,6 +383,7 @@ bool Parser::BuildRelations(KnowledgeBase* kb) {
   kb->antonym_lines.reserve(lines[1]);
   kb->converses.reserve(lines[2]);
   kb->converse_lines.reserve(lines[2]);
+  kb->uses.reserve(lines[3]);
   for (const RawRelation& r : relations_) {
     const int kind = static_cast<int>(r.relation);
     std::vector<TAVRIN_ULONG> members;
@@ -393,6 +394,12 @@ bool Parser::BuildRelations(KnowledgeBase* kb) {
       if (std::find(members.begin(), members.end(), entry) != members.end()) {
         return Fail(ref.at, "entry '" + EntryName(*kb, entry) +
                                 "' named twice, expected distinct entries");
+      }
+      if (taken[kind][entry] != 0 && r.relation == Relation::kUses) {
+        return Fail(ref.at, "entry '" + EntryName(*kb, entry) +
+                                "' already has a uses line (line " +
+                                std::to_string(taken[kind][entry]) +
+                                "), expected one uses line per entry");
       }
       if (taken[kind][entry] != 0) {
         return Fail(ref.at,
@@ -419,8 +426,13 @@ bool Parser::BuildRelations(KnowledgeBase* kb) {
         kb->converses.push_back({members[0], members[1]});
         kb->converse_lines.push_back(r.at.line);
         break;
+      case Relation::kUses:
+        if (r.uses != 0) kb->uses.push_back({members[0], r.uses});
+        break;
     }
   }
+  std::sort(kb->uses.begin(), kb->uses.end());
+  kb->has_uses = lines[3] != 0;
   return true;
 }
 

@@ -139,6 +139,7 @@ FoundEntries LookUpWord(std::string_view typed, std::string_view pos) {
     AddUnique(FoldCase(form), &spellings);
   }
   const std::size_t own = out.size();
+  found.own = own;
   for (const std::string& spelling : spellings) {
     const std::size_t k = kb->forms.Find(spelling);
     if (k == kb->forms.size()) continue;

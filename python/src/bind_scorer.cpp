@@ -62,9 +62,12 @@ std::optional<host::SenseChoice> ParseSenses(const std::optional<std::string>& r
     choice.rule = host::SenseRule::kFirst;
   } else if (*rule == "ranked") {
     choice.rule = host::SenseRule::kRanked;
+  } else if (*rule == "weighted") {
+    choice.rule = host::SenseRule::kWeighted;
   } else {
     throw py::value_error("invalid senses '" + *rule +
-                          "': expected 'max', 'first', 'ranked' or None");
+                          "': expected 'weighted', 'max', 'first', 'ranked' "
+                          "or None");
   }
   return choice;
 }
@@ -76,6 +79,8 @@ py::object SensesName(const Scorer& scorer) {
       return py::str("first");
     case host::SenseRule::kRanked:
       return py::str("ranked");
+    case host::SenseRule::kWeighted:
+      return py::str("weighted");
     case host::SenseRule::kMax:
     default:
       return py::str("max");
@@ -325,6 +330,34 @@ an unknown word. threads: 0 for one per hardware thread, else 1 to 1024;
 each worker has its own similarity object, and the result is the same for
 every thread count. The pairs are read first (with the GIL), then scored
 without it.)")
+      .def("_neighbor_rule",
+           [](const Scorer& s) {
+             host::SenseChoice rule;
+             // Computed without the GIL, handed to Python with it.
+             const std::vector<double> weights = WithKb(*s.kb, [&] {
+               rule = s.NeighbourSenses();
+               std::vector<double> made;
+               if (rule.rule != host::SenseRule::kWeighted) return made;
+               made.resize(host::EntryCount());
+               for (TAVRIN_ULONG e = 0; e < made.size(); ++e) {
+                 made[e] = host::SenseWeight(rule, e);
+               }
+               return made;
+             });
+             py::array_t<double> array(static_cast<py::ssize_t>(weights.size()));
+             std::copy(weights.begin(), weights.end(), array.mutable_data());
+             const char* name = rule.rule == host::SenseRule::kWeighted
+                                    ? "weighted"
+                                : rule.rule == host::SenseRule::kRanked
+                                    ? "ranked"
+                                : rule.rule == host::SenseRule::kFirst
+                                    ? "first"
+                                    : "max";
+             return py::make_tuple(name, rule.decay, array);
+           },
+           "The sense rule of neighbors() (its name and decay) and, under "
+           "'weighted', each entry's weight, for the queries written in "
+           "Python.")
       .def("pairs_array", &PairsArray, py::arg("first"), py::arg("second"),
            py::arg("threads") = 0,
            R"(Scores pairs of entries: result[i] = score(first[i], second[i]).

@@ -10,6 +10,7 @@
 
 #include "knowledge_base.h"
 #include "sense_choice.h"
+#include "word_scorer.h"
 #include "tavrin_tuning.h"
 
 namespace tavrin::python {
@@ -18,7 +19,8 @@ struct Scorer {
   std::shared_ptr<const KnowledgeBase> kb;
   Tuning tuning;
   // Unset: each call's default, as in the program (the best over all
-  // senses, but ranked senses for neighbours).
+  // senses weighed by their uses, and for neighbours ranked instead on a
+  // knowledge base without use counts).
   std::optional<host::SenseChoice> senses;
   // What each sense pair's score measures, under any sense rule.
   host::Measure measure = host::Measure::kSimilarity;
@@ -29,7 +31,8 @@ struct Scorer {
     return choice;
   }
   host::SenseChoice NeighbourSenses() const {
-    host::SenseChoice choice = senses.value_or(host::DefaultNeighborSenses());
+    host::SenseChoice choice =
+        host::NeighbourRule(senses.value_or(host::SenseChoice{}));
     choice.measure = measure;
     return choice;
   }

@@ -45,10 +45,8 @@ py::object Explain(const Scorer& s, py::handle first, py::handle second,
         if (senses[side][i] == chosen[side]) made.ranks[side] = ranks[i];
       }
     }
-    made.factor = rule.rule == host::SenseRule::kRanked
-                      ? std::pow(1.0 - rule.decay, (made.ranks[0] - 1) +
-                                                       (made.ranks[1] - 1))
-                      : 1.0;
+    made.factor = host::SenseRuleFactor(rule, chosen[0], made.ranks[0],
+                                        chosen[1], made.ranks[1]);
     made.e = host::ExplainScore(chosen[0], chosen[1], s.tuning);
     for (int side = 0; side < 2; ++side) {
       made.sense[side] = host::SenseName(chosen[side]);

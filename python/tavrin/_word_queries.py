@@ -30,24 +30,18 @@ def _senses(kb, word, pos):
     return senses
 
 
-# A sense pair's score under the 'ranked' rule is lowered by this factor
-# once for every rank step below the first of either sense, as the word
-# layer's neighbour lists rank them.
-_RANK_FACTOR = 0.9
-
-
 def _rule(scorer):
-    return scorer.senses or "ranked"
+    return scorer._neighbor_rule()[0]
 
 
 def _scores_against(scorer, senses, ranks, threads):
     """Each entry's word score against a query word of these senses, under
-    the Scorer's sense rule for neighbours ('ranked' unless it names one):
-    the best over the query's senses, ranks weighing in under 'ranked',
-    the query's first senses only under 'first' (the candidates' first
-    senses are kept by the caller)."""
+    the Scorer's sense rule for neighbours (as neighbors() takes it): the
+    best over the query's senses, the senses' weights or ranks weighing in
+    under 'weighted' and 'ranked', the query's first senses only under
+    'first' (the candidates' first senses are kept by the caller)."""
     count = len(ranks)
-    rule = _rule(scorer)
+    rule, decay, weights = scorer._neighbor_rule()
     candidates = np.arange(count, dtype=np.uint32)
     best = np.zeros(count)
     for sense in senses:
@@ -57,7 +51,9 @@ def _scores_against(scorer, senses, ranks, threads):
                                     candidates, threads)
         if rule == "ranked":
             steps = (ranks - 1) + (int(ranks[sense]) - 1)
-            scores = scores * np.power(_RANK_FACTOR, steps)
+            scores = scores * np.power(1.0 - decay, steps)
+        elif rule == "weighted":
+            scores = scores * weights[sense] * weights
         np.maximum(best, scores, out=best)
     return best
 
@@ -127,10 +123,11 @@ scores: each entry of the knowledge base scores the sum of its word scores
 with the positive words minus the sum of those with the negative words,
 divided by the number of positive words, and a word takes the score of
 its best entry. A word score here is the one neighbors() ranks by: the
-Scorer's sense rule, 'ranked' unless it names another (the best over the
-query word's senses, each sense pair lowered by 0.9 per rank step of
-either sense), so that common senses lead. With one positive word the
-scores are those of neighbors(word, per_word=True).
+Scorer's sense rule, unless it names another 'weighted' on a knowledge
+base that counts its senses' uses, else 'ranked' (the best over the query
+word's senses, each sense pair lowered by its two senses' weights, or by
+0.9 per rank step of either sense), so that common senses lead. With one
+positive word the scores are those of neighbors(word, per_word=True).
 
 positive, negative: a word or a list of words (read as by sim(); 'word#n'
 keeps one part of speech). The query words themselves are left out, not

@@ -63,7 +63,7 @@ def test_pairs_and_neighbors_on_a_local_cluster(tmp_path, tavrin_ws, tavrin_ws_d
     (["pairs", "x.tsv", "--alpha", "abc"], 2,
      "invalid value 'abc' for --alpha: expected a number greater than 0"),
     (["neighbors", "--senses", "best"], 2,
-     "invalid value 'best' for --senses: expected max, first or ranked"),
+     "invalid value 'best' for --senses: expected weighted, max, first or ranked"),
     (["neighbors", "-k", "0"], 2, "invalid value '0'"),
     (["neighbors", "--queries", "5"], 2, "expected FROM:TO"),
     ([], 2, "missing COMMAND"),

@@ -69,6 +69,12 @@ TEST_F(TypedWordsTest, FormsPeopleTypeReachTheEntries) {
       {"rains", "v", "rain@2"},
       {"light#a", "", "light@2"},
       {"light#adj", "", "light@2"},
+      // A word that is also an inflection: its own senses, then the base
+      // form's; a sense number or a part of speech picks among them.
+      {"building", "", "building@1 build@1"},
+      {"building@1", "", "building@1"},
+      {"building#v", "", "build@1"},
+      {"building", "v", "build@1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " / " + c.pos);

@@ -266,10 +266,10 @@ TEST_F(WordNetImport, NeighborsOfCommonWordsAreCloseWordsInScoreOrder) {
     const char* word;
     std::vector<const char*> expected;  // each among the first ten
   } cases[] = {
-      {"dog", {"domestic_dog@1", "canis_familiaris@1"}},
-      {"coffee", {"java@2", "coffee_bean@1"}},
-      {"run", {"run_away@1", "scat@2"}},
-      {"happy", {"blissful@1", "glad@3"}},
+      {"dog", {"domestic_dog@1", "puppy@1"}},
+      {"coffee", {"mocha_coffee@1", "decaf@1"}},
+      {"run", {"lope@3", "scamper@2"}},
+      {"happy", {"blissful@1", "laughing@1"}},
   };
   const std::string kb = (*scratch_ / "wordnet.kb").string();
   for (const auto& c : cases) {

@@ -27,7 +27,7 @@ inline const std::vector<BadFile>& BadFiles() {
        "t.kb:1:8: found end of file, expected a concept name"},
       {"unknown keyword", "concept a\nconcpet b",
        "t.kb:2:1: found 'concpet', expected a keyword (role, concept, frame, "
-       "entry, synonyms, antonyms, converses, counts, separator, form, suffix, "
+       "entry, synonyms, antonyms, converses, uses, counts, separator, form, suffix, "
        "sense, glosswords, link, end)"},
       {"junk after concept", "concept a b",
        "t.kb:1:11: found 'b', expected ':' and a hypernym, or end of line"},
@@ -180,7 +180,7 @@ inline const std::vector<BadFile>& BadFiles() {
        "copy), expected 2 antonym pairs"},
       {"quoted keyword is a name", "\"concept\" a",
        "t.kb:1:1: found name \"concept\", expected a keyword (role, concept, "
-       "frame, entry, synonyms, antonyms, converses, counts, separator, form, "
+       "frame, entry, synonyms, antonyms, converses, uses, counts, separator, form, "
        "suffix, sense, glosswords, link, end)"},
       {"counts line without an end line",
        "counts entries 1\nconcept a\nentry w n = a\n",

@@ -65,6 +65,59 @@ TEST(HostApiTest, SenseRanksCountWithinThePartOfSpeechAndFollowEachLoad) {
   EXPECT_EQ(SenseRankOf(0), 0);
 }
 
+// Use counts: an entry's own, and the most of any entry of its word, in
+// whatever part of speech, against which a sense is weighed.
+TEST(HostApiTest, UseCountsAreWeighedAgainstTheWordsCommonestSense) {
+  MustLoad(std::string(kDeclarations) +
+           "entry bank n = thing\nentry run v = act\nentry bank v = act\n"
+           "entry bank n = \"two words\"\n"
+           "uses bank@1 5\nuses bank@3 2\nuses bank@2 1\nuses run 0\n");
+  EXPECT_TRUE(HasUseCounts());
+  const struct {
+    TAVRIN_ULONG entry;
+    std::uint32_t uses, most_uses;
+  } cases[] = {{0, 5, 5}, {1, 0, 0}, {2, 1, 5}, {3, 2, 5}, {4, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const SenseUses got = UsesOf(c.entry);
+    EXPECT_EQ(got.uses, c.uses);
+    EXPECT_EQ(got.most_uses, c.most_uses);
+  }
+  // The table follows each load; a file without uses lines has none.
+  MustLoad(std::string(kDeclarations) + "entry bank n = thing\n");
+  EXPECT_FALSE(HasUseCounts());
+  EXPECT_EQ(UsesOf(0).uses, 0u);
+}
+
+TEST(HostApiTest, BadUsesLinesAreRefusedWithTheirPlace) {
+  const std::string head = std::string(kDeclarations) +
+                           "entry bank n = thing\nentry bank v = act\n";
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"uses bank 3", "t.kb:7:6: word 'bank' has 2 entries, expected"},
+      {"uses bank@1 -3",
+       "t.kb:7:13: found '-3', expected a count of uses from 0 to "
+       "1000000000 after the entry"},
+      {"uses bank@1 1000000001", "t.kb:7:13: found '1000000001', expected"},
+      {"uses bank@1 x", "t.kb:7:13: found 'x', expected a count of uses"},
+      {"uses bank@1", "t.kb:7:12: found end of line, expected a count"},
+      {"uses bank@1 2 3", "t.kb:7:15: found '3', expected end of line"},
+      {"uses bank@3 1", "t.kb:7:6: word 'bank' has 2 entries"},
+      {"uses bank@1 2\nuses bank@1 3",
+       "t.kb:8:6: entry 'bank@1' already has a uses line (line 7), expected "
+       "one uses line per entry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Status status = LoadText(head + c.line + "\n", "t.kb");
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find(c.message), std::string::npos)
+        << status.message;
+  }
+}
+
 TEST(HostApiTest, DefinitionTextParsesBackToTheSameRecord) {
   const std::vector<std::string> trees = {
       "thing",

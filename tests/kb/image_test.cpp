@@ -33,7 +33,7 @@ constexpr char kText[] =
     "entry ice_cream n = thing\nentry Ice_Cream n = human\n"
     "entry child n = human\nentry axis n = thing\nentry ax n = thing\n"
     "synonyms doctor healer\nantonyms well unwell\n"
-    "converses bank@1 bank@2\n"
+    "converses bank@1 bank@2\nuses bank@1 7\nuses bank@2 0\nuses doctor 3\n"
     "separator _\nform n children = child\nform n axes = axis ax\n"
     "suffix n s =\nsuffix n ies = y\n";
 
@@ -73,9 +73,12 @@ std::string Everything(const std::string& index_path) {
     }
   }
   const TAVRIN_ULONG entries = dis.GetUnitNum();
+  all += HasUseCounts() ? "uses|" : "no uses|";
   for (TAVRIN_ULONG e = 0; e <= entries; ++e) {
+    const SenseUses uses = UsesOf(e);
     all += std::string(WordOf(e)) + "/" + std::string(PosOf(e)) + "=" +
-           DefinitionText(e) + ":";
+           DefinitionText(e) + ":" + std::to_string(uses.uses) + "/" +
+           std::to_string(uses.most_uses) + ":";
     for (TAVRIN_ULONG s : FindEntries(WordOf(e))) all += std::to_string(s) + ",";
     const S_DEF* def = dic.Get_DEF(e);
     all.append(reinterpret_cast<const char*>(def), sizeof(S_DEF));
@@ -225,10 +228,10 @@ TEST_F(ImageTest, OtherVersionsAndByteOrdersAreNamed) {
   // A knowledge base without senses keeps format 1.
   EXPECT_EQ(image_[8], 1);
   std::string version = image_;
-  version[8] = 3;  // little-endian version field
+  version[8] = 4;  // little-endian version field
   const Status newer = LoadImageBytes(version);
   EXPECT_FALSE(newer.ok);
-  EXPECT_NE(newer.message.find("format version 3, expected version 1 or 2"),
+  EXPECT_NE(newer.message.find("format version 4, expected version 1, 2 or 3"),
             std::string::npos)
       << newer.message;
   std::string swapped = image_;

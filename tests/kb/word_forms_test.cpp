@@ -98,6 +98,10 @@ TEST(WordFormsTest, TypedWordsFindTheirEntries) {
     EXPECT_EQ(found.match, c.match);
     EXPECT_EQ(found.entries, c.entries);
   }
+  // The word's own entries come first and are counted apart.
+  EXPECT_EQ(LookUpWord("saw").own, 1u);
+  EXPECT_EQ(LookUpWord("saw", "v").own, 0u);
+  EXPECT_EQ(LookUpWord("car").own, 1u);
   EXPECT_EQ(WordSeparator(), "_");
   EXPECT_EQ(PartsOfSpeech(), (std::vector<std::string>{"n", "v"}));
   EXPECT_EQ(GetCounts().irregular_forms, 5u);

@@ -69,6 +69,9 @@ constexpr char kUsage[] =
     "  --chinese-synsets FILE\n"
     "                      with --chinese: write each Chinese entry's synset,\n"
     "                      one a line (word, part of speech, offset), to FILE\n"
+    "  --frame-gloss-words N\n"
+    "                      content words of a gloss kept in its concept's\n"
+    "                      frame, 0 to 32 (default 12)\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -100,6 +103,7 @@ enum OptionId : int {
   kOptionChineseReport,
   kOptionChineseSynsets,
   kOptionCedict,
+  kOptionFrameGlossWords,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -120,6 +124,7 @@ constexpr OptionSpec kOptions[] = {
     {kOptionChineseReport, "--chinese-report", "", true},
     {kOptionChineseSynsets, "--chinese-synsets", "", true},
     {kOptionCedict, "--cedict", "", true},
+    {kOptionFrameGlossWords, "--frame-gloss-words", "", true},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -195,6 +200,12 @@ std::string ParseArguments(const std::vector<std::string>& args,
         parsed->mapping.gloss_words = static_cast<std::size_t>(*count);
         break;
       }
+      case kOptionFrameGlossWords: {
+        const auto count = ParseWholeNumber(option.value, 32);
+        if (!count) return "--frame-gloss-words needs a number from 0 to 32";
+        parsed->mapping.frame_gloss_words = static_cast<std::size_t>(*count);
+        break;
+      }
       case kOptionGlossLeavesOnly:
         parsed->mapping.gloss_on_concepts = false;
         break;
@@ -263,7 +274,10 @@ void AddHeader(const Arguments& args, const Database& db,
       (args.mapping.verb_classes ? ", verb classes" : "") +
       (args.mapping.extra_hypernyms ? ", extra hypernyms" : "") +
       (args.mapping.deepest_hypernym ? ", deepest hypernym" : "") +
-      (args.mapping.antonym_poles ? ", antonym poles" : ""));
+      (args.mapping.antonym_poles ? ", antonym poles" : "") +
+      (args.mapping.frames ? ", frame gloss words " +
+                                 std::to_string(args.mapping.frame_gloss_words)
+                           : ""));
   h.push_back(std::to_string(report.synsets) +
               " synsets: " + std::to_string(report.synset_concepts) +
               " concepts, " + std::to_string(report.structural_concepts) +

@@ -8,6 +8,7 @@
 #define TAVRIN_TOOLS_IMPORT_WORDNET_KB_MODEL_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,16 +39,19 @@ struct KbDefinition {
   std::vector<KbNode> children;
 };
 
-// A chain of concepts, outermost first: written as A (B (C)).
+// A chain of concepts, outermost first, and leaf nodes hung on the
+// outermost: written as A (B (C), role: D).
 struct KbFrame {
   int concept = 0;
   std::vector<int> chain;
+  std::vector<KbNode> top_children;
 };
 
 struct KbEntry {
   std::string word;
   std::string pos;     // "n", "v", "adj", "adv"
   int definition = 0;  // index into KbModel::definitions
+  std::uint32_t uses = 0;  // how often the sense was met in use
 };
 
 // An irregular form of one part of speech and its base forms.

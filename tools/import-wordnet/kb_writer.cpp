@@ -274,7 +274,17 @@ std::string KbText(const KbModel& model) {
       out += FormatName(
           model.concepts[static_cast<std::size_t>(frame.chain[i])].name);
     }
-    out.append(frame.chain.empty() ? 0 : frame.chain.size() - 1, ')');
+    out.append(frame.chain.size() > 1 ? frame.chain.size() - 2 : 0, ')');
+    for (const KbNode& node : frame.top_children) {
+      out += frame.chain.size() > 1 || &node != &frame.top_children.front()
+                 ? ", "
+                 : " (";
+      out += FormatName(model.roles[static_cast<std::size_t>(node.role)]);
+      out += ": ";
+      out += FormatName(
+          model.concepts[static_cast<std::size_t>(node.concept)].name);
+    }
+    if (frame.chain.size() > 1 || !frame.top_children.empty()) out += ')';
     out += '\n';
   }
 
@@ -333,6 +343,14 @@ std::string KbText(const KbModel& model) {
   out += "\n# antonym pairs\n";
   for (const auto& [a, b] : model.antonym_pairs) {
     out += "antonyms " + refs[a] + " " + refs[b] + "\n";
+  }
+  bool any_uses = false;
+  for (std::size_t e = 0; e < model.entries.size(); ++e) {
+    if (model.entries[e].uses == 0) continue;
+    if (!any_uses) out += "\n# uses: how often each sense was met in use\n";
+    any_uses = true;
+    out += "uses " + refs[e] + " " + std::to_string(model.entries[e].uses) +
+           "\n";
   }
   // The counts line at the top requires it: a cut inside the last line
   // could otherwise still read as a statement.

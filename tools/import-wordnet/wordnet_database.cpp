@@ -648,6 +648,47 @@ Status ParseExceptionFile(std::string_view text, std::string_view file_name,
       });
 }
 
+Status ParseSenseCountFile(std::string_view text, std::string_view file_name,
+                           std::vector<SenseCount>* counts) {
+  return ForEachLine(
+      text,
+      [&](std::string_view line, std::size_t number, std::size_t) -> Status {
+        Tokens tokens(line);
+        std::string_view key, sense, count, extra;
+        if (!tokens.Next(&key) || !tokens.Next(&sense) ||
+            !tokens.Next(&count) || tokens.Next(&extra)) {
+          return LineError(file_name, number, "line " + Quoted(line),
+                           "a sense key, a sense number and a tag count");
+        }
+        const std::size_t percent = key.find('%');
+        SenseCount entry;
+        const bool typed = percent != std::string_view::npos && percent > 0 &&
+                           percent + 1 < key.size() &&
+                           key[percent + 1] >= '1' && key[percent + 1] <= '5';
+        if (!typed) {
+          return LineError(file_name, number,
+                           "sense key " + Quoted(key),
+                           "lemma%ss_type:... with ss_type 1 to 5");
+        }
+        static constexpr Pos kTypes[] = {Pos::kNoun, Pos::kVerb, Pos::kAdj,
+                                         Pos::kAdv, Pos::kAdj};
+        entry.pos = kTypes[key[percent + 1] - '1'];
+        if (!IsDecimal(sense) || !IsDecimal(count) || sense.size() > 6 ||
+            count.size() > 9 || DecimalValue(sense) == 0) {
+          return LineError(file_name, number,
+                           "sense number " + Quoted(sense) + " and count " +
+                               Quoted(count),
+                           "a sense number from 1 and a count of at most 9 "
+                           "digits");
+        }
+        entry.lemma = NormalizedLemma(key.substr(0, percent));
+        entry.sense = DecimalValue(sense);
+        entry.count = DecimalValue(count);
+        counts->push_back(std::move(entry));
+        return Status::Ok();
+      });
+}
+
 namespace {
 
 std::string DirectoryPrefix(const std::string& dir) {
@@ -667,6 +708,7 @@ std::vector<std::string> DatabaseFiles(const std::string& dir) {
     files.push_back(base + "index." + suffix);
     files.push_back(base + suffix + ".exc");
   }
+  files.push_back(base + "cntlist.rev");
   return files;
 }
 
@@ -702,6 +744,15 @@ Status ReadDatabase(const std::string& dir, Database* db) {
       if (status.ok) status = ParseExceptionFile(text, exc, &db->exceptions[p]);
       if (!status.ok) return status;
     }
+  }
+  // So is the list of sense counts; without it no entry has a count of uses.
+  const std::string counts = base + "cntlist.rev";
+  struct stat counts_info;
+  if (::stat(counts.c_str(), &counts_info) == 0) {
+    std::string text;
+    Status status = ReadWholeFile(counts, &text);
+    if (status.ok) status = ParseSenseCountFile(text, counts, &db->sense_counts);
+    if (!status.ok) return status;
   }
   return CrossCheck(*db);
 }

@@ -72,6 +72,15 @@ struct IndexLine {
   std::size_t line = 0;
 };
 
+// One line of the sense count list (cntlist.rev): how often a sense of a
+// lemma was tagged in the concordance texts.
+struct SenseCount {
+  std::string lemma;  // lower case, as the index writes it
+  Pos pos = Pos::kNoun;  // satellites ('5') are adjectives
+  std::uint32_t sense = 0;  // sense number, from 1
+  std::uint32_t count = 0;
+};
+
 struct Database {
   // File names as opened, for messages: data_files[pos], index_files[pos].
   std::array<std::string, kPosCount> data_files;
@@ -85,6 +94,9 @@ struct Database {
   // Irregular inflections of each part of speech (empty where the database
   // has no exception list).
   std::array<std::vector<ExceptionForm>, kPosCount> exceptions;
+  // The tag counts of the senses met in the concordance texts (empty where
+  // the database has no cntlist.rev).
+  std::vector<SenseCount> sense_counts;
 };
 
 // The licence lines at the head of a data or index file.
@@ -108,14 +120,20 @@ Status ParseExceptionFile(std::string_view text, std::string_view file_name,
 // read is reported as such.
 Status ReadWholeFile(const std::string& path, std::string* text);
 
+// Parses the text of the sense count list cntlist.rev: per line a sense key
+// (lemma%ss_type:lex_filenum:lex_id:head_word:head_id), a sense number and
+// a tag count.
+Status ParseSenseCountFile(std::string_view text, std::string_view file_name,
+                           std::vector<SenseCount>* counts);
+
 // Reads and parses the eight files under `dir`, then checks that they agree:
 // every pointer names an existing synset and word, every index offset an
 // existing synset holding the lemma, and every word of a synset has its
 // index line.
 Status ReadDatabase(const std::string& dir, Database* db);
 
-// The files of `dir` that ReadDatabase reads (the exception lists whether
-// they exist or not).
+// The files of `dir` that ReadDatabase reads (the exception lists and the
+// sense counts whether they exist or not).
 std::vector<std::string> DatabaseFiles(const std::string& dir);
 
 // Checks the agreement described above on already parsed files.

@@ -739,11 +739,20 @@ class Mapper {
       entry_of_word_[static_cast<std::size_t>(id)].assign(
           words_[static_cast<std::size_t>(id)].size(), 0);
     }
+    // The tag counts of the senses (cntlist.rev), by lemma, part of speech
+    // and sense number: how often each was met in the concordance texts.
+    std::map<std::tuple<std::string_view, int, int>, std::uint32_t> counts;
+    for (const SenseCount& c : db_.sense_counts) {
+      counts[{c.lemma, static_cast<int>(c.pos), static_cast<int>(c.sense)}] =
+          c.count;
+    }
     for (const Pending& p : pending) {
       KbEntry entry;
       entry.word = std::string(p.word);
       entry.pos = std::string(PosTag(static_cast<Pos>(p.pos)));
       entry.definition = p.synset;
+      const auto count = counts.find({p.word, p.pos, p.sense});
+      if (count != counts.end()) entry.uses = count->second;
       entry_of_word_[static_cast<std::size_t>(p.synset)][p.word_index] =
           model_.entries.size();
       model_.entries.push_back(std::move(entry));
@@ -889,8 +898,18 @@ class Mapper {
   // The frame of a concept is its chain of classes from the top of its
   // taxonomy down to itself, so two frames agree on as many nodes as the
   // two concepts share classes.
+  //
+  // A synset's frame also holds the first content words of its gloss, hung
+  // on the top with the role "gloss": near kinds of one class (lope, sprint
+  // and scamper under run) share their chain and differ in what their
+  // glosses say, which the frame term then tells apart.
   void BuildFrames() {
     if (!options_.frames) return;
+    std::vector<int> synset_of_concept(model_.concepts.size(), -1);
+    for (int id = 0; id < synset_count_; ++id) {
+      const int own = concept_of_node_[static_cast<std::size_t>(id)];
+      if (own >= 0) synset_of_concept[static_cast<std::size_t>(own)] = id;
+    }
     model_.frames.reserve(model_.concepts.size());
     for (std::size_t c = 0; c < model_.concepts.size(); ++c) {
       KbFrame frame;
@@ -900,6 +919,21 @@ class Mapper {
         frame.chain.push_back(at);
       }
       std::reverse(frame.chain.begin(), frame.chain.end());
+      const int id = synset_of_concept[c];
+      if (id >= 0) {
+        for (int target : gloss_targets_[static_cast<std::size_t>(id)]) {
+          if (frame.top_children.size() == options_.frame_gloss_words) break;
+          const KbNode node{kGloss, nearest_[static_cast<std::size_t>(target)]};
+          if (node.concept < 0 ||
+              std::find(frame.chain.begin(), frame.chain.end(),
+                        node.concept) != frame.chain.end() ||
+              std::find(frame.top_children.begin(), frame.top_children.end(),
+                        node) != frame.top_children.end()) {
+            continue;
+          }
+          frame.top_children.push_back(node);
+        }
+      }
       model_.frames.push_back(std::move(frame));
     }
   }

@@ -51,6 +51,9 @@ struct MappingOptions {
   // At most this many content words of a synset's gloss become "gloss"
   // nodes of its definition; 0 leaves the glosses out.
   std::size_t gloss_words = 6;
+  // At most this many content words of a concept's gloss hang on the top
+  // of its frame (0: frames are the chains of classes alone).
+  std::size_t frame_gloss_words = 12;
   // Gloss nodes also for synsets that are concepts (else only for the
   // synsets defined on another synset's concept).
   bool gloss_on_concepts = true;

@@ -40,11 +40,12 @@ int RunNeighbors(const Context& context) {
   if (!SensesOfWord(context, word, &senses, &status)) return status;
 
   host::NeighbourQuery query;
-  query.rule = SenseRuleOf(context, host::DefaultNeighborSenses());
+  query.rule = host::NeighbourRule(SenseRuleOf(context, host::SenseChoice()));
   query.with_self = options.with_self;
   query.with_synonyms = !options.no_synonyms;
   query.per_word = options.per_word;
   query.language = options.lang;
+  query.per_group = options.per_group;
   query.jobs = options.jobs;
   query.top_k = options.top_k;
   // A threshold alone lists everything above it.

@@ -43,13 +43,11 @@ int RunSim(const Context& context) {
     }
     if (!context.options.explain) return;
     const int ranks[2] = {rank_in(0, a), rank_in(1, b)};
-    // The factor the ranked rule applies, as WordScorer applies it.
-    const double factor =
-        rule.rule == host::SenseRule::kRanked
-            ? std::pow(1.0 - rule.decay, (ranks[0] - 1) + (ranks[1] - 1))
-            : 1.0;
+    // The factor the sense rule applies, as WordScorer applies it.
+    const double factor = host::SenseRuleFactor(rule, a, ranks[0], b, ranks[1]);
     WriteExplanation(host::ExplainScore(a, b, context.options.tuning), factor,
-                     ranks, context.out);
+                     ranks, rule.rule == host::SenseRule::kWeighted,
+                     context.out);
     if (rule.measure == host::Measure::kRelatedness) {
       host::RelatednessTerms terms;
       host::RelatednessOf(scorer, a, b, &terms);

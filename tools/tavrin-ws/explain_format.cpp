@@ -26,7 +26,7 @@ std::string Short(double value) {
 }  // namespace
 
 void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
-                      const int (&ranks)[2], std::ostream& out) {
+                      const int (&ranks)[2], bool by_uses, std::ostream& out) {
   const TAVRIN_ULONG entries[2] = {e.first, e.second};
   const std::string names[2] = {host::SenseName(e.first),
                                 host::SenseName(e.second)};
@@ -105,7 +105,11 @@ void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
           << "\tnegation pair: one definition is the other plus a negation\n";
       break;
   }
-  if (rank_factor != 1.0) {
+  if (rank_factor != 1.0 && by_uses) {
+    out << "sense uses\t* " << host::FormatScore(rank_factor)
+        << "\tthe sense rule weighs the pair by how often its senses are "
+           "used\n";
+  } else if (rank_factor != 1.0) {
     out << "sense ranks\t* " << host::FormatScore(rank_factor)
         << "\tthe sense rule lowers the pair by its ranks (" << ranks[0]
         << " and " << ranks[1] << ")\n";

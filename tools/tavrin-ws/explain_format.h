@@ -6,13 +6,15 @@
 
 #include "score_explanation.h"
 
+
 namespace tavrin::tools::ws {
 
 // Writes one KEY<TAB>VALUE... line per fact and term of `e`, ending with
-// "total", which is `rank_factor` times e.Total() (1 unless the sense rule
-// lowered the pair by its ranks; `ranks` are the two senses' ranks).
-void WriteExplanation(const host::ScoreExplanation& e, double rank_factor,
-                      const int (&ranks)[2], std::ostream& out);
+// "total", which is `rule_factor` times e.Total() (1 unless the sense rule
+// lowered the pair: by its ranks under `ranked`, `ranks` being the two
+// senses' ranks, or by its senses' uses under `weighted`).
+void WriteExplanation(const host::ScoreExplanation& e, double rule_factor,
+                      const int (&ranks)[2], bool by_uses, std::ostream& out);
 
 }  // namespace tavrin::tools::ws
 

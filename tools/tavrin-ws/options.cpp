@@ -78,6 +78,7 @@ enum Id : int {
   kNoSynonyms,
   kPerWord,
   kLang,
+  kPerGroup,
   kMinScore,
   kCandidates,
   kSenseDecay,
@@ -118,6 +119,7 @@ constexpr OptionSpec kOptions[] = {
     {Id::kNoSynonyms, "--no-synonyms", "", false, Bit(Command::kNeighbors)},
     {Id::kPerWord, "--per-word", "", false, Bit(Command::kNeighbors)},
     {Id::kLang, "--lang", "", true, Bit(Command::kNeighbors)},
+    {Id::kPerGroup, "--per-group", "", false, Bit(Command::kNeighbors)},
     {Id::kMinScore, "--min-score", "", true, Bit(Command::kNeighbors)},
     {Id::kCandidates, "--candidates", "", true, Bit(Command::kNeighbors)},
     {Id::kPos, "--pos", "", true,
@@ -219,6 +221,9 @@ std::string Apply(const GivenOption& given, Options* options) {
                " for --lang: expected zh or en";
       }
       return "";
+    case Id::kPerGroup:
+      options->per_group = true;
+      return "";
     case Id::kMinScore: {
       const std::optional<double> value = ParseFiniteDouble(given.value);
       if (!value) {
@@ -249,9 +254,11 @@ std::string Apply(const GivenOption& given, Options* options) {
         options->senses->rule = host::SenseRule::kFirst;
       } else if (given.value == "ranked") {
         options->senses->rule = host::SenseRule::kRanked;
+      } else if (given.value == "weighted") {
+        options->senses->rule = host::SenseRule::kWeighted;
       } else {
         return "invalid value " + Quote(given.value) + " for " + given.name +
-               ": expected max, first or ranked";
+               ": expected weighted, max, first or ranked";
       }
       return "";
     case Id::kEngine:

@@ -51,6 +51,7 @@ struct Options {
   bool no_synonyms = false;  // neighbors --no-synonyms
   bool per_word = false;     // neighbors --per-word
   std::optional<WordLanguage> lang;         // neighbors --lang zh|en
+  bool per_group = false;    // neighbors --per-group
   std::optional<double> min_score;          // neighbors --min-score
   std::optional<std::string> candidates;    // neighbors --candidates FILE
   bool top_k_given = false;                 // -k on the line

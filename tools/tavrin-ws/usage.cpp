@@ -43,8 +43,8 @@ const char kCommonHelp[] =
 
 // The options and forms every command that reads words shares.
 const char kWordsHelp[] =
-    "  --senses R   max, first or ranked: how the senses of two words make\n"
-    "               one score (docs/cli.md)\n"
+    "  --senses R   weighted (default), max, first or ranked: how the\n"
+    "               senses of two words make one score (docs/cli.md)\n"
     "  --pos P      only senses of part of speech P (n, v, a, r or the\n"
     "               file's own) for words that do not name one\n"
     "  --measure M  similarity (default) or relatedness: the score raised\n"
@@ -132,6 +132,7 @@ std::string HelpText(Command command) {
              "  --per-word   one line per word (its best sense)\n"
              "  --lang L     only candidates in language L: zh (words with a\n"
              "               Han character) or en (the others)\n"
+             "  --per-group  one line per synonym group (its best member)\n"
              "  --candidates FILE  only the words of FILE, one a line (-:\n"
              "               standard input)\n"
              "  --min-score X  only neighbours scoring at least X\n"

@@ -20,8 +20,10 @@ its finished parts. A failed job leaves nothing.
 
 The scoring options are those of ``tavrin-ws``: the tuning values ``alpha``,
 ``w_class``, ``w_frame``, ``w_def``, ``bonus`` (same defaults) and
-``senses`` (``"max"``, ``"first"`` or ``"ranked"``; the defaults of ``pairs``
-and ``neighbors`` respectively), ``measure`` (``"similarity"``, the
+``senses`` (``"weighted"``, the default, ``"max"``, ``"first"`` or
+``"ranked"``; under ``"weighted"`` neighbour lists weigh senses at full
+strength, and rank them on a knowledge base without use counts, as the
+program does), ``measure`` (``"similarity"``, the
 default, or ``"relatedness"``) and ``engine`` (``"precomputed"``, the
 default, or ``"library"``: the same numbers, see ``tavrin.set_engine``),
 the last two passed with the tuning values. Results are those of ``tavrin-ws pairs``
@@ -53,7 +55,7 @@ __all__ = [
 
 
 def score_pairs(pairs, kb_path=None, *, first=None, second=None,
-                senses="max", **tuning):
+                senses="weighted", **tuning):
     """Scores word pairs lazily.
 
     ``pairs`` is a Dask DataFrame (words in the columns ``first`` and
@@ -70,7 +72,7 @@ def score_pairs(pairs, kb_path=None, *, first=None, second=None,
 
 
 def score_pair_file(path, kb_path=None, *, output, blocksize=None,
-                    senses="max", client=None, resume=False, progress=None,
+                    senses="weighted", client=None, resume=False, progress=None,
                     worker_wait=None, **tuning):
     """Scores a file in the format of ``tavrin-ws pairs`` and writes the
     output directory ``output`` (which must not exist): part files
@@ -92,7 +94,7 @@ def score_pair_file(path, kb_path=None, *, output, blocksize=None,
                              worker_wait=worker_wait)
 
 
-def pair_file_text(path, kb_path=None, *, blocksize=None, senses="max",
+def pair_file_text(path, kb_path=None, *, blocksize=None, senses="weighted",
                    client=None, progress=None, worker_wait=None, **tuning):
     """The same as ``score_pair_file``, returning ``(bytes, counts)`` instead
     of writing a directory: for output that fits in the client's memory."""
@@ -103,7 +105,7 @@ def pair_file_text(path, kb_path=None, *, blocksize=None, senses="max",
 def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
                    block_size=None, with_self=False, pos=None,
                    with_synonyms=True, per_word=False, min_score=None,
-                   senses="ranked", output=None, client=None, resume=False,
+                   senses="weighted", output=None, client=None, resume=False,
                    progress=None, worker_wait=None, **tuning):
     """The ``k`` nearest entries of every query, over the whole dictionary.
 
@@ -151,7 +153,7 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
 def neighbor_table_text(kb_path=None, k=10, *, by="entry", queries=None,
                         block_size=None, with_self=False, pos=None,
                         with_synonyms=True, per_word=False, min_score=None,
-                        senses="ranked", client=None, progress=None,
+                        senses="weighted", client=None, progress=None,
                         worker_wait=None, **tuning):
     """The TSV table as ``(bytes, summary)``, for tables that fit in memory."""
     listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score)

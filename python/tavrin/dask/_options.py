@@ -8,7 +8,7 @@ import math
 import struct
 from dataclasses import dataclass
 
-SENSE_RULES = ("max", "first", "ranked")
+SENSE_RULES = ("weighted", "max", "first", "ranked")
 ENGINES = ("precomputed", "library")
 MEASURES = ("similarity", "relatedness")
 
@@ -48,7 +48,7 @@ class ScoringOptions:
     w_frame: float = DEFAULT_TUNING["w_frame"]
     w_def: float = DEFAULT_TUNING["w_def"]
     bonus: float = DEFAULT_TUNING["bonus"]
-    senses: str = "max"
+    senses: str = "weighted"
     # Which engine the workers score sense pairs with: the same numbers
     # either way (tavrin.set_engine).
     engine: str = "precomputed"
@@ -59,7 +59,7 @@ class ScoringOptions:
             object.__setattr__(self, name, _check_tuning(name, getattr(self, name)))
         if self.senses not in SENSE_RULES:
             raise ValueError(
-                f"invalid value '{self.senses}' for --senses: expected max, first or ranked")
+                f"invalid value '{self.senses}' for --senses: expected weighted, max, first or ranked")
         if self.engine not in ENGINES:
             raise ValueError(
                 f"invalid value '{self.engine}' for --engine: expected precomputed or library")

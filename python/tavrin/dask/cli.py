@@ -96,7 +96,7 @@ def _add_common(parser):
     for name in ("alpha", "w-class", "w-frame", "w-def", "bonus"):
         tuning.add_argument("--" + name, metavar="X")
     tuning.add_argument("--senses", metavar="RULE",
-                        help="max, first or ranked")
+                        help="weighted (default), max, first or ranked")
     tuning.add_argument("--engine", metavar="E",
                         help="precomputed (the default) or library: the same "
                              "scores")
@@ -284,9 +284,8 @@ def _run(args):
     from ._options import ListOptions, ScoringOptions
 
     tuning = _tuning(args)
-    default_rule = "max" if args.command == "pairs" else "ranked"
     try:
-        ScoringOptions.make(args.senses or default_rule, tuning)
+        ScoringOptions.make(args.senses or "weighted", tuning)
         if args.command == "neighbors":
             ListOptions(min_score=args.min_score)
     except ValueError as error:
@@ -309,7 +308,7 @@ def _run(args):
     began = time.perf_counter()
     try:
         if args.command == "pairs":
-            senses = args.senses or "max"
+            senses = args.senses or "weighted"
             if args.output:
                 counts = score_pair_file(args.file, args.kb, output=args.output,
                                          blocksize=args.blocksize, senses=senses,
@@ -336,7 +335,7 @@ def _run(args):
                           block_size=args.block, with_self=args.with_self,
                           pos=args.pos, with_synonyms=not args.no_synonyms,
                           per_word=args.per_word, min_score=args.min_score,
-                          senses=args.senses or "ranked", client=client,
+                          senses=args.senses or "weighted", client=client,
                           **run, **tuning)
             if args.output:
                 summary = neighbor_table(args.kb, output=args.output,

@@ -117,9 +117,15 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   EXPECT_THAT(text,
               HasSubstr("\n# options: max-codes 65534, frames, no class "
                         "roles, leaf concepts verbs, gloss words 6, "
-                        "verb classes, extra hypernyms, deepest hypernym, antonym poles\n"));
+                        "verb classes, extra hypernyms, deepest hypernym, antonym poles, "
+                        "frame gloss words 12\n"));
   EXPECT_THAT(text, HasSubstr("\nentry whirligig n = gadget/n1 (PartOf: "
                               "sprocket/n1, hypernym: stuff/n1)\n"));
+  // The tag counts of cntlist.rev, each on the entry of its lemma, part of
+  // speech and sense number (zorp is a noun and a verb).
+  EXPECT_THAT(text, HasSubstr("\n# uses: how often each sense was met in "
+                              "use\nuses gadget 3\nuses glim@2 5\n"
+                              "uses zorp@1 1\nuses zorp@2 2\n\nend\n"));
 }
 
 TEST_F(ImportCommand, MappingOptionsReachTheFile) {

@@ -267,6 +267,45 @@ TEST(ParseExceptionFile, NamesFileLineAndExpectationForDamage) {
   }
 }
 
+TEST(ParseSenseCountFile, ReadsKeysAsLemmaPartOfSpeechAndSense) {
+  std::vector<SenseCount> counts;
+  const Status status = ParseSenseCountFile(
+      "dog%1:05:00:: 1 42\nDog%2:38:00:: 1 2\nglad%5:00:00:happy:00 3 0\r\n",
+      "cntlist.rev", &counts);
+  ASSERT_TRUE(status.ok) << status.message;
+  std::vector<std::string> read;
+  for (const SenseCount& c : counts) {
+    read.push_back(c.lemma + "/" + std::string(PosFileSuffix(c.pos)) + "/" +
+                   std::to_string(c.sense) + "=" + std::to_string(c.count));
+  }
+  // Satellites (5) are adjectives; lemmas are lower-cased as the index is.
+  EXPECT_EQ(read, (std::vector<std::string>{"dog/noun/1=42", "dog/verb/1=2",
+                                            "glad/adj/3=0"}));
+}
+
+TEST(ParseSenseCountFile, NamesFileLineAndExpectationForDamage) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"dog%1:05:00:: 1 42\ndog%1:05:01:: 2\n",
+       "cntlist.rev:2: line 'dog%1:05:01:: 2', expected a sense key, a sense "
+       "number and a tag count"},
+      {"dog 1 4\n", "cntlist.rev:1: sense key 'dog', expected lemma%ss_type"},
+      {"dog%7:05:00:: 1 4\n", "cntlist.rev:1: sense key 'dog%7:05:00::'"},
+      {"dog%1:05:00:: 0 4\n", "cntlist.rev:1: sense number '0' and count '4'"},
+      {"dog%1:05:00:: 1 x\n", "cntlist.rev:1: sense number '1' and count 'x'"},
+      {"dog%1:05:00:: 1 4 5\n", "cntlist.rev:1: line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<SenseCount> counts;
+    const Status status = ParseSenseCountFile(c.text, "cntlist.rev", &counts);
+    EXPECT_FALSE(status.ok);
+    EXPECT_THAT(status.message, HasSubstr(c.message));
+  }
+}
+
 // A copy of the fixture with exception lists beside its files.
 class ExceptionLists : public ::testing::Test {
  protected:

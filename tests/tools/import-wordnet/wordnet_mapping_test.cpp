@@ -234,6 +234,14 @@ TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
                               "(toasty/adj1)))\n"));
   EXPECT_THAT(text, HasSubstr("\nframe zorp/v1 = Verb (Verb/contact "
                               "(fiddle/v1 (zorp/v1)))\n"));
+  // A gloss word hangs on the top, unless it names a class of the chain
+  // (zorp's gloss names fiddle).
+  EXPECT_THAT(text, HasSubstr("\nframe flurbish/adj1 = Adjective "
+                              "(flurbish/adj1, gloss: flurb/n1)\n"));
+  MappingOptions no_gloss;
+  no_gloss.frame_gloss_words = 0;
+  EXPECT_THAT(KbText(Map(no_gloss)),
+              HasSubstr("\nframe flurbish/adj1 = Adjective (flurbish/adj1)\n"));
 
   MappingOptions no_frames;
   no_frames.frames = false;
@@ -533,6 +541,63 @@ TEST(ChainMapping, DeepChainsAreCutToThirtyOneCodes) {
   // Frames follow the cut taxonomy.
   EXPECT_EQ(m.frames[38].chain.size(),
             static_cast<std::size_t>(kMaxPathLength));
+}
+
+// Nouns t; a under t; b under a; x under a and b, in that order. Every line
+// is padded to one length so that offsets can be computed before writing.
+Database TwoHypernymDatabase() {
+  constexpr std::size_t kLine = 80;
+  struct Noun {
+    const char* word;
+    std::vector<int> hypernyms;
+  };
+  const Noun nouns[] = {{"t", {}}, {"a", {0}}, {"b", {1}}, {"x", {1, 2}}};
+  Database db;
+  db.data_files[0] = "data.noun";
+  db.index_files[0] = "index.noun";
+  std::string data, index;
+  for (std::size_t i = 0; i < 4; ++i) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%08zu 03 n 01 %s 0 %03zu", i * kLine,
+                  nouns[i].word, nouns[i].hypernyms.size());
+    std::string line = head;
+    for (int h : nouns[i].hypernyms) {
+      char pointer[32];
+      std::snprintf(pointer, sizeof pointer, " @ %08zu n 0000",
+                    static_cast<std::size_t>(h) * kLine);
+      line += pointer;
+    }
+    line += " | g";
+    line.resize(kLine - 1, '-');
+    data += line + "\n";
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "%s n 1 0 1 0 %08zu\n", nouns[i].word,
+                  i * kLine);
+    index += entry;
+  }
+  Status status = ParseDataFile(data, Pos::kNoun, "data.noun", &db.synsets[0]);
+  EXPECT_TRUE(status.ok) << status.message;
+  status = ParseIndexFile(index, Pos::kNoun, "index.noun", &db.index[0]);
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_TRUE(CrossCheck(db).ok);
+  return db;
+}
+
+TEST(ChainMapping, TheDeepestHypernymPlacesASynsetAndTheOthersDefineIt) {
+  const Database db = TwoHypernymDatabase();
+  for (const bool deepest : {true, false}) {
+    SCOPED_TRACE(deepest ? "deepest" : "first");
+    MappingOptions options;
+    options.deepest_hypernym = deepest;
+    KbModel m;
+    MappingReport report;
+    ASSERT_TRUE(MapDatabase(db, options, &m, &report).ok);
+    // x is a leaf: an entry on the concept of the hypernym it hangs under,
+    // the other hypernym a node of its definition.
+    EXPECT_THAT(SensesOf(m, "x"),
+                ElementsAre(deepest ? "n: b/n1 (hypernym: a/n1)"
+                                    : "n: a/n1 (hypernym: b/n1)"));
+  }
 }
 
 TEST(ChainMapping, HypernymCycleIsAnError) {

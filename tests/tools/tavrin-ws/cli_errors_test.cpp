@@ -142,8 +142,8 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "best"},
        {"--kb", "@/test.kb", "neighbors", "bank", "--senses", "first"},
        2,
-       "tavrin-ws: error: invalid value 'best' for --senses: expected max, "
-       "first or ranked\nusage: tavrin-ws neighbors [options] WORD\n"},
+       "tavrin-ws: error: invalid value 'best' for --senses: expected weighted, "
+       "max, first or ranked\nusage: tavrin-ws neighbors [options] WORD\n"},
       {"zero threads",
        {"--kb", "@/test.kb", "pairs", "@/good.tsv", "-j", "0"},
        {"--kb", "@/test.kb", "pairs", "@/good.tsv", "-j", "3"},

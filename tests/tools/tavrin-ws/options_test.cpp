@@ -132,11 +132,11 @@ TEST(ParseArgumentsTest, RejectsUnknownSenseRulesAndMisplacedSenseOptions) {
     const char* message;
   } cases[] = {
       {{"sim", "a", "b", "--senses", "best"},
-       "invalid value 'best' for --senses: expected max, first or ranked"},
+       "invalid value 'best' for --senses: expected weighted, max, first or ranked"},
       {{"sim", "a", "b", "--senses", "Max"},
-       "invalid value 'Max' for --senses: expected max, first or ranked"},
+       "invalid value 'Max' for --senses: expected weighted, max, first or ranked"},
       {{"neighbors", "w", "--senses="},
-       "invalid value '' for --senses: expected max, first or ranked"},
+       "invalid value '' for --senses: expected weighted, max, first or ranked"},
       {{"sim", "a", "b", "--senses"}, "option --senses needs a value"},
       {{"rel", "a", "b", "--senses", "max"},
        "option --senses is not used by 'rel'"},
