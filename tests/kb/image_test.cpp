@@ -225,8 +225,12 @@ TEST_F(ImageTest, AnyChangedByteIsRefused) {
 }
 
 TEST_F(ImageTest, OtherVersionsAndByteOrdersAreNamed) {
-  // A knowledge base without senses keeps format 1.
-  EXPECT_EQ(image_[8], 1);
+  // This knowledge base has use counts and no senses: format 3. One with
+  // neither keeps format 1.
+  EXPECT_EQ(image_[8], 3);
+  MustLoad("concept thing\nentry bank n = thing\n");
+  ASSERT_TRUE(WriteImage(Path("plain.tkb")).ok);
+  EXPECT_EQ(ReadAll(Path("plain.tkb"))[8], 1);
   std::string version = image_;
   version[8] = 4;  // little-endian version field
   const Status newer = LoadImageBytes(version);
