@@ -85,7 +85,7 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
           score = PairScore(first[i], second[j]);
           break;
         case SenseRule::kWeighted:
-          score = Score(first[i], second[j]);
+          score = PairScore(first[i], second[j]);
           if (weighted) score = score * first_weights_[i] * second_weights_[j];
           break;
         case SenseRule::kFirst:
