@@ -2,8 +2,8 @@
 scheduler host (where the client runs too) and two worker hosts of two
 worker processes each, every host with its own name and, where a case asks,
 its own copy of the files. A worker host killed or cut off mid-job, a copy
-that differs on one host, SIGTERM to the client and a scheduler without
-workers each end with the complete output, the same as one process's, or
+that differs on one host, SIGTERM to the client, a scheduler without
+workers and one killed mid-job each end with the complete output, the same as one process's, or
 a one-line refusal; nothing is left but what --resume needs.
 
 Needs root (or CAP_SYS_ADMIN and CAP_NET_ADMIN) for ip netns, unshare and
@@ -210,7 +210,7 @@ def test_faults_on_three_hosts(network, tmp_path, generated_kb, tavrin_ws, tavri
     assert want_table and want_pairs.count(b"\n") == pairs.read_bytes().count(b"\n")
 
     # A scheduler with no workers: refused after --wait, nothing made.
-    network.scheduler()
+    scheduler = network.scheduler()
     code, _, err = network.job("--wait", "2", *table, "-o", root / "t0")
     assert code == 1
     assert one_line(err) == (f"tavrin-ws-dask: error: 0 of 1 workers at the scheduler "
@@ -273,4 +273,27 @@ def test_faults_on_three_hosts(network, tmp_path, generated_kb, tavrin_ws, tavri
                                root / "t2", "--resume")
     assert code == 0, err
     assert parts_of(root / "t2") == want_table
+    assert not [n for n in os.listdir(root) if ".partial-" in n]
+
+    # The scheduler killed mid-job and started again: the client says so in
+    # one line and keeps the finished parts; --resume on the new scheduler
+    # finishes the same output.
+    proc = network.client("--min-workers", "4", "--wait", "5", *table, "-o", root / "t3")
+    wait_for_parts(root, 20)
+    scheduler.kill()
+    scheduler.wait(timeout=30)
+    out, err = proc.communicate(timeout=60)
+    assert proc.returncode == 1
+    assert re.fullmatch(rf"tavrin-ws-dask: error: lost the scheduler at {SCHEDULER} "
+                        r"\(it ended or was restarted, or the network to it failed\); "
+                        r"\d+ of \d+ parts kept in '\S+/t3\.partial-[0-9a-f]+' for "
+                        r"--resume", one_line(err))
+    kill_host("h1")
+    kill_host("h2")
+    network.scheduler()
+    network.workers("h1")
+    code, _, err = network.job("--min-workers", "2", "--wait", "60", *table, "-o",
+                               root / "t3", "--resume")
+    assert code == 0, err
+    assert parts_of(root / "t3") == want_table
     assert not [n for n in os.listdir(root) if ".partial-" in n]

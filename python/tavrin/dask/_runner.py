@@ -105,9 +105,13 @@ def run_tasks(tasks: dict, client, on_result, *, worker_wait=None):
                 index = index_of[future.key]
                 if pending.pop(index, None) is None:
                     continue  # cancelled as no longer wanted
+                if future.status == "error":
+                    future.result()  # raises the task's own error
                 try:
                     result = future.result()
-                except CancelledError:
+                except (CancelledError, OSError):
+                    # Cancelled or not fetched: the scheduler is gone (a
+                    # task's own errors were raised above).
                     raise _lost_scheduler(client) from None
                 future.release()
                 for unwanted in on_result(index, result) or ():

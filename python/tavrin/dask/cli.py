@@ -118,7 +118,8 @@ def _parser():
                     "concatenation in name order is its output.")
     pairs.add_argument("file", metavar="FILE")
     pairs.add_argument("--blocksize", type=_count, metavar="BYTES",
-                       help="bytes of input per task (default 4194304)")
+                       help="bytes of input per task (default: about four blocks per "
+                            "worker thread, 256 KiB to 16 MiB)")
     _add_common(pairs)
     neighbors = commands.add_parser(
         "neighbors", help="the neighbour table of the whole dictionary",
@@ -169,10 +170,17 @@ class Failure(Exception):
 
 
 def _quiet_logs(verbose):
+    import distributed  # noqa: F401  (its loggers, made at import)
+
     # A failed task is reported once, by this program, not also in Dask's
     # log (and an interrupted job without the event loop's complaints).
     level = logging.INFO if verbose else logging.CRITICAL + 1
-    for name in ("distributed", "asyncio", "tornado", "bokeh"):
+    families = ("distributed", "asyncio", "tornado", "bokeh")
+    # Dask's configuration gives some loggers their own level, which a
+    # family's level does not override.
+    names = [n for n in logging.root.manager.loggerDict
+             if n.split(".")[0] in families]
+    for name in set(names) | set(families):
         logging.getLogger(name).setLevel(level)
     return level
 
