@@ -450,6 +450,11 @@ TEST(CliMainTest, AnOutputThatIsAnInputIsRefused) {
     EXPECT_THAT(r.err, HasSubstr(": error: "));
     EXPECT_EQ(ReadFile(c.file), c.text);
   }
+  // A device is no file to destroy: `pairs /dev/null > /dev/null` runs.
+  RunSpec devices({"--kb", kb, "pairs", "/dev/null"});
+  devices.stdout_path = "/dev/null";
+  const RunResult quiet = RunTavrinWsProcess(devices);
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
   // Named apart, the same commands run.
   EXPECT_EQ(RunTavrinWsProcess({"--kb", kb, "eval", ds, "--out",
                                 (dir.path() / "scores.tsv").string()})
