@@ -134,6 +134,64 @@ void BM_WordPairsPrecomputed(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The entry the scans below score against every entry: the first sense of
+// "dog" where there is one (a neighbour query), else entry 0.
+TAVRIN_ULONG ScanQuery() {
+  const std::vector<TAVRIN_ULONG> dog = kb::FindEntries("dog");
+  return dog.empty() ? 0 : dog.front();
+}
+
+// A fresh precomputed scorer per iteration, scoring the query against every
+// entry: what a first neighbour scan pays, every entry's data filled once.
+// Items: entries.
+void BM_PrecomputedFirstScan(benchmark::State& state) {
+  Pairs();  // loads the knowledge base
+  const TAVRIN_ULONG n = DisApi.GetUnitNum();
+  const TAVRIN_ULONG query = ScanQuery();
+  const Tuning t;
+  for (auto _ : state) {
+    const host::PrecomputedScorer engine;
+    double sum = 0;
+    for (TAVRIN_ULONG e = 0; e < n; ++e) sum += engine.Score(query, e, t);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The same scan on a warm scorer: every entry's data already there.
+void BM_PrecomputedWarmScan(benchmark::State& state) {
+  Pairs();
+  const TAVRIN_ULONG n = DisApi.GetUnitNum();
+  const TAVRIN_ULONG query = ScanQuery();
+  const Tuning t;
+  const host::PrecomputedScorer engine;
+  for (TAVRIN_ULONG e = 0; e < n; ++e) engine.Score(query, e, t);
+  for (auto _ : state) {
+    double sum = 0;
+    for (TAVRIN_ULONG e = 0; e < n; ++e) sum += engine.Score(query, e, t);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// The library's CountWS over the same scan.
+void BM_LibraryScan(benchmark::State& state) {
+  Pairs();
+  const TAVRIN_ULONG n = DisApi.GetUnitNum();
+  const TAVRIN_ULONG query = ScanQuery();
+  const Tuning t;
+  CTAVRIN_WS_API api{};
+  for (auto _ : state) {
+    double sum = 0;
+    for (TAVRIN_ULONG e = 0; e < n; ++e) {
+      sum += api.CountWS(query, e, t.alpha, t.w_class, t.w_frame, t.w_def,
+                         t.bonus);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 void OneAndAllCores(benchmark::internal::Benchmark* b) {
   const unsigned cores = std::thread::hardware_concurrency();
   b->Threads(1);
@@ -148,6 +206,9 @@ BENCHMARK(BM_WordPairsPrecomputed)
     ->Apply(OneAndAllCores)
     ->Apply(AddMinimum)
     ->UseRealTime();
+BENCHMARK(BM_PrecomputedFirstScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrecomputedWarmScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryScan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavrin::bench
