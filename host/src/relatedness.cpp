@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <string_view>
+#include <string>
+#include <vector>
 
+#include "relatedness_table.h"
 #include "tavrin_kb.h"
 #include "tavrin_kb_senses.h"
 #include "word_scorer.h"
@@ -31,79 +32,47 @@ struct Weights {
   // word's first sense of its part of speech: a rare sense's gloss says
   // less of what a word brings to mind.
   double rank_decay = 0.2;
+  // Bridges are sought only for pairs this many rank steps from both
+  // words' first senses: each costs a similarity of its own, and further
+  // down the ranks they changed no development pair's order.
+  int bridge_steps = 1;
 };
 
-enum class KindClass : unsigned char { kNone, kDerivation, kDomain, kRelated };
-
-// The class of each link kind of the loaded knowledge base, by kind code.
-struct KindTable {
-  std::uint32_t generation = 0;
-  std::vector<KindClass> classes;
-  std::uint16_t hypernym = kb::kNoLinkKind;
-};
-
-KindClass ClassOfName(std::string_view kind) {
-  if (kind == "derivation" || kind == "pertainym" || kind == "participle") {
-    return KindClass::kDerivation;
-  }
-  if (kind == "topic" || kind == "region" || kind == "usage") {
-    return KindClass::kDomain;
-  }
-  if (kind == "hypernym") return KindClass::kNone;  // the taxonomy's own
-  return KindClass::kRelated;
-}
-
-const KindTable& Kinds() {
-  static std::mutex mutex;
-  static KindTable table;
-  thread_local KindTable local;
-  const std::uint32_t generation = kb::LoadedGeneration();
-  if (local.generation != generation || local.classes.empty()) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (table.generation != generation || table.classes.empty()) {
-      table.generation = generation;
-      table.classes.clear();
-      for (std::uint16_t k = 0;; ++k) {
-        const std::string_view name = kb::LinkKindName(k);
-        if (name.empty()) break;
-        table.classes.push_back(ClassOfName(name));
-      }
-      // Never empty, so that a knowledge base without kinds is not read
-      // again on every pair.
-      table.classes.push_back(KindClass::kNone);
-      table.hypernym = kb::LinkKindNamed("hypernym");
-    }
-    local = table;
-  }
-  return local;
-}
-
-KindClass ClassOf(const std::vector<KindClass>& classes, std::uint16_t kind) {
-  return kind < classes.size() ? classes[kind] : KindClass::kNone;
-}
-
-bool Holds(kb::WordIdList words, std::uint32_t word) {
-  return std::binary_search(words.begin(), words.end(), word);
-}
-
-// How many words two ascending lists share; each shared word goes to
-// `shared` when it is not null.
-std::size_t SharedWords(kb::WordIdList a, kb::WordIdList b,
-                        std::vector<std::string>* shared) {
+// How many words of `a` (distinct) are in `b` (which may repeat a word,
+// each repeat counting); each word of `a` found goes to `shared` when that
+// is not null.
+std::size_t Shared(const std::uint32_t* a, const std::uint32_t* a_end,
+                   const std::uint32_t* b, const std::uint32_t* b_end,
+                   std::vector<std::string>* shared) {
   std::size_t count = 0;
-  for (std::size_t i = 0, j = 0; i < a.size && j < b.size;) {
-    if (a[i] < b[j]) {
-      ++i;
-    } else if (b[j] < a[i]) {
-      ++j;
+  while (a != a_end && b != b_end) {
+    if (*a < *b) {
+      ++a;
+    } else if (*b < *a) {
+      ++b;
     } else {
-      ++count;
-      if (shared != nullptr) shared->emplace_back(kb::WordOfId(a[i]));
-      ++i;
-      ++j;
+      if (shared != nullptr) shared->emplace_back(kb::WordOfId(*a));
+      for (; b != b_end && *b == *a; ++b) ++count;
+      ++a;
     }
   }
   return count;
+}
+
+// The first value of `a` that is in `b`, or 0xFFFFFFFF (kNoWordId and
+// kNoSense alike).
+std::uint32_t FirstShared(const std::uint32_t* a, const std::uint32_t* a_end,
+                          const std::uint32_t* b, const std::uint32_t* b_end) {
+  while (a != a_end && b != b_end) {
+    if (*a < *b) {
+      ++a;
+    } else if (*b < *a) {
+      ++b;
+    } else {
+      return *a;
+    }
+  }
+  return kb::kNoWordId;
 }
 
 // 1 - 2^-count: the first shared word counts half, each further one half
@@ -112,131 +81,160 @@ double Saturating(std::size_t count) {
   return 1.0 - std::ldexp(1.0, -static_cast<int>(std::min<std::size_t>(count, 30)));
 }
 
+// (1 - decay)^steps, the common small powers from a table.
+double DecayOf(double decay, int steps) {
+  constexpr int kTabled = 64;
+  static const std::vector<double> powers = [decay] {
+    std::vector<double> p(kTabled);
+    for (int i = 0; i < kTabled; ++i) p[i] = std::pow(1.0 - decay, i);
+    return p;
+  }();
+  return steps < kTabled ? powers[steps] : std::pow(1.0 - decay, steps);
+}
+
+const RelatednessTable& Table() {
+  thread_local std::shared_ptr<const RelatednessTable> table;
+  if (table == nullptr || table->generation() != kb::LoadedGeneration()) {
+    table = RelatednessTable::ForLoadedKb();
+  }
+  return *table;
+}
+
 }  // namespace
 
 double RelatednessOf(WordScorer& scorer, TAVRIN_ULONG first,
                      TAVRIN_ULONG second, RelatednessTerms* terms) {
   static const Weights w;
   const double similarity = scorer.Score(first, second);
-  RelatednessTerms local;
-  RelatednessTerms& t = terms != nullptr ? *terms : local;
-  t = RelatednessTerms();
-  t.similarity = t.score = similarity;
-  const std::uint32_t a = kb::SenseOf(first);
-  const std::uint32_t b = kb::SenseOf(second);
-  if (a == kb::kNoSense || b == kb::kNoSense || a == b) return similarity;
-  const KindTable& kinds = Kinds();
-  const std::vector<KindClass>& classes = kinds.classes;
+  if (terms != nullptr) {
+    *terms = RelatednessTerms();
+    terms->similarity = terms->score = similarity;
+  }
+  const RelatednessTable& table = Table();
+  if (first >= table.entries() || second >= table.entries()) return similarity;
+  const EntryFacts& fa = table.Entry(first);
+  const EntryFacts& fb = table.Entry(second);
+  if (fa.sense == kb::kNoSense || fb.sense == kb::kNoSense ||
+      fa.sense == fb.sense) {
+    return similarity;
+  }
+  const SenseFacts a = table.Sense(fa.sense);
+  const SenseFacts b = table.Sense(fb.sense);
+  // The numbers, apart from the names an explanation adds to `terms`.
+  struct {
+    double link = 0, bridge = 0, mention = 0, overlap = 0, topic = 0;
+    double raised = 0, score = 0;
+    TAVRIN_ULONG bridge_entry = 0;
+    bool bridged = false;
+  } t;
   const bool explain = terms != nullptr;
 
   // A link between the two; the strongest kind counts.
-  const kb::SenseLinkList links_a = kb::SenseLinks(a);
-  const kb::SenseLinkList links_b = kb::SenseLinks(b);
-  const auto first_to_b = std::lower_bound(
-      links_a.begin(), links_a.end(), b,
-      [](const kb::SenseLink& l, std::uint32_t target) {
-        return l.target < target;
-      });
-  for (auto it = first_to_b; it != links_a.end() && it->target == b; ++it) {
-    const KindClass c = ClassOf(classes, it->kind);
-    const double weight = c == KindClass::kDerivation ? w.derivation
-                          : c == KindClass::kDomain   ? w.domain
-                          : c == KindClass::kRelated  ? w.related
-                                                      : 0.0;
+  for (const std::uint32_t* tie = a.ties.begin; tie != a.ties.end; tie += 2) {
+    if (tie[0] < fb.sense) continue;
+    if (tie[0] > fb.sense) break;
+    const TieClass c = static_cast<TieClass>(tie[1] >> 16);
+    const double weight = c == TieClass::kDerivation ? w.derivation
+                          : c == TieClass::kDomain   ? w.domain
+                                                     : w.related;
     if (weight > t.link) {
       t.link = weight;
-      if (explain) t.link_kind = std::string(kb::LinkKindName(it->kind));
+      if (explain) {
+        terms->link_kind = std::string(
+            kb::LinkKindName(static_cast<std::uint16_t>(tie[1] & 0xFFFF)));
+      }
     }
   }
 
   // A bridge across parts of speech: a derived sense of the other's part
-  // of speech, as like the other as the library says.
-  const std::string_view pos_first = kb::PosOf(first);
-  const std::string_view pos_second = kb::PosOf(second);
-  if (pos_first != pos_second) {
-    // The derived sense stands in for the side whose links lead to it.
-    auto bridge = [&](const kb::SenseLinkList& links, TAVRIN_ULONG other,
-                      std::string_view other_pos, bool for_first) {
-      for (const kb::SenseLink& l : links) {
-        if (ClassOf(classes, l.kind) != KindClass::kDerivation) continue;
-        const TAVRIN_ULONG head = kb::SenseMembers(l.target).front();
-        if (kb::PosOf(head) != other_pos) continue;
-        const double s = for_first ? scorer.Score(head, other)
-                                   : scorer.Score(other, head);
-        if (w.bridge * s > t.bridge) {
-          t.bridge = w.bridge * s;
-          t.bridge_entry = head;
-          t.bridged = true;
-        }
+  // of speech, as like the other as the library says. The derived sense
+  // stands in for the side whose links lead to it.
+  if (fa.pos != fb.pos && fa.rank_steps + fb.rank_steps <= w.bridge_steps) {
+    for (const std::uint32_t* d = a.derived.begin; d != a.derived.end; d += 2) {
+      if (d[1] != fb.pos) continue;
+      const double s = w.bridge * scorer.Score(d[0], second);
+      if (s > t.bridge) {
+        t.bridge = s;
+        t.bridge_entry = d[0];
+        t.bridged = true;
       }
-    };
-    bridge(links_a, second, pos_second, true);
-    bridge(links_b, first, pos_first, false);
+    }
+    for (const std::uint32_t* d = b.derived.begin; d != b.derived.end; d += 2) {
+      if (d[1] != fa.pos) continue;
+      const double s = w.bridge * scorer.Score(first, d[0]);
+      if (s > t.bridge) {
+        t.bridge = s;
+        t.bridge_entry = d[0];
+        t.bridged = true;
+      }
+    }
   }
 
   // One gloss names the other sense's word.
-  const kb::WordIdList words_a = kb::SenseGlossWords(a);
-  const kb::WordIdList words_b = kb::SenseGlossWords(b);
-  auto mention = [&](std::uint32_t sense, kb::WordIdList gloss) {
-    for (TAVRIN_ULONG member : kb::SenseMembers(sense)) {
-      const std::uint32_t word = kb::WordIdOf(member);
-      if (Holds(gloss, word)) {
-        t.mention = w.mention;
-        if (explain) t.mentioned_word = std::string(kb::WordOfId(word));
-        return true;
-      }
-    }
-    return false;
-  };
-  if (!mention(b, words_a)) mention(a, words_b);
+  const SenseSignatures& sa = table.Signatures(fa.sense);
+  const SenseSignatures& sb = table.Signatures(fb.sense);
+  std::uint32_t named = kb::kNoWordId;
+  if (sb.members.Meets(sa.gloss)) {
+    named = FirstShared(b.members.begin, b.members.end, a.gloss.begin,
+                        a.gloss.end);
+  }
+  if (named == kb::kNoWordId && sa.members.Meets(sb.gloss)) {
+    named = FirstShared(a.members.begin, a.members.end, b.gloss.begin,
+                        b.gloss.end);
+  }
+  if (named != kb::kNoWordId) {
+    t.mention = w.mention;
+    if (explain) terms->mentioned_word = std::string(kb::WordOfId(named));
+  }
 
-  // Words the two glosses share.
+  // Words the two glosses share, and words one shares with the glosses of
+  // the other's hypernyms.
   const std::size_t shared =
-      SharedWords(words_a, words_b, explain ? &t.shared_words : nullptr);
-  if (shared > 0) t.overlap = w.overlap * Saturating(shared);
-  {
-    std::size_t extended = 0;
-    const std::uint16_t hypernym = kinds.hypernym;
-    for (const kb::SenseLink& l : links_a) {
-      if (l.kind == hypernym && l.reverse == 0) {
-        extended += SharedWords(words_b, kb::SenseGlossWords(l.target), nullptr);
-      }
-    }
-    for (const kb::SenseLink& l : links_b) {
-      if (l.kind == hypernym && l.reverse == 0) {
-        extended += SharedWords(words_a, kb::SenseGlossWords(l.target), nullptr);
-      }
-    }
-    t.overlap =
-        1.0 - (1.0 - t.overlap) * (1.0 - w.extended * Saturating(extended));
+      sa.gloss.Meets(sb.gloss)
+          ? Shared(a.gloss.begin, a.gloss.end, b.gloss.begin, b.gloss.end,
+                   explain ? &terms->shared_words : nullptr)
+          : 0;
+  std::size_t extended = 0;
+  if (sb.gloss.Meets(sa.hypernym_words)) {
+    extended += Shared(b.gloss.begin, b.gloss.end, a.hypernym_words.begin,
+                       a.hypernym_words.end, nullptr);
+  }
+  if (sa.gloss.Meets(sb.hypernym_words)) {
+    extended += Shared(a.gloss.begin, a.gloss.end, b.hypernym_words.begin,
+                       b.hypernym_words.end, nullptr);
+  }
+  if (shared > 0 || extended > 0) {
+    t.overlap = 1.0 - (1.0 - w.overlap * Saturating(shared)) *
+                          (1.0 - w.extended * Saturating(extended));
   }
 
   // A domain both belong to.
-  for (const kb::SenseLink& la : links_a) {
-    if (la.reverse != 0 || ClassOf(classes, la.kind) != KindClass::kDomain) {
-      continue;
-    }
-    for (const kb::SenseLink& lb : links_b) {
-      if (lb.reverse == 0 && lb.target == la.target &&
-          ClassOf(classes, lb.kind) == KindClass::kDomain) {
-        t.topic = w.topic;
-        if (explain) t.shared_topic = std::string(kb::SenseName(la.target));
-        break;
-      }
-    }
-    if (t.topic > 0) break;
+  const std::uint32_t domain =
+      a.domains.begin == a.domains.end
+          ? kb::kNoSense
+          : FirstShared(a.domains.begin, a.domains.end, b.domains.begin,
+                        b.domains.end);
+  if (domain != kb::kNoSense) {
+    t.topic = w.topic;
+    if (explain) terms->shared_topic = std::string(kb::SenseName(domain));
   }
 
-  double keep = 1.0;
-  for (double term : {t.link, t.bridge, t.mention, t.overlap, t.topic}) {
-    keep *= 1.0 - term;
-  }
-  t.raised = 1.0 - keep;
-  {
-    const int steps = kb::SenseRankOf(first) - 1 + kb::SenseRankOf(second) - 1;
-    t.raised *= std::pow(1.0 - w.rank_decay, steps);
-  }
+  t.raised = 1.0 - (1.0 - t.link) * (1.0 - t.bridge) * (1.0 - t.mention) *
+                       (1.0 - t.overlap) * (1.0 - t.topic);
+  const int steps = fa.rank_steps + fb.rank_steps;
+  if (steps > 0 && t.raised > 0) t.raised *= DecayOf(w.rank_decay, steps);
   t.score = std::max(similarity, t.raised);
+  if (explain) {
+    terms->link = t.link;
+    terms->bridge = t.bridge;
+    terms->bridge_entry = t.bridge_entry;
+    terms->bridged = t.bridged;
+    terms->mention = t.mention;
+    terms->overlap = t.overlap;
+    terms->topic = t.topic;
+    terms->raised = t.raised;
+    terms->score = t.score;
+  }
   return t.score;
 }
 
