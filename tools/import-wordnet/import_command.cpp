@@ -72,6 +72,9 @@ constexpr char kUsage[] =
     "  --frame-gloss-words N\n"
     "                      content words of a gloss kept in its concept's\n"
     "                      frame, 0 to 32 (default 12)\n"
+    "  --no-similar-clusters\n"
+    "                      leave the synsets WordNet links as alike (also\n"
+    "                      see, verb groups) out of their frames\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -104,6 +107,7 @@ enum OptionId : int {
   kOptionChineseSynsets,
   kOptionCedict,
   kOptionFrameGlossWords,
+  kOptionNoSimilarClusters,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -125,6 +129,7 @@ constexpr OptionSpec kOptions[] = {
     {kOptionChineseSynsets, "--chinese-synsets", "", true},
     {kOptionCedict, "--cedict", "", true},
     {kOptionFrameGlossWords, "--frame-gloss-words", "", true},
+    {kOptionNoSimilarClusters, "--no-similar-clusters", "", false},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -200,6 +205,9 @@ std::string ParseArguments(const std::vector<std::string>& args,
         parsed->mapping.gloss_words = static_cast<std::size_t>(*count);
         break;
       }
+      case kOptionNoSimilarClusters:
+        parsed->mapping.similar_clusters = false;
+        break;
       case kOptionFrameGlossWords: {
         const auto count = ParseWholeNumber(option.value, 32);
         if (!count) return "--frame-gloss-words needs a number from 0 to 32";

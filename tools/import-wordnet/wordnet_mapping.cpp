@@ -36,13 +36,14 @@ enum Role : int {
   kHypernym,
   kGloss,
   kSense,
+  kSimilar,
   kRoleCount
 };
 constexpr std::array<std::string_view, kRoleCount> kRoleNames = {
     "CoEvent",     "MaterialOf",   "PartOf",      "MemberOf",
     "SubstanceOf", "attribute",    "entails",     "causes",
     "TopicDomain", "RegionDomain", "UsageDomain", "derived",
-    "hypernym",    "gloss",        "sense"};
+    "hypernym",    "gloss",        "sense",       "similar"};
 
 // Names of the verb lexicographer files (29 to 43), the classes of the verb
 // taxonomy's tops.
@@ -119,6 +120,8 @@ class Mapper {
 
   Status Run() {
     model_.roles.assign(kRoleNames.begin(), kRoleNames.end());
+    // "similar", the last role, only where some synset has a cluster.
+    if (!HasClusters()) model_.roles.pop_back();
     IndexSynsets();
     Status status = IndexSenses();
     if (status.ok) status = ChooseParents();
@@ -436,7 +439,7 @@ class Mapper {
 
     std::size_t concepts = 0;
     for (const TreeNode& node : nodes_) concepts += node.concept ? 1 : 0;
-    const std::size_t needed = concepts + kRoleCount;
+    const std::size_t needed = concepts + model_.roles.size();
     if (needed <= options_.max_codes) {
       PromoteLeaves(options_.max_codes - needed);
       return Status::Ok();
@@ -656,7 +659,7 @@ class Mapper {
       if (nodes_[static_cast<std::size_t>(id)].concept) order.push_back(id);
     }
     std::unordered_set<std::string> names;
-    for (std::string_view role : kRoleNames) names.emplace(role);
+    for (const std::string& role : model_.roles) names.emplace(role);
     for (int node : order) {
       KbConcept concept;
       concept.name = nodes_[static_cast<std::size_t>(node)].structural
@@ -933,8 +936,56 @@ class Mapper {
           }
           frame.top_children.push_back(node);
         }
+        AddClusterNodes(id, &frame);
       }
       model_.frames.push_back(std::move(frame));
+    }
+  }
+
+  // The cluster of a synset that WordNet links to others as alike (also-see
+  // "^" between adjectives, verb groups "$"): the synset itself and those
+  // others, each a "similar" node on the frame's top, so that two
+  // adjectives of linked clusters (happy, cheerful, glad) share nodes that
+  // two of unlinked ones (happy, sad) do not.
+  static bool IsClusterPointer(const Pointer& p, const Synset& s) {
+    return (p.symbol == "^" || p.symbol == "$") && p.target_pos == s.pos;
+  }
+
+  bool HasClusters() const {
+    if (!options_.similar_clusters || !options_.frames) return false;
+    for (const auto& synsets : db_.synsets) {
+      for (const Synset& s : synsets) {
+        for (const Pointer& p : s.pointers) {
+          if (IsClusterPointer(p, s)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  void AddClusterNodes(int id, KbFrame* frame) const {
+    if (model_.roles.size() <= static_cast<std::size_t>(kSimilar)) return;
+    const Synset& s = SynsetAt(id);
+    std::vector<KbNode> nodes;
+    for (const Pointer& p : s.pointers) {
+      if (!IsClusterPointer(p, s)) continue;
+      const int target = IdOf(p.target_pos, p.target_offset);
+      if (target < 0) continue;
+      const KbNode node{kSimilar, nearest_[static_cast<std::size_t>(target)]};
+      if (node.concept >= 0 &&
+          std::find(nodes.begin(), nodes.end(), node) == nodes.end()) {
+        nodes.push_back(node);
+      }
+    }
+    if (nodes.empty()) return;
+    const KbNode self{kSimilar, nearest_[static_cast<std::size_t>(id)]};
+    if (std::find(nodes.begin(), nodes.end(), self) == nodes.end()) {
+      nodes.insert(nodes.begin(), self);
+    }
+    for (const KbNode& node : nodes) {
+      // A frame holds at most 64 nodes.
+      if (frame->chain.size() + frame->top_children.size() >= 64) break;
+      frame->top_children.push_back(node);
     }
   }
 

@@ -54,6 +54,9 @@ struct MappingOptions {
   // At most this many content words of a concept's gloss hang on the top
   // of its frame (0: frames are the chains of classes alone).
   std::size_t frame_gloss_words = 12;
+  // Frames of synsets that WordNet links as alike (also-see, verb groups)
+  // hold their cluster: themselves and the linked synsets.
+  bool similar_clusters = true;
   // Gloss nodes also for synsets that are concepts (else only for the
   // synsets defined on another synset's concept).
   bool gloss_on_concepts = true;

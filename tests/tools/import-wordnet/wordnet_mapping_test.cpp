@@ -543,29 +543,36 @@ TEST(ChainMapping, DeepChainsAreCutToThirtyOneCodes) {
             static_cast<std::size_t>(kMaxPathLength));
 }
 
-// Nouns t; a under t; b under a; x under a and b, in that order. Every line
-// is padded to one length so that offsets can be computed before writing.
-Database TwoHypernymDatabase() {
-  constexpr std::size_t kLine = 80;
-  struct Noun {
-    const char* word;
-    std::vector<int> hypernyms;
-  };
-  const Noun nouns[] = {{"t", {}}, {"a", {0}}, {"b", {1}}, {"x", {1, 2}}};
+// A noun database of the synsets given, each with its "@" hypernyms and
+// "^" also-see links (places in the list). Every line is padded to one
+// length so that offsets can be computed before writing.
+struct GeneratedNoun {
+  const char* word;
+  std::vector<int> hypernyms;
+  std::vector<int> also_see = {};
+};
+
+Database NounDatabase(const std::vector<GeneratedNoun>& nouns) {
+  constexpr std::size_t kLine = 100;
   Database db;
   db.data_files[0] = "data.noun";
   db.index_files[0] = "index.noun";
   std::string data, index;
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < nouns.size(); ++i) {
     char head[64];
     std::snprintf(head, sizeof head, "%08zu 03 n 01 %s 0 %03zu", i * kLine,
-                  nouns[i].word, nouns[i].hypernyms.size());
+                  nouns[i].word,
+                  nouns[i].hypernyms.size() + nouns[i].also_see.size());
     std::string line = head;
-    for (int h : nouns[i].hypernyms) {
-      char pointer[32];
-      std::snprintf(pointer, sizeof pointer, " @ %08zu n 0000",
-                    static_cast<std::size_t>(h) * kLine);
-      line += pointer;
+    for (const auto& [symbol, targets] :
+         {std::pair<const char*, const std::vector<int>*>{"@", &nouns[i].hypernyms},
+          {"^", &nouns[i].also_see}}) {
+      for (int h : *targets) {
+        char pointer[32];
+        std::snprintf(pointer, sizeof pointer, " %s %08zu n 0000", symbol,
+                      static_cast<std::size_t>(h) * kLine);
+        line += pointer;
+      }
     }
     line += " | g";
     line.resize(kLine - 1, '-');
@@ -581,6 +588,36 @@ Database TwoHypernymDatabase() {
   EXPECT_TRUE(status.ok) << status.message;
   EXPECT_TRUE(CrossCheck(db).ok);
   return db;
+}
+
+// Nouns t; a under t; b under a; x under a and b, in that order.
+Database TwoHypernymDatabase() {
+  return NounDatabase({{"t", {}}, {"a", {0}}, {"b", {1}}, {"x", {1, 2}}});
+}
+
+TEST(ChainMapping, LinkedSynsetsShareTheirClusterInTheirFrames) {
+  // a and b are linked as alike (a names b), c is not; each has a hyponym,
+  // so that all three are concepts with frames.
+  const Database db =
+      NounDatabase({{"t", {}}, {"a", {0}, {2}}, {"b", {0}, {1}}, {"c", {0}},
+                    {"x", {1}}, {"y", {2}}, {"z", {3}}});
+  KbModel m;
+  MappingReport report;
+  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  EXPECT_EQ(m.roles.back(), "similar");
+  const std::string text = KbText(m);
+  EXPECT_THAT(text, HasSubstr("\nframe a/n1 = t/n1 (a/n1, similar: a/n1, "
+                              "similar: b/n1)\n"));
+  EXPECT_THAT(text, HasSubstr("\nframe b/n1 = t/n1 (b/n1, similar: b/n1, "
+                              "similar: a/n1)\n"));
+  EXPECT_THAT(text, HasSubstr("\nframe c/n1 = t/n1 (c/n1)\n"));
+  // Without links, or with them left out, the role is not declared.
+  MappingOptions without;
+  without.similar_clusters = false;
+  KbModel plain;
+  ASSERT_TRUE(MapDatabase(db, without, &plain, &report).ok);
+  EXPECT_EQ(plain.roles.back(), "sense");
+  EXPECT_THAT(KbText(plain), HasSubstr("\nframe a/n1 = t/n1 (a/n1)\n"));
 }
 
 TEST(ChainMapping, TheDeepestHypernymPlacesASynsetAndTheOthersDefineIt) {
