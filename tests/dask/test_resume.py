@@ -123,3 +123,24 @@ def test_an_output_made_meanwhile_is_not_replaced(client, tmp_path, sample_kb):
     # The finished output is left where the message says.
     left = str(raised.value).rsplit("'", 2)[-2]
     assert sorted(os.listdir(left))[0] == "part-00000.tsv"
+
+
+def test_an_output_directory_missing_on_a_worker_is_named(client, tmp_path, sample_kb):
+    from tavrin.dask import _options, _tasks
+
+    source = pair_file(tmp_path)
+    job = _jobs.PairFileJob(source, sample_kb, None, "max", {}, client)
+    job.plan(None)
+    task = client.submit(_tasks.pair_part, job.ref, _options.ScoringOptions(),
+                         job.blocks[0], str(tmp_path / "gone"), "part-00000.tsv")
+    with pytest.raises(td.InputMismatch, match=r"the output directory '\S+/gone' does not "
+                       r"exist on \S+ \(pid \d+\): -o must name shared storage"):
+        task.result()
+
+
+def test_the_default_block_size_spreads_a_small_file(client, tmp_path, sample_kb):
+    # About a megabyte: one 4 MiB block would leave two of three workers idle.
+    source = pair_file(tmp_path, 150000)
+    counts = td.score_pair_file(source, sample_kb, output=tmp_path / "out", client=client)
+    assert len(counts["parts"]) >= 3
+    assert counts["lines"] == 150000
