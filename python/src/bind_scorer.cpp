@@ -305,7 +305,10 @@ a sense number the word does not have); ValueError for an unknown pos.)")
 first, second: words (read as by sim()) or entry numbers. Explains the
 sense pair that sim() takes, with each term of the score as the similarity
 library computes it: an Explanation whose score is sim()'s, bit for bit,
-and equals undamped * damping_factor * rank_factor, undamped being the sum
+and (under measure='similarity') equals undamped * damping_factor *
+rank_factor; under measure='relatedness' the terms are the pair's
+similarity, which its links and glosses raised to score (`tavrin-ws sim
+--explain --measure relatedness` names them); undamped being the sum
 of bonus, class_term, frame_term and def_term in the library's order, and
 rank_factor what the 'ranked' rule takes off for the senses' ranks (1.0
 otherwise). main_concepts are the definitions' roots; when they differ,
