@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 #if defined(TAVRIN_HAVE_OPENCC)
@@ -76,16 +78,31 @@ std::string TraditionalFormsSource() {
 
 Status TraditionalSpellings(const std::vector<std::string>& words,
                             std::vector<std::vector<std::string>>* spellings) {
-  std::vector<std::vector<std::string>> found(words.size());
-  std::vector<std::string> converted;
-  for (const char* config : kConversions) {
-    Status status = ConvertAll(config, words, &converted);
+  // The conversions are independent (a handle each), so they run at once;
+  // their results are merged in the fixed order above.
+  constexpr std::size_t kCount = std::size(kConversions);
+  std::vector<std::string> converted[kCount];
+  Status statuses[kCount];
+  {
+    std::vector<std::thread> threads;
+    for (std::size_t c = 0; c < kCount; ++c) {
+      threads.emplace_back([&, c] {
+        statuses[c] = ConvertAll(kConversions[c], words, &converted[c]);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  for (const Status& status : statuses) {
     if (!status.ok) return status;
+  }
+  std::vector<std::vector<std::string>> found(words.size());
+  for (std::size_t c = 0; c < kCount; ++c) {
     for (std::size_t i = 0; i < words.size(); ++i) {
       auto& forms = found[i];
-      if (converted[i] != words[i] &&
-          std::find(forms.begin(), forms.end(), converted[i]) == forms.end()) {
-        forms.push_back(std::move(converted[i]));
+      if (converted[c][i] != words[i] &&
+          std::find(forms.begin(), forms.end(), converted[c][i]) ==
+              forms.end()) {
+        forms.push_back(std::move(converted[c][i]));
       }
     }
   }
