@@ -649,16 +649,22 @@ Status ParseExceptionFile(std::string_view text, std::string_view file_name,
 }
 
 Status ParseSenseCountFile(std::string_view text, std::string_view file_name,
-                           std::vector<SenseCount>* counts) {
+                           std::vector<SenseCount>* counts,
+                           SenseCountLayout layout) {
+  const bool index = layout == SenseCountLayout::kIndexSense;
   return ForEachLine(
       text,
       [&](std::string_view line, std::size_t number, std::size_t) -> Status {
         Tokens tokens(line);
-        std::string_view key, sense, count, extra;
-        if (!tokens.Next(&key) || !tokens.Next(&sense) ||
-            !tokens.Next(&count) || tokens.Next(&extra)) {
+        std::string_view key, offset, sense, count, extra;
+        if (!tokens.Next(&key) || (index && !tokens.Next(&offset)) ||
+            !tokens.Next(&sense) || !tokens.Next(&count) ||
+            tokens.Next(&extra)) {
           return LineError(file_name, number, "line " + Quoted(line),
-                           "a sense key, a sense number and a tag count");
+                           index ? "a sense key, a synset offset, a sense "
+                                   "number and a tag count"
+                                 : "a sense key, a sense number and a tag "
+                                   "count");
         }
         const std::size_t percent = key.find('%');
         SenseCount entry;
@@ -684,7 +690,8 @@ Status ParseSenseCountFile(std::string_view text, std::string_view file_name,
         entry.lemma = NormalizedLemma(key.substr(0, percent));
         entry.sense = DecimalValue(sense);
         entry.count = DecimalValue(count);
-        counts->push_back(std::move(entry));
+        // index.sense lists every sense; only the counted ones matter.
+        if (entry.count != 0 || !index) counts->push_back(std::move(entry));
         return Status::Ok();
       });
 }
@@ -709,6 +716,7 @@ std::vector<std::string> DatabaseFiles(const std::string& dir) {
     files.push_back(base + suffix + ".exc");
   }
   files.push_back(base + "cntlist.rev");
+  files.push_back(base + "index.sense");
   return files;
 }
 
@@ -745,14 +753,22 @@ Status ReadDatabase(const std::string& dir, Database* db) {
       if (!status.ok) return status;
     }
   }
-  // So is the list of sense counts; without it no entry has a count of uses.
-  const std::string counts = base + "cntlist.rev";
-  struct stat counts_info;
-  if (::stat(counts.c_str(), &counts_info) == 0) {
+  // So are the sense counts: cntlist.rev, else index.sense (WordNet 3.1
+  // has only the latter); without either no entry has a count of uses.
+  for (const auto& [name, layout] :
+       {std::pair<const char*, SenseCountLayout>{"cntlist.rev",
+                                                 SenseCountLayout::kCountList},
+        {"index.sense", SenseCountLayout::kIndexSense}}) {
+    const std::string counts = base + name;
+    struct stat counts_info;
+    if (::stat(counts.c_str(), &counts_info) != 0) continue;
     std::string text;
     Status status = ReadWholeFile(counts, &text);
-    if (status.ok) status = ParseSenseCountFile(text, counts, &db->sense_counts);
+    if (status.ok) {
+      status = ParseSenseCountFile(text, counts, &db->sense_counts, layout);
+    }
     if (!status.ok) return status;
+    break;
   }
   return CrossCheck(*db);
 }

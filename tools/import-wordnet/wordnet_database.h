@@ -120,11 +120,15 @@ Status ParseExceptionFile(std::string_view text, std::string_view file_name,
 // read is reported as such.
 Status ReadWholeFile(const std::string& path, std::string* text);
 
-// Parses the text of the sense count list cntlist.rev: per line a sense key
+// The two files that give sense counts: cntlist.rev (per line a sense key
 // (lemma%ss_type:lex_filenum:lex_id:head_word:head_id), a sense number and
-// a tag count.
-Status ParseSenseCountFile(std::string_view text, std::string_view file_name,
-                           std::vector<SenseCount>* counts);
+// a tag count) and index.sense (a sense key, a synset offset, a sense
+// number and a tag count, for every sense; those counted 0 are left out).
+enum class SenseCountLayout { kCountList, kIndexSense };
+Status ParseSenseCountFile(
+    std::string_view text, std::string_view file_name,
+    std::vector<SenseCount>* counts,
+    SenseCountLayout layout = SenseCountLayout::kCountList);
 
 // Reads and parses the eight files under `dir`, then checks that they agree:
 // every pointer names an existing synset and word, every index offset an

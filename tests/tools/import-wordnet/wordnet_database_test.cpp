@@ -283,6 +283,24 @@ TEST(ParseSenseCountFile, ReadsKeysAsLemmaPartOfSpeechAndSense) {
                                             "glad/adj/3=0"}));
 }
 
+TEST(ParseSenseCountFile, ReadsTheSenseIndexKeepingCountedSenses) {
+  std::vector<SenseCount> counts;
+  const Status status = ParseSenseCountFile(
+      "dog%1:05:00:: 02084071 1 42\ndog%1:18:01:: 10114209 3 0\n",
+      "index.sense", &counts, SenseCountLayout::kIndexSense);
+  ASSERT_TRUE(status.ok) << status.message;
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts[0].lemma + "/" + std::to_string(counts[0].sense) + "=" +
+                std::to_string(counts[0].count),
+            "dog/1=42");
+  EXPECT_THAT(ParseSenseCountFile("dog%1:05:00:: 1 42\n", "index.sense",
+                                  &counts, SenseCountLayout::kIndexSense)
+                  .message,
+              HasSubstr("index.sense:1: line 'dog%1:05:00:: 1 42', expected a "
+                        "sense key, a synset offset, a sense number and a tag "
+                        "count"));
+}
+
 TEST(ParseSenseCountFile, NamesFileLineAndExpectationForDamage) {
   const struct {
     const char* text;
