@@ -1,7 +1,11 @@
 #include "traditional_forms.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -83,14 +87,34 @@ Status TraditionalSpellings(const std::vector<std::string>& words,
   constexpr std::size_t kCount = std::size(kConversions);
   std::vector<std::string> converted[kCount];
   Status statuses[kCount];
+  // Running out of memory goes to the caller as it would without threads;
+  // OpenCC's own exceptions (its dictionary reader's, when memory runs
+  // short while it loads) become the conversion's error.
+  std::exception_ptr out_of_memory[kCount];
+  const auto convert = [&](std::size_t c) {
+    try {
+      statuses[c] = ConvertAll(kConversions[c], words, &converted[c]);
+    } catch (const std::bad_alloc&) {
+      out_of_memory[c] = std::current_exception();
+    } catch (const std::exception& e) {
+      statuses[c] = Status::Error(std::string("OpenCC conversion ") +
+                                  kConversions[c] + " failed: " + e.what());
+    }
+  };
   {
     std::vector<std::thread> threads;
-    for (std::size_t c = 0; c < kCount; ++c) {
-      threads.emplace_back([&, c] {
-        statuses[c] = ConvertAll(kConversions[c], words, &converted[c]);
-      });
+    threads.reserve(kCount);
+    std::size_t started = 0;
+    try {
+      for (; started < kCount; ++started) threads.emplace_back(convert, started);
+    } catch (const std::system_error&) {
+      // No more threads to be had: this one converts the rest.
     }
+    for (std::size_t c = started; c < kCount; ++c) convert(c);
     for (std::thread& t : threads) t.join();
+  }
+  for (const std::exception_ptr& failure : out_of_memory) {
+    if (failure) std::rethrow_exception(failure);
   }
   for (const Status& status : statuses) {
     if (!status.ok) return status;

@@ -307,6 +307,36 @@ TEST(CliMainTest, PairsAnswersEachLineOfAPipeBeforeTheNextIsSent) {
   EXPECT_EQ(answered, answers.size());
 }
 
+// The importer with the Chinese wordnets converts spellings on threads of
+// its own: under any address-space limit it writes its file or fails in one
+// line, never aborts (a thread that could not start, or OpenCC running out
+// of memory on one, ended in std::terminate).
+TEST(CliMainTest, TheBilingualImportUnderMemoryLimitsEndsInOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address-space limits do not work under the sanitizers";
+#else
+  ScratchDir dir;
+  const std::string out = (dir.path() / "bilingual.kb").string();
+  bool wrote = false;
+  for (unsigned long kib = 10000; kib <= 260000; kib += 25000) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    RunSpec spec({TAVRIN_WORDNET_FIXTURE, "--chinese", TAVRIN_CHINESE_FIXTURE,
+                  "-o", out});
+    spec.program = TAVRIN_IMPORT_EXE;
+    spec.address_space_kib = kib;
+    const RunResult r = RunTavrinWsProcess(spec);
+    if (r.status == 0) {
+      wrote = true;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, StartsWith("tavrin-import-wordnet: error: "));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_TRUE(wrote) << "no limit up to 260,000 KiB was enough";
+#endif
+}
+
 // An output named by a name of the file the shell opened as standard
 // output is standard output: `{ echo before; tavrin-ws eval r.tsv --out
 // /dev/stdout; } >> log` appends, as `--out -` does, instead of renaming a
