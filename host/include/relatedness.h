@@ -53,6 +53,13 @@ struct RelatednessTerms {
 double RelatednessOf(WordScorer& scorer, TAVRIN_ULONG first,
                      TAVRIN_ULONG second, RelatednessTerms* terms = nullptr);
 
+// The same for a caller that only needs scores above `floor` (the best so
+// far of a search for the best pair): when the pair cannot score above it,
+// a value at most `floor` may come back instead, found without the pair's
+// costliest terms. Exactly RelatednessOf otherwise.
+double RelatednessAbove(WordScorer& scorer, TAVRIN_ULONG first,
+                        TAVRIN_ULONG second, double floor);
+
 }  // namespace tavrin::host
 
 #endif  // TAVRIN_HOST_RELATEDNESS_H_

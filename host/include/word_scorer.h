@@ -51,6 +51,7 @@ class alignas(64) WordScorer {
   // itself for similarity, RelatednessOf (relatedness.h) for relatedness.
   // What Best and its kin combine.
   double PairScore(TAVRIN_ULONG first, TAVRIN_ULONG second);
+  const Tuning& tuning() const { return tuning_; }
 
   // The word score of two sense lists (neither empty), each a word's
   // entries in file order, under the sense rule; on equal scores the pair
@@ -73,6 +74,11 @@ class alignas(64) WordScorer {
                             const std::vector<int>& second_ranks);
 
  private:
+  // PairScore for a search that only needs scores above `floor`: a pair
+  // that cannot rise above it may get any value up to it instead.
+  double PairScoreAbove(TAVRIN_ULONG first, TAVRIN_ULONG second,
+                        double floor);
+
   CTAVRIN_WS_API api_{};
   Tuning tuning_;
   SenseChoice senses_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,26 @@ const RelatednessTable& Table() {
   return *table;
 }
 
+double Related(WordScorer& scorer, TAVRIN_ULONG first, TAVRIN_ULONG second,
+               RelatednessTerms* terms, double floor);
+
 }  // namespace
 
 double RelatednessOf(WordScorer& scorer, TAVRIN_ULONG first,
                      TAVRIN_ULONG second, RelatednessTerms* terms) {
+  return Related(scorer, first, second, terms,
+                 -std::numeric_limits<double>::infinity());
+}
+
+double RelatednessAbove(WordScorer& scorer, TAVRIN_ULONG first,
+                        TAVRIN_ULONG second, double floor) {
+  return Related(scorer, first, second, nullptr, floor);
+}
+
+namespace {
+
+double Related(WordScorer& scorer, TAVRIN_ULONG first, TAVRIN_ULONG second,
+               RelatednessTerms* terms, double floor) {
   static const Weights w;
   const double similarity = scorer.Score(first, second);
   if (terms != nullptr) {
@@ -142,30 +159,6 @@ double RelatednessOf(WordScorer& scorer, TAVRIN_ULONG first,
       if (explain) {
         terms->link_kind = std::string(
             kb::LinkKindName(static_cast<std::uint16_t>(tie[1] & 0xFFFF)));
-      }
-    }
-  }
-
-  // A bridge across parts of speech: a derived sense of the other's part
-  // of speech, as like the other as the library says. The derived sense
-  // stands in for the side whose links lead to it.
-  if (fa.pos != fb.pos && fa.rank_steps + fb.rank_steps <= w.bridge_steps) {
-    for (const std::uint32_t* d = a.derived.begin; d != a.derived.end; d += 2) {
-      if (d[1] != fb.pos) continue;
-      const double s = w.bridge * scorer.Score(d[0], second);
-      if (s > t.bridge) {
-        t.bridge = s;
-        t.bridge_entry = d[0];
-        t.bridged = true;
-      }
-    }
-    for (const std::uint32_t* d = b.derived.begin; d != b.derived.end; d += 2) {
-      if (d[1] != fa.pos) continue;
-      const double s = w.bridge * scorer.Score(first, d[0]);
-      if (s > t.bridge) {
-        t.bridge = s;
-        t.bridge_entry = d[0];
-        t.bridged = true;
       }
     }
   }
@@ -219,10 +212,52 @@ double RelatednessOf(WordScorer& scorer, TAVRIN_ULONG first,
     if (explain) terms->shared_topic = std::string(kb::SenseName(domain));
   }
 
+  // A bridge across parts of speech, near both words' first senses.
+  const int steps = fa.rank_steps + fb.rank_steps;
+  const double decay = steps > 0 ? DecayOf(w.rank_decay, steps) : 1.0;
+  if (fa.pos != fb.pos && steps <= w.bridge_steps) {
+    // A bridge is at most w.bridge times the highest score the tuning
+    // allows; a pair that cannot rise above the floor even so is left
+    // without its bridges, which cost a similarity each.
+    const Tuning& tuning = scorer.tuning();
+    const double highest = std::max(
+        1.0, static_cast<double>(tuning.bonus) + tuning.w_class +
+                 tuning.w_frame + tuning.w_def);
+    const double others = 1.0 - (1.0 - t.link) * (1.0 - t.mention) *
+                                    (1.0 - t.overlap) * (1.0 - t.topic);
+    const double bound = std::max(
+        similarity,
+        (1.0 - (1.0 - others) * (1.0 - std::min(1.0, w.bridge * highest))) *
+            decay);
+    if (w.bridge * highest >= 1.0 || bound > floor) {
+      // A derived sense of the other's part of speech, as like the other
+      // as the library says, stands in for the side whose links lead to it.
+      for (const std::uint32_t* d = a.derived.begin; d != a.derived.end;
+           d += 2) {
+        if (d[1] != fb.pos) continue;
+        const double s = w.bridge * scorer.Score(d[0], second);
+        if (s > t.bridge) {
+          t.bridge = s;
+          t.bridge_entry = d[0];
+          t.bridged = true;
+        }
+      }
+      for (const std::uint32_t* d = b.derived.begin; d != b.derived.end;
+           d += 2) {
+        if (d[1] != fa.pos) continue;
+        const double s = w.bridge * scorer.Score(first, d[0]);
+        if (s > t.bridge) {
+          t.bridge = s;
+          t.bridge_entry = d[0];
+          t.bridged = true;
+        }
+      }
+    }
+  }
+
   t.raised = 1.0 - (1.0 - t.link) * (1.0 - t.bridge) * (1.0 - t.mention) *
                        (1.0 - t.overlap) * (1.0 - t.topic);
-  const int steps = fa.rank_steps + fb.rank_steps;
-  if (steps > 0 && t.raised > 0) t.raised *= DecayOf(w.rank_decay, steps);
+  if (steps > 0 && t.raised > 0) t.raised *= decay;
   t.score = std::max(similarity, t.raised);
   if (explain) {
     terms->link = t.link;
@@ -238,4 +273,5 @@ double RelatednessOf(WordScorer& scorer, TAVRIN_ULONG first,
   return t.score;
 }
 
+}  // namespace
 }  // namespace tavrin::host

@@ -1,6 +1,7 @@
 #include "word_scorer.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,14 @@ double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
 double WordScorer::PairScore(TAVRIN_ULONG first, TAVRIN_ULONG second) {
   if (senses_.measure == Measure::kRelatedness) {
     return RelatednessOf(*this, first, second);
+  }
+  return Score(first, second);
+}
+
+double WordScorer::PairScoreAbove(TAVRIN_ULONG first, TAVRIN_ULONG second,
+                                  double floor) {
+  if (senses_.measure == Measure::kRelatedness) {
+    return RelatednessAbove(*this, first, second, floor);
   }
   return Score(first, second);
 }
@@ -80,24 +89,37 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
   for (std::size_t i = 0; i < first.size(); ++i) {
     for (std::size_t j = 0; j < second.size(); ++j) {
       double score;
+      // What the pair's own score must pass to beat the best so far, once
+      // the rule's factor is applied: only a pair above it can win.
+      auto above = [&](double factor) {
+        if (!have || !(factor > 0)) {
+          return -std::numeric_limits<double>::infinity();
+        }
+        return factor == 1.0 ? best.score : best.score / factor * (1 - 1e-12);
+      };
       switch (senses_.rule) {
         case SenseRule::kMax:
-          score = PairScore(first[i], second[j]);
+          score = PairScoreAbove(first[i], second[j], above(1.0));
           break;
-        case SenseRule::kWeighted:
-          score = PairScore(first[i], second[j]);
+        case SenseRule::kWeighted: {
+          const double factor =
+              weighted ? first_weights_[i] * second_weights_[j] : 1.0;
+          score = PairScoreAbove(first[i], second[j], above(factor));
           if (weighted) score = score * first_weights_[i] * second_weights_[j];
           break;
+        }
         case SenseRule::kFirst:
           if (first_ranks[i] != 1 || second_ranks[j] != 1) continue;
-          score = PairScore(first[i], second[j]);
+          score = PairScoreAbove(first[i], second[j], above(1.0));
           break;
         case SenseRule::kRanked:
-        default:
-          score = PairScore(first[i], second[j]) *
-                  std::pow(1.0 - senses_.decay,
-                           (first_ranks[i] - 1) + (second_ranks[j] - 1));
+        default: {
+          const double factor =
+              std::pow(1.0 - senses_.decay,
+                       (first_ranks[i] - 1) + (second_ranks[j] - 1));
+          score = PairScoreAbove(first[i], second[j], above(factor)) * factor;
           break;
+        }
       }
       if (!have || score > best.score) {
         best = {score, first[i], second[j], true};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -182,6 +183,49 @@ TEST_F(RelatednessTest, SimilarityIsTheLibrarysScoreToTheBit) {
           << SenseName(a) << " " << SenseName(b);
       ASSERT_GE(by_relatedness.PairScore(a, b), library)
           << SenseName(a) << " " << SenseName(b);
+    }
+  }
+}
+
+// The best pair of two sense lists is the best of every pair's own score,
+// under each rule: what the search leaves uncomputed never wins.
+TEST_F(RelatednessTest, TheBestPairIsTheBestOfEveryPairsScore) {
+  const std::vector<std::vector<TAVRIN_ULONG>> lists = {
+      {E("eat"), E("rock#n@1"), E("rock#n@2"), E("pregnant")},
+      {E("diner"), E("pregnancy"), E("concert"), E("pebble"), E("eater")},
+      {E("bride"), E("opera"), E("racket")},
+      {E("wedding"), E("net"), E("performance"), E("eat")}};
+  for (const SenseRule rule : {SenseRule::kMax, SenseRule::kFirst,
+                               SenseRule::kRanked, SenseRule::kWeighted}) {
+    SenseChoice choice;
+    choice.rule = rule;
+    choice.measure = Measure::kRelatedness;
+    WordScorer scorer(Tuning{}, choice);
+    for (const auto& x : lists) {
+      for (const auto& y : lists) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        const std::vector<int> rx = SenseRanks(x), ry = SenseRanks(y);
+        SensePairScore want;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+          for (std::size_t j = 0; j < y.size(); ++j) {
+            if (rule == SenseRule::kFirst && (rx[i] != 1 || ry[j] != 1)) {
+              continue;
+            }
+            double score = scorer.PairScore(x[i], y[j]);
+            if (rule == SenseRule::kRanked) {
+              score *= std::pow(1.0 - choice.decay, rx[i] - 1 + ry[j] - 1);
+            }
+            if (!want.found || score > want.score) {
+              want = {score, x[i], y[j], true};
+            }
+          }
+        }
+        const SensePairScore got = scorer.BestRanked(x, rx, y, ry);
+        EXPECT_EQ(got.found, want.found);
+        EXPECT_EQ(got.score, want.score);
+        EXPECT_EQ(got.first, want.first);
+        EXPECT_EQ(got.second, want.second);
+      }
     }
   }
 }
