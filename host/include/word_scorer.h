@@ -4,6 +4,7 @@
 #define TAVRIN_HOST_WORD_SCORER_H_
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -87,7 +88,9 @@ class alignas(64) WordScorer {
   // knowledge base current.
   std::shared_ptr<const PrecomputedScorer> precomputed_;
   // kWeighted: the weights of the senses of one Best call, kept from call
-  // to call.
+  // to call; those of the first senses while they stay the same senses.
+  std::vector<TAVRIN_ULONG> weighed_first_;
+  std::uint32_t weighed_generation_ = 0;  // of the knowledge base weighed
   std::vector<double> first_weights_;
   std::vector<double> second_weights_;
 };

@@ -77,11 +77,18 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
   const bool weighted =
       senses_.rule == SenseRule::kWeighted && tavrin::kb::HasUseCounts();
   if (weighted) {
-    first_weights_.resize(first.size());
-    second_weights_.resize(second.size());
-    for (std::size_t i = 0; i < first.size(); ++i) {
-      first_weights_[i] = SenseWeight(senses_, first[i]);
+    // A neighbour query asks with one word's senses against every
+    // candidate in turn: its weights are kept while the senses stay.
+    if (first != weighed_first_ ||
+        weighed_generation_ != tavrin::kb::LoadedGeneration()) {
+      weighed_first_ = first;
+      weighed_generation_ = tavrin::kb::LoadedGeneration();
+      first_weights_.resize(first.size());
+      for (std::size_t i = 0; i < first.size(); ++i) {
+        first_weights_[i] = SenseWeight(senses_, first[i]);
+      }
     }
+    second_weights_.resize(second.size());
     for (std::size_t j = 0; j < second.size(); ++j) {
       second_weights_[j] = SenseWeight(senses_, second[j]);
     }
