@@ -53,6 +53,32 @@ std::map<std::string, std::size_t> ReasonCounts(const ChineseReport& report) {
 
 }  // namespace
 
+void AddChineseInputs(const ChineseOptions& options,
+                      std::vector<NamedFile>* inputs) {
+  if (options.dir.empty()) return;
+  std::string base = options.dir;
+  if (base.back() != '/') base += '/';
+  for (const ChineseSourceName& name : kChineseSourceNames) {
+    inputs->push_back({"the Chinese wordnet file", base + name.tab});
+    inputs->push_back({"the licence file", base + name.licence});
+  }
+  if (!options.cedict_file.empty()) {
+    inputs->push_back({"the dictionary", options.cedict_file});
+  }
+}
+
+std::vector<NamedFile> ChineseOutputs(const std::string& output,
+                                      const ChineseOptions& options) {
+  std::vector<NamedFile> outputs = {{"-o", output}};
+  if (!options.report_file.empty()) {
+    outputs.push_back({"--chinese-report", options.report_file});
+  }
+  if (!options.synsets_file.empty()) {
+    outputs.push_back({"--chinese-synsets", options.synsets_file});
+  }
+  return outputs;
+}
+
 Status ReadChinese(const ChineseOptions& options, ChineseImport* chinese) {
   TAVRIN_RETURN_IF_ERROR(ReadChineseSources(options.dir, &chinese->sources));
   if (options.cedict_file.empty()) return Status::Ok();

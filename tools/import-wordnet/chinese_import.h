@@ -12,6 +12,7 @@
 
 #include "chinese_links.h"
 #include "kb_model.h"
+#include "same_file.h"
 #include "status.h"
 #include "wordnet_database.h"
 
@@ -30,6 +31,13 @@ struct ChineseImport {
   CedictFile cedict;
   ChineseReport report;
 };
+
+// The files --chinese and --cedict read, so that no output replaces one,
+// and every file the import writes (`-o` first).
+void AddChineseInputs(const ChineseOptions& options,
+                      std::vector<NamedFile>* inputs);
+std::vector<NamedFile> ChineseOutputs(const std::string& output,
+                                      const ChineseOptions& options);
 
 Status ReadChinese(const ChineseOptions& options, ChineseImport* chinese);
 Status AddChinese(const Database& db, ChineseImport* chinese, KbModel* model);

@@ -341,8 +341,11 @@ int RunImport(const std::vector<std::string>& argv, std::ostream& out,
   for (const std::string& file : DatabaseFiles(args.dir)) {
     inputs.push_back({"the database file", file});
   }
-  const std::string clash = OutputIsAnInput({"-o", args.output}, inputs);
-  if (!clash.empty()) return reporter.UsageError(clash);
+  AddChineseInputs(args.chinese, &inputs);
+  for (const NamedFile& output : ChineseOutputs(args.output, args.chinese)) {
+    const std::string clash = OutputIsAnInput(output, inputs);
+    if (!clash.empty()) return reporter.UsageError(clash);
+  }
 
   Database db;
   bool to_standard_output = false;

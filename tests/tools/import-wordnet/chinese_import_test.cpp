@@ -333,8 +333,22 @@ TEST(ChineseCommand, ABadSourceWritesNothing) {
   EXPECT_THAT(err, HasSubstr("no licence beside it"));
   EXPECT_FALSE(fs::exists(out));
 
-  EXPECT_EQ(import(&err), 1);  // control: with the licence back it imports
   dir.Write("zh/wikt-LICENSE", "x\n");
+  // An output that names one of the files read is a usage error.
+  for (const char* option : {"--chinese-report", "--chinese-synsets"}) {
+    std::ostringstream o, e;
+    EXPECT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                                "--chinese", chinese.string(), option,
+                                (chinese / "wikt-wn-wikt-cmn.tab").string()},
+                               o, e),
+              2)
+        << option;
+    EXPECT_THAT(e.str(), HasSubstr("the Chinese wordnet file"));
+  }
+  EXPECT_EQ(ReadFile(chinese / "wikt-wn-wikt-cmn.tab"),
+            "00000889-n\tcmn:lemma\t东西\n");
+  EXPECT_FALSE(fs::exists(out));
+  // Control: the same folder, nothing named twice, imports.
   EXPECT_EQ(import(&err), 0) << err;
   EXPECT_TRUE(fs::exists(out));
 }
@@ -424,7 +438,9 @@ TEST(Cedict, GlossesBecomeLemmasOrNothing) {
     SCOPED_TRACE(c.gloss);
     bool verb = false;
     EXPECT_EQ(GlossLemma(c.gloss, &verb), c.lemma);
-    if (*c.lemma) EXPECT_EQ(verb, c.verb);
+    if (*c.lemma) {
+      EXPECT_EQ(verb, c.verb);
+    }
   }
 }
 
