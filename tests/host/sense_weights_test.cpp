@@ -63,6 +63,25 @@ TEST_F(SenseWeightsTest, ASensePairIsLoweredByItsSensesUses) {
             money_weight);
 }
 
+// A scorer keeps the weights of the senses it was last asked with; a load
+// in between, with the same entry numbers and other counts, must not leave
+// it the old ones.
+TEST_F(SenseWeightsTest, KeptWeightsFollowEachLoad) {
+  WordScorer scorer(Tuning{}, SenseChoice{});
+  const std::vector<TAVRIN_ULONG> bank = Senses("bank");
+  const std::vector<TAVRIN_ULONG> lender = Senses("lender");
+  const double before = scorer.Best(bank, lender).score;
+  std::string swapped = kText;
+  swapped.replace(swapped.find("uses bank@1 3\nuses bank@2 1"), 27,
+                  "uses bank@1 1\nuses bank@2 3");
+  ASSERT_TRUE(tavrin::kb::LoadText(swapped, "w.kb").ok);
+  ASSERT_EQ(Senses("bank"), bank);
+  // The money house is now the commonest sense: its pair weighs 1.
+  WordScorer plain(Tuning{}, SenseChoice{SenseRule::kMax});
+  EXPECT_EQ(scorer.Best(bank, lender).score, plain.Best(bank, lender).score);
+  EXPECT_GT(scorer.Best(bank, lender).score, before);
+}
+
 TEST_F(SenseWeightsTest, WithoutUseCountsEverySenseWeighsTheSame) {
   ASSERT_TRUE(tavrin::kb::LoadText(
                   "concept thing\nentry bank n = thing\nentry bank n = thing\n",
