@@ -3,7 +3,7 @@ scheduler host (where the client runs too) and two worker hosts of two
 worker processes each, every host with its own name and, where a case asks,
 its own copy of the files. A worker host killed or cut off mid-job, a copy
 that differs on one host, SIGTERM to the client, a scheduler without
-workers and one killed mid-job each end with the complete output, the same as one process's, or
+workers, workers all gone mid-job and a scheduler killed mid-job each end with the complete output, the same as one process's, or
 a one-line refusal; nothing is left but what --resume needs.
 
 Needs root (or CAP_SYS_ADMIN and CAP_NET_ADMIN) for ip netns, unshare and
@@ -274,6 +274,24 @@ def test_faults_on_three_hosts(network, tmp_path, generated_kb, tavrin_ws, tavri
     assert code == 0, err
     assert parts_of(root / "t2") == want_table
     assert not [n for n in os.listdir(root) if ".partial-" in n]
+
+    # Every worker host gone mid-job for longer than --wait: one line, the
+    # finished parts kept; --resume on new workers finishes the same output.
+    proc = network.client("--min-workers", "4", "--wait", "3", *table, "-o", root / "t4")
+    wait_for_parts(root, 20)
+    kill_host("h1")
+    kill_host("h2")
+    out, err = proc.communicate(timeout=60)
+    assert proc.returncode == 1
+    assert re.fullmatch(rf"tavrin-ws-dask: error: no workers at the scheduler {SCHEDULER} "
+                        r"for 3 s; start workers and run again; \d+ of \d+ parts kept in "
+                        r"'\S+/t4\.partial-[0-9a-f]+' for --resume", one_line(err))
+    network.workers("h1")
+    network.workers("h2")
+    code, _, err = network.job("--min-workers", "4", "--wait", "60", *table, "-o",
+                               root / "t4", "--resume")
+    assert code == 0, err
+    assert parts_of(root / "t4") == want_table
 
     # The scheduler killed mid-job and started again: the client says so in
     # one line and keeps the finished parts; --resume on the new scheduler

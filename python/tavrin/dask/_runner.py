@@ -69,6 +69,21 @@ class _Watch:
                 f"for {self.worker_wait:g} s; start workers and run again")
 
 
+def _fetch(future, watch, client):
+    """The result of a finished task. Its worker may die before the result
+    is fetched, and the task then runs again: waited for while the cluster
+    is watched, so that a cluster without workers cannot hold it forever."""
+    while True:
+        try:
+            return future.result(timeout=_LOOK_EVERY)
+        except TimeoutError:
+            watch.look()
+        except (CancelledError, OSError):
+            # Cancelled or not fetched: the scheduler is gone (a task's own
+            # errors were raised before).
+            raise _lost_scheduler(client) from None
+
+
 def run_tasks(tasks: dict, client, on_result, *, worker_wait=None):
     """Computes `tasks` (index -> delayed) and calls on_result(index, result)
     for each as it ends (in the order they end); on_result may return the
@@ -107,12 +122,7 @@ def run_tasks(tasks: dict, client, on_result, *, worker_wait=None):
                     continue  # cancelled as no longer wanted
                 if future.status == "error":
                     future.result()  # raises the task's own error
-                try:
-                    result = future.result()
-                except (CancelledError, OSError):
-                    # Cancelled or not fetched: the scheduler is gone (a
-                    # task's own errors were raised above).
-                    raise _lost_scheduler(client) from None
+                result = _fetch(future, watch, client)
                 future.release()
                 for unwanted in on_result(index, result) or ():
                     dropped = pending.pop(unwanted, None)
