@@ -8,6 +8,14 @@ if(NOT TAVRIN_WINE)
           "and none was found (Debian: apt-get install wine64), or configure "
           "with -DTAVRIN_BUILD_TESTS=OFF")
 endif()
+# The server of the run's Wine prefix, kept running for a whole test run by
+# scripts/test-windows (run-under-wine --server).
+get_filename_component(wine_dir ${TAVRIN_WINE} DIRECTORY)
+find_program(TAVRIN_WINESERVER NAMES wineserver64 wineserver
+             HINTS ${wine_dir} PATHS /usr/lib/wine)
+if(NOT TAVRIN_WINESERVER)
+  message(FATAL_ERROR "Wine's wineserver was not found beside ${TAVRIN_WINE}")
+endif()
 # The MinGW run-time DLLs (libstdc++, libgcc, winpthread) the programs load.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
                 OUTPUT_VARIABLE stdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
