@@ -6,7 +6,9 @@
 // fourteen codes by name, each entry's class sememe, hypernym path, frame,
 // event sub-definition and role nodes. None of them depends on the other
 // entry of a pair, so this engine fetches them once per entry (on its first
-// score) and runs the library's own step code (src/scoring) over them; only
+// score; the role nodes and the negation copy, which only pairs with equal
+// main sememes need, on the first such pair) and runs the library's own step
+// code (src/scoring) over them; only
 // the knowledge-base library's Def_Match, and its Def_Compare where the
 // role-pair and negation tests need it, are still asked per pair. The
 // library itself keeps calling the facades as its contract says; hosts use
@@ -62,8 +64,11 @@ class PrecomputedScorer {
   class RecordSource;
 
  private:
+  class KeptRecords;
   const EntryData& Entry(TAVRIN_ULONG entry) const;
+  void MakeSpecialsReady(TAVRIN_ULONG entry) const;
   void Fill(TAVRIN_ULONG entry, RecordSource& records, EntryData* data) const;
+  void FillSpecials(RecordSource& records, EntryData* data) const;
   const tavrin_ws::HypernymPath& PathOf(unsigned short code) const;
   S_DEF* NewRecord() const;
 
@@ -73,6 +78,8 @@ class PrecomputedScorer {
   // Per entry: its data, and 0 (not filled), 1 (being filled) or 2 (ready).
   std::unique_ptr<EntryData[]> entries_;
   std::unique_ptr<std::atomic<std::uint8_t>[]> entry_state_;
+  // The same states for each entry's role nodes and negation copy.
+  std::unique_ptr<std::atomic<std::uint8_t>[]> special_state_;
   // The hypernym paths of the class sememes met so far, by code: 256 pages
   // of 256 codes, each page made when a code of it is first met.
   struct PathPage;

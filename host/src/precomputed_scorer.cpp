@@ -76,7 +76,9 @@ struct PrecomputedScorer::Codes {
   unsigned short roles[tavrin_ws::kPairRoles];
 };
 
-// What one entry brings to every score it takes part in.
+// What one entry brings to every score it takes part in. The role nodes and
+// the negation copy (the specials) are filled apart, when a pair with equal
+// main sememes first needs them.
 struct PrecomputedScorer::EntryData {
   const S_DEF* def;            // Get_DEF
   const S_DEF* event;          // its event sub-definition, or def
@@ -99,10 +101,13 @@ class PrecomputedScorer::RecordSource {
 namespace {
 
 // The steps of one score over two entries' data, for ComposeScore.
-template <class EntryData>
+// `specials()` makes the role nodes and negation copies of both entries
+// ready; only the tests of entries with equal main sememes read them.
+template <class EntryData, class Specials>
 struct PrecomputedSteps {
   const EntryData& a;
   const EntryData& b;
+  Specials& specials;
 
   bool Bonus() const {
     return TaxApi.Def_Match(a.def, b.def, 0, 0) >= 0 ||
@@ -114,6 +119,7 @@ struct PrecomputedSteps {
     return matches;
   }
   bool RolePair() const {
+    specials();
     // Without a role node in `a` no pair can hold, and none asks the library.
     if (!a.has_role_nodes) return false;
     return tavrin_ws::AnyRolePairHolds(
@@ -122,6 +128,7 @@ struct PrecomputedSteps {
         });
   }
   bool NegationPair() const {
+    specials();
     const S_DEF* longer;
     const S_DEF* shorter;
     if (!tavrin_ws::SplitLongerShorter(a.def, b.def, &longer, &shorter)) {
@@ -167,7 +174,8 @@ PrecomputedScorer::PrecomputedScorer()
       entry_count_(DisApi.GetUnitNum()),
       codes_(std::make_unique<Codes>()),
       entries_(new EntryData[entry_count_]),
-      entry_state_(new std::atomic<std::uint8_t>[entry_count_]()) {
+      entry_state_(new std::atomic<std::uint8_t>[entry_count_]()),
+      special_state_(new std::atomic<std::uint8_t>[entry_count_]()) {
   codes_->co_event = CodeOf("CoEvent");
   codes_->material_of = CodeOf("MaterialOf");
   codes_->adjunct = CodeOf(tavrin_ws::kAdjunctName);
@@ -233,7 +241,12 @@ void PrecomputedScorer::Fill(TAVRIN_ULONG entry, RecordSource& records,
 
   data->class_path = &PathOf(
       tavrin_ws::ClassSememe(*def, codes.material_of, codes.co_event));
+}
 
+void PrecomputedScorer::FillSpecials(RecordSource& records,
+                                     EntryData* data) const {
+  const Codes& codes = *codes_;
+  const S_DEF* def = data->def;
   data->negation_copy = nullptr;
   const int removed =
       tavrin_ws::FindNegationNode(*def, codes.adjunct, codes.negation);
@@ -253,22 +266,34 @@ void PrecomputedScorer::Fill(TAVRIN_ULONG entry, RecordSource& records,
   }
 }
 
+// Records kept by the scorer, for the entries it remembers.
+class PrecomputedScorer::KeptRecords final : public RecordSource {
+ public:
+  explicit KeptRecords(const PrecomputedScorer& owner) : owner_(owner) {}
+  S_DEF* New() override { return owner_.NewRecord(); }
+
+ private:
+  const PrecomputedScorer& owner_;
+};
+
 const PrecomputedScorer::EntryData& PrecomputedScorer::Entry(
     TAVRIN_ULONG entry) const {
-  class KeptRecords final : public RecordSource {
-   public:
-    explicit KeptRecords(const PrecomputedScorer& owner) : owner_(owner) {}
-    S_DEF* New() override { return owner_.NewRecord(); }
-
-   private:
-    const PrecomputedScorer& owner_;
-  };
   EntryData& data = entries_[entry];
   FillOnce(entry_state_[entry], [this, entry, &data] {
     KeptRecords records(*this);
     Fill(entry, records, &data);
   });
   return data;
+}
+
+void PrecomputedScorer::MakeSpecialsReady(TAVRIN_ULONG entry) const {
+  // Written into fields of the entry that no reader of its other fields
+  // touches; readers of these wait for the state.
+  EntryData& data = entries_[entry];
+  FillOnce(special_state_[entry], [this, &data] {
+    KeptRecords records(*this);
+    FillSpecials(records, &data);
+  });
 }
 
 double PrecomputedScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second,
@@ -293,15 +318,22 @@ double PrecomputedScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second,
     a = &Entry(first);
   } else {
     Fill(first, local_first_records, &local_first);
+    FillSpecials(local_first_records, &local_first);
     a = &local_first;
   }
   if (second < entry_count_) {
     b = &Entry(second);
   } else {
     Fill(second, local_second_records, &local_second);
+    FillSpecials(local_second_records, &local_second);
     b = &local_second;
   }
-  PrecomputedSteps<EntryData> steps{*a, *b};
+  const auto specials = [this, first, second] {
+    if (first < entry_count_) MakeSpecialsReady(first);
+    if (second < entry_count_) MakeSpecialsReady(second);
+  };
+  PrecomputedSteps<EntryData, const decltype(specials)> steps{*a, *b,
+                                                              specials};
   return tavrin_ws::ComposeScore(
       steps, *a->def, *b->def,
       {tuning.alpha, tuning.w_class, tuning.w_frame, tuning.w_def,
