@@ -18,10 +18,14 @@ TEST(PrecomputedScorerThreadsTest, ThreadsFillingOneScorerGetTheLibraryScores) {
   const TAVRIN_ULONG n = DisApi.GetUnitNum();
   ASSERT_GT(n, 100u);
   constexpr int kThreads = 8;
-  // Thread i scores entry k against entry (7k + i) mod n, k from a place of
-  // its own, so that threads meet on entries (with events and negation
-  // nodes among them) while others fill them.
-  const auto other = [n](TAVRIN_ULONG k, int i) { return (7 * k + i) % n; };
+  // Thread i scores entry k against entry (7k + i) mod n, or, for odd i,
+  // against itself (equal main sememes: the role-pair and negation tests
+  // and the data only they read), k from a place of its own, so that
+  // threads meet on entries (with events and negation nodes among them)
+  // while others fill them.
+  const auto other = [n](TAVRIN_ULONG k, int i) {
+    return i % 2 == 1 ? k : (7 * k + i) % n;
+  };
   const tavrin::Tuning t;
   CTAVRIN_WS_API ws;
   std::vector<std::vector<double>> expected(kThreads, std::vector<double>(n));
