@@ -85,7 +85,10 @@ def score_pair_file(path, kb_path=None, *, output, blocksize=None,
     A malformed line fails the job with ``PairFileError`` naming
     ``FILE:LINE``, and no output directory is left. ``resume``: keep the
     finished parts of an interrupted run of the same job; ``progress``:
-    called as ``progress(done, total)`` as parts finish. Returns the counts
+    called as ``progress(done, total)`` as parts finish; ``worker_wait``:
+    seconds after which a job whose cluster has had no workers, or whose
+    scheduler has been unreachable, stops with ``JobInterrupted`` (None:
+    it waits). Returns the counts
     ``lines``, ``pairs``, ``unknown`` and the ``directory``, ``parts`` and
     ``resumed_parts``.
     """
