@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
+#include "tavrin_kb_senses.h"
 
 namespace tavrin::tools::ws {
 
@@ -23,8 +24,18 @@ int RunInfo(const Context& context) {
               << "antonym pairs\t" << counts.antonym_pairs << '\n'
               << "converse pairs\t" << counts.converse_pairs << '\n'
               << "irregular forms\t" << counts.irregular_forms << '\n'
-              << "suffix rules\t" << counts.suffix_rules << '\n'
-              << "word separator\t\"" << tavrin::kb::WordSeparator()
+              << "suffix rules\t" << counts.suffix_rules << '\n';
+  // Only for a knowledge base with sense lines, so that the others' lines
+  // stay as they were.
+  if (const std::size_t senses = tavrin::kb::SenseCount(); senses > 0) {
+    std::size_t links = 0;
+    for (std::uint32_t s = 0; s < senses; ++s) {
+      links += tavrin::kb::SenseLinks(s).size;
+    }
+    context.out << "senses\t" << senses << '\n'
+                << "sense links\t" << links / 2 << '\n';
+  }
+  context.out << "word separator\t\"" << tavrin::kb::WordSeparator()
               << "\"\n"
               << "synset index\t" << index.path << " (" << index.state << ")\n";
   // Names that GBK cannot express and the like: the file loaded, but the

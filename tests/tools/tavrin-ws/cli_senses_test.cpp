@@ -74,6 +74,11 @@ TEST_F(CliSensesTest, SensesListEachSenseWithWhatTiesItToOthers) {
   EXPECT_NE(unknown.err.find("unknown word 'bank.n.03'"), std::string::npos)
       << unknown.err;
   EXPECT_EQ(Ws({"senses"}).status, 2);
+  // info counts them; a knowledge base without them keeps its lines.
+  const RunResult info = Ws({"info"});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("\nsenses\t7\nsense links\t2\n"), std::string::npos)
+      << info.out;
 }
 
 TEST_F(CliSensesTest, SenseNamesAreWordsAndGlossesShowOnRequest) {
