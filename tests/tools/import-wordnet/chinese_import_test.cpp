@@ -334,7 +334,10 @@ TEST(ChineseCommand, ABadSourceWritesNothing) {
   EXPECT_FALSE(fs::exists(out));
 
   dir.Write("zh/wikt-LICENSE", "x\n");
-  // An output that names one of the files read is a usage error.
+#if !defined(_WIN32)
+  // An output that names one of the files read is a usage error (files are
+  // compared by device and inode, which Windows builds do not do:
+  // same_file.h).
   for (const char* option : {"--chinese-report", "--chinese-synsets"}) {
     std::ostringstream o, e;
     EXPECT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
@@ -347,6 +350,7 @@ TEST(ChineseCommand, ABadSourceWritesNothing) {
   }
   EXPECT_EQ(ReadFile(chinese / "wikt-wn-wikt-cmn.tab"),
             "00000889-n\tcmn:lemma\t东西\n");
+#endif
   EXPECT_FALSE(fs::exists(out));
   // Control: the same folder, nothing named twice, imports.
   EXPECT_EQ(import(&err), 0) << err;
