@@ -14,8 +14,10 @@ import argparse
 import difflib
 import logging
 import os
+import shutil
 import signal
 import sys
+import tempfile
 import time
 
 PROGRAM = "tavrin-ws-dask"
@@ -221,18 +223,27 @@ def _client(args, level):
             raise
         return client, None
     workers = args.workers or os.cpu_count() or 1
-    # The scheduler's web server always starts; a free port on loopback
-    # keeps it from clashing with another cluster's.
-    cluster = LocalCluster(n_workers=workers, threads_per_worker=1,
-                           processes=True, host="127.0.0.1",
-                           dashboard_address="127.0.0.1:0", silence_logs=level,
-                           memory_limit=args.memory_limit)
+    # The workers' spill and lock files go to a directory of this job's own:
+    # in the shared default one, the locks a killed job left behind make
+    # every later worker log about them on the user's terminal.
+    scratch = tempfile.mkdtemp(prefix="tavrin-ws-dask-")
+    try:
+        # The scheduler's web server always starts; a free port on loopback
+        # keeps it from clashing with another cluster's.
+        cluster = LocalCluster(n_workers=workers, threads_per_worker=1,
+                               processes=True, host="127.0.0.1",
+                               dashboard_address="127.0.0.1:0",
+                               silence_logs=level, local_directory=scratch,
+                               memory_limit=args.memory_limit)
+    except BaseException:
+        shutil.rmtree(scratch, ignore_errors=True)
+        raise
+    cluster.tavrin_scratch = scratch
     client = Client(cluster)
     try:
         _wait_for_workers(client, workers, args.wait, "the local cluster")
     except BaseException:
-        client.close()
-        cluster.close()
+        _close(client, cluster)
         raise
     return client, cluster
 
@@ -374,6 +385,8 @@ def _close(client, cluster):
             cluster.close(timeout=5)
     except Exception:
         pass
+    if cluster is not None:
+        shutil.rmtree(cluster.tavrin_scratch, ignore_errors=True)
 
 
 COMMANDS = ("pairs", "neighbors")
