@@ -143,5 +143,7 @@ def test_readme_commands_succeed(section, checkout):
             continue  # installs packages: scripts/install-deps is tested apart
         if "wordnet.kb" in command and not WORDNET.exists():
             continue
+        if "build/python" in command and not (BUILD / "python" / "tavrin").is_dir():
+            continue  # a build without the Python package (sanitizers)
         status, got = run(command, checkout)
         assert status == 0, f"$ {command}\n{got}"
