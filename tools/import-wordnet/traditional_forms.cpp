@@ -28,19 +28,23 @@ struct Converter {
   }
 };
 
-// The words joined by line breaks convert in one call (the tables hold no
-// line break, so no phrase spans two words); the lines come back one for
-// one.
-Status ConvertAll(const char* config, const std::vector<std::string>& words,
-                  std::vector<std::string>* converted) {
-  Converter converter;
-  converter.handle = opencc_open(config);
-  if (converter.handle == reinterpret_cast<opencc_t>(-1)) {
+Status OpenConverter(const char* config, Converter* converter) {
+  converter->handle = opencc_open(config);
+  if (converter->handle == reinterpret_cast<opencc_t>(-1)) {
     const char* why = opencc_error();
     return Status::Error(std::string("cannot open the OpenCC conversion ") +
                          config + ": " + (why ? why : "unknown error") +
                          ", expected Debian's libopencc-data");
   }
+  return Status::Ok();
+}
+
+// The words joined by line breaks convert in one call (the tables hold no
+// line break, so no phrase spans two words); the lines come back one for
+// one.
+Status ConvertAll(const char* config, const Converter& converter,
+                  const std::vector<std::string>& words,
+                  std::vector<std::string>* converted) {
   std::string joined;
   for (const std::string& word : words) {
     joined += word;
@@ -91,15 +95,30 @@ Status TraditionalSpellings(const std::vector<std::string>& words,
   // OpenCC's own exceptions (its dictionary reader's, when memory runs
   // short while it loads) become the conversion's error.
   std::exception_ptr out_of_memory[kCount];
-  const auto convert = [&](std::size_t c) {
+  const auto guarded = [&](std::size_t c, const auto& step) {
     try {
-      statuses[c] = ConvertAll(kConversions[c], words, &converted[c]);
+      statuses[c] = step();
     } catch (const std::bad_alloc&) {
       out_of_memory[c] = std::current_exception();
     } catch (const std::exception& e) {
       statuses[c] = Status::Error(std::string("OpenCC conversion ") +
                                   kConversions[c] + " failed: " + e.what());
     }
+  };
+  // The converters are opened here, one after another: OpenCC's reader of
+  // its configuration does not check its allocations, and on a thread of
+  // its own, whose first allocations need a new arena of the allocator,
+  // memory running short there ended in a crash instead of an error.
+  Converter converters[kCount];
+  for (std::size_t c = 0; c < kCount; ++c) {
+    guarded(c, [&] { return OpenConverter(kConversions[c], &converters[c]); });
+    if (out_of_memory[c]) std::rethrow_exception(out_of_memory[c]);
+    if (!statuses[c].ok) return statuses[c];
+  }
+  const auto convert = [&](std::size_t c) {
+    guarded(c, [&] {
+      return ConvertAll(kConversions[c], converters[c], words, &converted[c]);
+    });
   };
   {
     std::vector<std::thread> threads;
