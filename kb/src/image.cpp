@@ -399,6 +399,12 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
 
   const std::uint32_t path_count = in.Get<std::uint32_t>();
   const std::uint32_t entry_count = in.Get<std::uint32_t>();
+  // Tables sized by the entry count are built before the entry arrays are
+  // placed; a count the arrays before the records cannot hold is refused
+  // first, so that a damaged count never asks for gigabytes.
+  if (entry_count > records_at / (sizeof(Entry) + sizeof(std::uint32_t))) {
+    in.Fail("an entry count larger than the image");
+  }
   const std::uint32_t slot_count = in.Get<std::uint32_t>();
   const std::uint32_t word_units = in.Get<std::uint32_t>();
   const std::uint32_t group_count = in.GetCount(4);
