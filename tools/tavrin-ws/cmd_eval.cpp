@@ -29,10 +29,12 @@ std::string FormatStatistic(const std::optional<double>& value) {
 int RunEval(const Context& context) {
   const std::string& dataset = context.options.operands[0];
   int refused = 0;
-  if ((context.options.out_path &&
-       !OutputIsNoInput(context, {"--out", *context.options.out_path},
-                        {{"the dataset", dataset}}, &refused)) ||
-      !OutputIsNoInput(context, {"the output", "-"},
+  if (context.options.out_path &&
+      !OutputIsNoInput(context, {"--out", *context.options.out_path},
+                       {{"the dataset", dataset}}, &refused)) {
+    return refused;
+  }
+  if (!OutputIsNoInput(context, {"the output", "-"},
                        {{"the dataset", dataset}}, &refused)) {
     return refused;
   }
