@@ -16,6 +16,7 @@
 #include "py_input.h"
 #include "synset_index_file.h"
 #include "tavrin_kb.h"
+#include "tavrin_kb_senses.h"
 #include "word_lookup.h"
 
 namespace py = pybind11;
@@ -59,15 +60,23 @@ std::shared_ptr<KnowledgeBase> Load(const py::object& path) {
 py::dict Info(const KnowledgeBase& kb) {
   struct Figures {
     tavrin::kb::Counts counts;
+    std::size_t senses = 0;
+    std::size_t sense_links = 0;
     std::string separator;
     std::string index_path;
     std::string index_state;
   };
   const Figures figures = WithKb(kb, [&] {
     const host::SynsetIndexInfo index = host::BoundSynsetIndexInfo(kb.path());
-    return Figures{tavrin::kb::GetCounts(),
-                   std::string(tavrin::kb::WordSeparator()), index.path,
-                   index.state};
+    Figures made{tavrin::kb::GetCounts(), tavrin::kb::SenseCount(), 0,
+                 std::string(tavrin::kb::WordSeparator()), index.path,
+                 index.state};
+    // Each link is kept from both of its ends.
+    for (std::uint32_t s = 0; s < made.senses; ++s) {
+      made.sense_links += tavrin::kb::SenseLinks(s).size;
+    }
+    made.sense_links /= 2;
+    return made;
   });
   const tavrin::kb::Counts& c = figures.counts;
   py::dict info;
@@ -82,6 +91,8 @@ py::dict Info(const KnowledgeBase& kb) {
   info["converse_pairs"] = c.converse_pairs;
   info["irregular_forms"] = c.irregular_forms;
   info["suffix_rules"] = c.suffix_rules;
+  info["senses"] = figures.senses;
+  info["sense_links"] = figures.sense_links;
   info["word_separator"] = figures.separator;
   info["synset_index"] = figures.index_path;
   info["synset_index_state"] = figures.index_state;
@@ -172,9 +183,12 @@ usable.)")
       .def("info", &Info,
            "What is loaded, as a dict: path, concepts, roles, entries, "
            "words, frames, synonym_groups, antonym_pairs, converse_pairs, "
-           "irregular_forms, suffix_rules, word_separator, synset_index "
-           "(its path) and synset_index_state ('present', 'missing' or "
-           "'stale: ' and the reason), as `tavrin-ws info` prints them.")
+           "irregular_forms, suffix_rules, senses, sense_links, "
+           "word_separator, synset_index (its path) and synset_index_state "
+           "('present', 'missing' or 'stale: ' and the reason), as "
+           "`tavrin-ws info` prints them. senses and sense_links are 0 for "
+           "a knowledge base without sense lines, for which the program "
+           "leaves those two lines out.")
       .def("__len__",
            [](const KnowledgeBase& kb) {
              return WithKb(kb, [&] { return kb.EntryCount(); });

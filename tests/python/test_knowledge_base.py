@@ -30,23 +30,29 @@ def test_tavrin_kb_variable_names_the_default(monkeypatch, sample_copy):
         tavrin.KnowledgeBase.load()
 
 
-def test_info_matches_the_program(kb, cli):
+@pytest.mark.parametrize("with_senses", [False, True])
+def test_info_matches_the_program(cli, tmp_path, with_senses):
+    from test_senses import SENSES_KB
+    path = SAMPLE_KB
+    if with_senses:
+        path = tmp_path / "senses.kb"
+        path.write_text(SENSES_KB, encoding="utf-8")
+    kb = tavrin.KnowledgeBase.load(path)
     printed = dict(
-        line.split("\t", 1) for line in cli.run("info").stdout.splitlines()
+        line.split("\t", 1) for line in cli.run("info", kb=path).stdout.splitlines()
     )
     info = kb.info()
-    for key, label in [("concepts", "concepts"), ("roles", "roles"),
-                       ("entries", "entries"), ("words", "words"),
-                       ("frames", "frames"),
-                       ("synonym_groups", "synonym groups"),
-                       ("antonym_pairs", "antonym pairs"),
-                       ("converse_pairs", "converse pairs"),
-                       ("irregular_forms", "irregular forms"),
-                       ("suffix_rules", "suffix rules")]:
-        assert str(info[key]) == printed[label], key
-    assert f'"{info["word_separator"]}"' == printed["word separator"]
-    assert printed["synset index"] == (
+    assert printed.pop("knowledge base") == info["path"]
+    assert printed.pop("word separator") == f'"{info["word_separator"]}"'
+    assert printed.pop("synset index") == (
         f"{info['synset_index']} ({info['synset_index_state']})")
+    # Every count the program prints, under the same name.
+    assert {label: str(info[label.replace(" ", "_")]) for label in printed} \
+        == printed
+    # The program leaves the sense lines out where there are none.
+    assert ("senses" in printed) == with_senses
+    assert (info["senses"], info["sense_links"]) == ((3, 1) if with_senses
+                                                     else (0, 0))
 
 
 def test_entries_and_their_fields(kb):
