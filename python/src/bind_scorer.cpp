@@ -304,14 +304,16 @@ a sense number the word does not have); ValueError for an unknown pos.)")
 
 first, second: words (read as by sim()) or entry numbers. Explains the
 sense pair that sim() takes, with each term of the score as the similarity
-library computes it: an Explanation whose score is sim()'s, bit for bit,
-and (under measure='similarity') equals undamped * damping_factor *
-rank_factor; under measure='relatedness' the terms are the pair's
-similarity, which its links and glosses raised to score (`tavrin-ws sim
---explain --measure relatedness` names them); undamped being the sum
-of bonus, class_term, frame_term and def_term in the library's order, and
-rank_factor what the 'ranked' rule takes off for the senses' ranks (1.0
-otherwise). main_concepts are the definitions' roots; when they differ,
+library computes it: an Explanation whose score is sim()'s, bit for bit.
+Under measure='similarity' it equals undamped * damping_factor *
+rank_factor, and relatedness is None. Under measure='relatedness' those
+terms make the pair's similarity, and relatedness is a Relatedness: what
+the pair's links and glosses add (the lines `tavrin-ws sim --explain
+--measure relatedness` prints after the similarity's), and score equals
+relatedness.score * rank_factor. undamped is the sum of bonus,
+class_term, frame_term and def_term in the library's order, and
+rank_factor what the sense rule takes off for the senses' ranks or uses
+(1.0 when nothing). main_concepts are the definitions' roots; when they differ,
 class_concepts, the steps between them (255 when they share no hypernym)
 and the common_hypernym (None then) make the class term, the two main
 concepts' frames the frame term, and the definition term compares the

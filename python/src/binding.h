@@ -28,7 +28,8 @@ void BindPairBlocks(pybind11::module_& module);
 void BindSenses(
     pybind11::module_& module,
     pybind11::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls);
-// The named tuples SensePair, Neighbor, Explanation and Evaluation.
+// The named tuples SensePair, Neighbor, Explanation, Relatedness and
+// Evaluation.
 void DefineResultTypes(pybind11::module_& module);
 
 // The result type `name` of the module (a named tuple).

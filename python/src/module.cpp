@@ -34,9 +34,23 @@ void DefineResultTypes(py::module_& module) {
         "steps", "common_hypernym", "class_term", "frames", "frame_matches",
         "frame_nodes", "frame_term", "def_matches", "def_nodes",
         "event_subdefinitions", "def_term", "damping", "damping_factor",
-        "undamped"},
+        "undamped", "relatedness"},
        "Scorer.explain(): the sense pair sim() takes and each term of its "
        "score (see Scorer.explain)."},
+      {"Relatedness",
+       {"link", "link_kind", "bridge", "bridge_entry", "bridge_sense",
+        "mention", "mentioned_word", "overlap", "shared_words", "topic",
+        "shared_topic", "raised", "similarity", "score"},
+       "Explanation.relatedness under measure='relatedness': what raised "
+       "the sense pair above its similarity, each term in [0, 1] (0 when "
+       "it did not raise it, and its names None): a link between the two "
+       "senses and its kind; a bridge, the entry and sense of a derived "
+       "sense of the other's part of speech; one gloss naming the other's "
+       "word; gloss words shared (shared_words, empty when the overlap is "
+       "with a hypernym's gloss); a topic both senses belong to. raised "
+       "combines them (1 - the product of 1 - each, lowered for senses "
+       "after the first); score, the larger of raised and the pair's "
+       "similarity, is what the sense rule's factor then multiplies."},
       {"Evaluation",
        {"pairs", "covered", "coverage", "spearman", "pearson", "scores"},
        "The result of evaluate(): the number of rated pairs, how many had "

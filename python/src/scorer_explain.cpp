@@ -1,11 +1,14 @@
 // Scorer.explain
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "binding.h"
+#include "relatedness.h"
 #include "score_explanation.h"
 #include "scorer_calls.h"
 #include "tavrin_kb.h"
@@ -15,6 +18,37 @@
 namespace py = pybind11;
 
 namespace tavrin::python {
+namespace {
+
+// The terms `tavrin-ws sim --explain --measure relatedness` prints, one
+// field (and its names) per line; a term that did not raise the pair is 0
+// and its names None.
+py::object RelatednessOf(const host::RelatednessTerms& t,
+                         const std::string& bridge_sense) {
+  const py::object none = py::none();
+  auto name = [&](const std::string& text) {
+    return text.empty() ? none : py::object(py::str(text));
+  };
+  py::dict fields;
+  fields["link"] = t.link;
+  fields["link_kind"] = name(t.link_kind);
+  fields["bridge"] = t.bridge;
+  fields["bridge_entry"] =
+      t.bridged ? py::object(py::int_(t.bridge_entry)) : none;
+  fields["bridge_sense"] = t.bridged ? name(bridge_sense) : none;
+  fields["mention"] = t.mention;
+  fields["mentioned_word"] = name(t.mentioned_word);
+  fields["overlap"] = t.overlap;
+  fields["shared_words"] = py::cast(t.shared_words);
+  fields["topic"] = t.topic;
+  fields["shared_topic"] = name(t.shared_topic);
+  fields["raised"] = t.raised;
+  fields["similarity"] = t.similarity;
+  fields["score"] = t.score;
+  return ResultType("Relatedness")(**fields);
+}
+
+}  // namespace
 
 py::object Explain(const Scorer& s, py::handle first, py::handle second,
                    const std::optional<std::string>& pos) {
@@ -27,6 +61,10 @@ py::object Explain(const Scorer& s, py::handle first, py::handle second,
     int ranks[2];
     double factor;
     std::string sense[2], main[2], class_concept[2], hypernym;
+    // Under the relatedness measure: what raised the pair, by the code
+    // that scores it.
+    std::optional<host::RelatednessTerms> related;
+    std::string bridge_sense;
   };
   const Explained x = WithKb(*s.kb, [&] {
     s.kb->FilePos(typed_pos);
@@ -35,7 +73,8 @@ py::object Explain(const Scorer& s, py::handle first, py::handle second,
         SensesOfItem(*s.kb, items[1], typed_pos)};
     const host::SenseChoice rule = s.WordSenses();
     Explained made;
-    made.best = host::WordScorer(s.tuning, rule).Best(senses[0], senses[1]);
+    host::WordScorer scorer(s.tuning, rule);
+    made.best = scorer.Best(senses[0], senses[1]);
     const TAVRIN_ULONG chosen[2] = {made.best.first, made.best.second};
     // Ranks as the scorer counts them: among the senses in play.
     for (int side = 0; side < 2; ++side) {
@@ -55,6 +94,13 @@ py::object Explain(const Scorer& s, py::handle first, py::handle second,
           std::string(tavrin::kb::NameOf(made.e.class_concept[side]));
     }
     made.hypernym = std::string(tavrin::kb::NameOf(made.e.common_hypernym));
+    if (rule.measure == host::Measure::kRelatedness) {
+      made.related.emplace();
+      host::RelatednessOf(scorer, chosen[0], chosen[1], &*made.related);
+      if (made.related->bridged) {
+        made.bridge_sense = host::SenseName(made.related->bridge_entry);
+      }
+    }
     return made;
   });
   const host::ScoreExplanation& e = x.e;
@@ -95,6 +141,8 @@ py::object Explain(const Scorer& s, py::handle first, py::handle second,
   fields["damping"] = damping;
   fields["damping_factor"] = e.damping_factor;
   fields["undamped"] = e.Undamped();
+  fields["relatedness"] = x.related ? RelatednessOf(*x.related, x.bridge_sense)
+                                    : none;
   return ResultType("Explanation")(**fields);
 }
 

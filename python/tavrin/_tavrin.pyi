@@ -63,6 +63,23 @@ class Explanation(NamedTuple):
     damping: str
     damping_factor: float
     undamped: float
+    relatedness: Optional[Relatedness]
+
+class Relatedness(NamedTuple):
+    link: float
+    link_kind: Optional[str]
+    bridge: float
+    bridge_entry: Optional[int]
+    bridge_sense: Optional[str]
+    mention: float
+    mentioned_word: Optional[str]
+    overlap: float
+    shared_words: list[str]
+    topic: float
+    shared_topic: Optional[str]
+    raised: float
+    similarity: float
+    score: float
 
 class Evaluation(NamedTuple):
     pairs: int
