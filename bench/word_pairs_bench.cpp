@@ -1,10 +1,12 @@
-// Word pairs as `tavrin-ws pairs` scores them: both words looked up, then the
-// best CountWS over every pair of their senses; pairs with an unknown word
-// cost their look-ups only. On one thread and on one thread per core, each
-// thread with its own similarity object. BM_WordPairs asks the library
-// (CountWS) for every sense pair, BM_WordPairsPrecomputed the word layer's
-// precomputed scorer (the same doubles; its per-entry data filled on the
-// first iterations and kept). Items: word pairs per second.
+// Word pairs scored as `tavrin-ws pairs --senses max` combines their senses:
+// both words looked up as spelt (FindEntries), then a word scorer's best
+// score over every pair of their senses; pairs with an unknown word cost
+// their look-ups only. On one thread
+// and on one thread per core, each thread with its own scorer.
+// BM_WordPairs scores each sense pair through the library (CountWS),
+// BM_WordPairsPrecomputed through the word layer's precomputed scorer (the
+// same doubles; its per-entry data filled on the first iterations and kept).
+// Items: word pairs per second.
 //
 // The knowledge base and the pairs come from the environment, loaded off the
 // clock:
@@ -21,9 +23,11 @@
 #include "Tavrin_WS_Api.h"
 #include "benchmark/benchmark.h"
 #include "precomputed_scorer.h"
+#include "sense_choice.h"
 #include "support/bench_kb.h"
 #include "support/minimum.h"
 #include "tavrin_kb.h"
+#include "word_scorer.h"
 
 namespace tavrin::bench {
 namespace {
@@ -79,36 +83,23 @@ const std::vector<WordPair>& Pairs() {
   return pairs;
 }
 
-// The best of `score(a, b)` over the senses of the pair's two words.
-template <class Score>
-double BestScore(const WordPair& pair, Score&& score) {
-  const std::vector<TAVRIN_ULONG> first = kb::FindEntries(pair.first);
-  const std::vector<TAVRIN_ULONG> second = kb::FindEntries(pair.second);
-  double best = 0;
-  bool have = false;
-  for (TAVRIN_ULONG a : first) {
-    for (TAVRIN_ULONG b : second) {
-      const double s = score(a, b);
-      if (!have || s > best) best = s;
-      have = true;
-    }
-  }
-  return best;
-}
-
-// One word pair per iteration; the threads start at evenly spread places of
+// One word pair per iteration, its senses combined by the best-over-senses
+// rule of a word scorer on `engine` (each thread its own scorer, as the
+// workers of `pairs` have); the threads start at evenly spread places of
 // the list so that they do not all score the same pair at once.
-void BM_WordPairs(benchmark::State& state) {
+void WordPairs(benchmark::State& state, host::ScoreEngine engine) {
   const std::vector<WordPair>& pairs = Pairs();
-  CTAVRIN_WS_API api{};
-  const Tuning t;
-  const auto score = [&api, &t](TAVRIN_ULONG a, TAVRIN_ULONG b) {
-    return api.CountWS(a, b, t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus);
-  };
+  host::SenseChoice best_over_senses;
+  best_over_senses.rule = host::SenseRule::kMax;
+  host::WordScorer scorer(Tuning(), best_over_senses, engine);
   std::size_t i = pairs.size() * static_cast<std::size_t>(state.thread_index()) /
                   static_cast<std::size_t>(state.threads());
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BestScore(pairs[i], score));
+    const std::vector<TAVRIN_ULONG> first = kb::FindEntries(pairs[i].first);
+    const std::vector<TAVRIN_ULONG> second = kb::FindEntries(pairs[i].second);
+    if (!first.empty() && !second.empty()) {
+      benchmark::DoNotOptimize(scorer.Best(first, second).score);
+    }
     if (++i == pairs.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
@@ -117,21 +108,12 @@ void BM_WordPairs(benchmark::State& state) {
   }
 }
 
+void BM_WordPairs(benchmark::State& state) {
+  WordPairs(state, host::ScoreEngine::kLibrary);
+}
+
 void BM_WordPairsPrecomputed(benchmark::State& state) {
-  const std::vector<WordPair>& pairs = Pairs();
-  const std::shared_ptr<const host::PrecomputedScorer> engine =
-      host::PrecomputedScorer::ForLoadedKb();
-  const Tuning t;
-  const auto score = [&engine, &t](TAVRIN_ULONG a, TAVRIN_ULONG b) {
-    return engine->Score(a, b, t);
-  };
-  std::size_t i = pairs.size() * static_cast<std::size_t>(state.thread_index()) /
-                  static_cast<std::size_t>(state.threads());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(BestScore(pairs[i], score));
-    if (++i == pairs.size()) i = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  WordPairs(state, host::ScoreEngine::kPrecomputed);
 }
 
 // The entry the scans below score against every entry: the first sense of

@@ -85,6 +85,7 @@ struct PrecomputedScorer::EntryData {
   const S_DEF* frame;          // Get_Tax_Fram of its main sememe, or null
   const S_DEF* negation_copy;  // def without its negation node, sorted
   const tavrin_ws::HypernymPath* class_path;  // of its class sememe
+  tavrin::kb::TaxonomyPlace root_place;       // of def's root
   tavrin_ws::RoleNodes roles[tavrin_ws::kPairRoles];
   bool has_role_nodes;  // any of `roles` found
 };
@@ -109,9 +110,14 @@ struct PrecomputedSteps {
   const EntryData& b;
   Specials& specials;
 
+  // Def_Match's first test is whether the first root subsumes the second:
+  // tested here on the roots' places, it spares the call for nearly every
+  // pair, and a pair that passes gets the call's own answer.
   bool Bonus() const {
-    return TaxApi.Def_Match(a.def, b.def, 0, 0) >= 0 ||
-           TaxApi.Def_Match(b.def, a.def, 0, 0) >= 0;
+    return (tavrin::kb::PlaceSubsumes(a.root_place, b.root_place) &&
+            TaxApi.Def_Match(a.def, b.def, 0, 0) >= 0) ||
+           (tavrin::kb::PlaceSubsumes(b.root_place, a.root_place) &&
+            TaxApi.Def_Match(b.def, a.def, 0, 0) >= 0);
   }
   unsigned char WholeMatches() const {
     unsigned char matches = 0;
@@ -230,6 +236,7 @@ void PrecomputedScorer::Fill(TAVRIN_ULONG entry, RecordSource& records,
   const S_DEF* def = DicApi.Get_DEF(entry);
   data->def = def;
   data->frame = TaxApi.Get_Tax_Fram(def->Node[0].Sememe);
+  data->root_place = tavrin::kb::TaxonomyPlaceOf(def->Node[0].Sememe);
 
   data->event = def;
   if (const int node =

@@ -60,6 +60,31 @@ TAVRIN_API_EXPORT bool IsLoaded();
 // when none is: what a host derives from the loaded records (a precomputed
 // scorer, say) keys on it, since a later load may reuse their addresses.
 TAVRIN_API_EXPORT std::uint32_t LoadedGeneration();
+// Where a code stands in the loaded taxonomy: what Def_Match's first test,
+// whether one node's concept is the other's or lies below it, reads of the
+// two codes. A host that tests the roots of many pairs (a precomputed
+// scorer) keeps each root's place and calls Def_Match only for the pairs
+// that pass, which answer as Def_Match would since it asks the same of
+// them. A code that is no concept (a role, a code past the taxonomy,
+// kUnknownCode) or a place asked before any load gets an empty range.
+struct TaxonomyPlace {
+  unsigned short code = kUnknownCode;
+  // Pre-order numbers of a walk over the taxonomy: a concept lies below
+  // this one exactly when its `enter` is above this one's and below `exit`.
+  std::uint16_t enter = 0xFFFF;
+  std::uint16_t exit = 0;
+};
+TAVRIN_API_EXPORT TaxonomyPlace TaxonomyPlaceOf(unsigned short code);
+// Whether `specific` is `general` or lies below it. The unknown code is
+// neither above nor below anything, itself included.
+inline bool PlaceSubsumes(const TaxonomyPlace& general,
+                          const TaxonomyPlace& specific) {
+  if (general.code == kUnknownCode || specific.code == kUnknownCode) {
+    return false;
+  }
+  if (general.code == specific.code) return true;
+  return general.enter < specific.enter && specific.enter < general.exit;
+}
 // Warnings of the load that installed the current knowledge base, such as a
 // name that GBK cannot express (it then cannot be looked up by name); each
 // names file, line and column. Empty before any load.

@@ -36,19 +36,12 @@ bool InRange(const S_DEF& def, int node) {
   return node >= 0 && node < UsableNodes(def);
 }
 
-// Whether `specific` is `general` or lies below it. The unknown code is
-// neither above nor below anything, itself included.
+// Def_Match's test of two codes, through the places hosts see
+// (TaxonomyPlaceOf), so that a host that reads them decides as this does.
 bool Subsumes(const KnowledgeBase* kb, unsigned short general,
               unsigned short specific) {
-  if (general == kUnknownCode || specific == kUnknownCode) return false;
-  if (general == specific) return true;
-  if (kb == nullptr || general >= kb->taxa.size() ||
-      specific >= kb->taxa.size()) {
-    return false;
-  }
-  const Taxon& above = kb->taxa[general];
-  const std::uint16_t place = kb->taxa[specific].enter;
-  return above.enter < place && place < above.exit;
+  return tavrin::kb::PlaceSubsumes(tavrin::kb::PlaceIn(kb, general),
+                                   tavrin::kb::PlaceIn(kb, specific));
 }
 
 int LowestBit(std::uint64_t bits) {

@@ -106,6 +106,10 @@ std::uint32_t LoadedGeneration() {
 
 void Unload() { Install(nullptr); }
 
+TaxonomyPlace TaxonomyPlaceOf(unsigned short code) {
+  return PlaceIn(Current(), code);
+}
+
 const std::vector<std::string>& LoadWarnings() {
   const KnowledgeBase* kb = Current();
   return kb == nullptr ? kNoWarnings : kb->warnings;

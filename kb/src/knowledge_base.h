@@ -159,6 +159,19 @@ struct KnowledgeBase {
 // exit still find the knowledge base (or null), never a destroyed holder.
 extern const KnowledgeBase* g_current;
 inline const KnowledgeBase* Current() { return g_current; }
+
+// The place of `code` in `kb` (null: nothing loaded), as TaxonomyPlaceOf
+// gives it: roles, codes past the taxonomy and the unknown code get an
+// empty range (a role's own range is empty too).
+inline TaxonomyPlace PlaceIn(const KnowledgeBase* kb, unsigned short code) {
+  TaxonomyPlace place;
+  place.code = code;
+  if (kb != nullptr && code < kb->taxa.size()) {
+    place.enter = kb->taxa[code].enter;
+    place.exit = kb->taxa[code].exit;
+  }
+  return place;
+}
 void Install(std::unique_ptr<KnowledgeBase> kb);
 
 // The derived tables of a knowledge base whose names are filled in: the

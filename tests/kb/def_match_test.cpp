@@ -168,5 +168,55 @@ TEST(DefMatchTest, AgreesWithTryingEveryAssignment) {
   }
 }
 
+// A host that keeps the roots' places decides Def_Match's root test as
+// Def_Match does: for every pair of codes of a random taxonomy (roles, a code
+// past the names and the unknown code among them), PlaceSubsumes agrees with
+// Def_Match on one-node records and, for concepts, with the reference; the
+// same before any load.
+TEST(DefMatchTest, TaxonomyPlacesDecideTheRootTestAsDefMatchDoes) {
+  CTAVRIN_API_TAX tax;
+  const auto one_node = [](unsigned short code) {
+    S_DEF def{};
+    def.NodeNum = 1;
+    def.ItemNum = 1;
+    def.Node[0] = {ROLE_NONE, code, NODE_NONE, NODE_NONE, 0, NODE_NONE};
+    return def;
+  };
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const Fixture f = LoadRandomKb(&random);
+    std::vector<unsigned short> codes;
+    for (unsigned short c = 0; c < kConcepts + kRoles + 2; ++c) {
+      codes.push_back(c);
+    }
+    codes.push_back(kUnknownCode);
+    codes.push_back(0xFFFF);
+    int subsuming = 0;
+    for (const unsigned short g : codes) {
+      for (const unsigned short s : codes) {
+        const S_DEF general = one_node(g);
+        const S_DEF specific = one_node(s);
+        const bool places =
+            PlaceSubsumes(TaxonomyPlaceOf(g), TaxonomyPlaceOf(s));
+        ASSERT_EQ(places, tax.Def_Match(&general, &specific, 0, 0) >= 0)
+            << g << " over " << s;
+        if (f.concept_of_code.count(g) != 0 &&
+            f.concept_of_code.count(s) != 0) {
+          ASSERT_EQ(places, ReferenceSubsumes(f, g, s)) << g << " over " << s;
+          subsuming += places;
+        }
+      }
+    }
+    EXPECT_GT(subsuming, kConcepts);  // more than each concept over itself
+  }
+  Unload();
+  for (const unsigned short code : {0, 5, int{kUnknownCode}}) {
+    const S_DEF def = one_node(code);
+    EXPECT_EQ(PlaceSubsumes(TaxonomyPlaceOf(code), TaxonomyPlaceOf(code)),
+              tax.Def_Match(&def, &def, 0, 0) >= 0);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::kb
