@@ -19,9 +19,15 @@ std::string_view Utf8Of(PyObject* text) {
 }
 
 [[noreturn]] void NotAPair(std::size_t index, py::handle item) {
-  throw py::type_error("pair " + std::to_string(index) +
-                       ": expected two words (str, str), found " +
-                       py::repr(item).cast<std::string>());
+  // A word where a pair should be: most often one pair passed alone.
+  throw py::type_error(
+      "pair " + std::to_string(index) +
+      ": expected two words (str, str), found " +
+      py::repr(item).cast<std::string>() +
+      (PyUnicode_Check(item.ptr())
+           ? " (pairs are taken as an iterable of pairs: for one pair, pass "
+             "a list of it, [('car', 'bus')])"
+           : ""));
 }
 
 template <typename Integer>
@@ -50,6 +56,13 @@ void CopyChecked(const py::array& array, const char* name,
 }  // namespace
 
 WordPairs WordPairs::From(py::handle iterable) {
+  // A str is an iterable of its letters, which no caller means.
+  if (PyUnicode_Check(iterable.ptr()) || PyBytes_Check(iterable.ptr())) {
+    throw py::type_error(
+        "pairs must be an iterable of (word, word) pairs, not " +
+        std::string(PyUnicode_Check(iterable.ptr()) ? "a str" : "bytes") +
+        ", found " + py::repr(iterable).cast<std::string>());
+  }
   WordPairs pairs;
   py::iterator it = py::iter(iterable);
   std::size_t index = 0;

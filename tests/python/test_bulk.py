@@ -73,6 +73,10 @@ def test_pairs_take_any_iterable_of_two_words(scorer):
     (["ab"], "pair 0"),
     ([b"ab"], "pair 0"),
     ([None], "pair 0"),
+    # One pair alone, and a str: taken for what they are, said so.
+    (("car", "bus"), "pair 0: .* found 'car' .*for one pair, pass a list of it"),
+    ("car\tbus", "not a str"),
+    (b"car", "not bytes"),
 ])
 def test_pairs_name_the_first_bad_item(scorer, bad, where):
     with pytest.raises(TypeError, match=where):
