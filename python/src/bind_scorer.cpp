@@ -35,11 +35,15 @@ Scorer(kb, alpha=1.5, w_class=0.5, w_frame=0.125, w_def=0.25, bonus=0.125,
 The five tuning values are those of tavrin-ws (--alpha, --w-class, ...),
 with the same defaults, under which an entry scores exactly 1.0 against
 itself; alpha must be greater than 0, the weights at least 0. senses is how
-the scores of two words' senses make one word score: 'max' (the best over
-every pair of senses), 'first' (the best over the senses of rank 1, one per
-part of speech) or 'ranked' (every pair, lowered by 0.9 per rank step of
-either sense); None takes the program's default of each call: 'max' for
-sim, best, pairs and evaluate, 'ranked' for neighbors. measure is what
+the scores of two words' senses make one word score: 'weighted' (every
+pair, each lowered by its two senses' weights, ((uses + 1) / (uses of the
+word's commonest sense + 1)) ** 0.2; the same as 'max' on a knowledge base
+without use counts), 'max' (the best over every pair of senses), 'first'
+(the best over the senses of rank 1, one per part of speech) or 'ranked'
+(every pair, lowered by 0.9 per rank step of either sense); None takes the
+program's default, 'weighted', which neighbors() (and most_similar())
+weigh at full strength (exponent 1), or rank instead on a knowledge base
+without use counts. measure is what
 each sense pair's score says: 'similarity' (the library's score) or
 'relatedness' (tavrin-ws --measure relatedness: the similarity, raised by
 the links, derivations and glosses the two senses share), for every call.
@@ -243,8 +247,8 @@ void BindScorer(py::module_& module) {
           "bonus", [](const Scorer& s) { return s.tuning.bonus; },
           "The bonus when one definition matches the other.")
       .def_property_readonly("senses", &SensesName,
-                             "'max', 'first', 'ranked', or None for each "
-                             "call's default.")
+                             "'weighted', 'max', 'first', 'ranked', or None "
+                             "for the program's default ('weighted').")
       .def_property_readonly(
           "measure",
           [](const Scorer& s) { return std::string(host::MeasureName(s.measure)); },
@@ -275,7 +279,8 @@ void BindScorer(py::module_& module) {
            },
            py::arg("first"), py::arg("second"), py::arg("pos") = py::none(),
            R"(The similarity of two words: their senses' scores combined by
-the sense rule ('max' by default: the best over every pair of senses), as
+the sense rule ('weighted' by default: the best over every pair of
+senses, each lowered by its senses' weights for their uses), as
 `tavrin-ws sim` gives it.
 
 Words are read as the program reads them: as typed, else case folded, with
@@ -396,8 +401,9 @@ k: at most this many (None: no limit).
 Returns a list of Neighbor(score, entry, sense, pos, query_entry,
 query_sense), best first; equal scores are ordered by the query sense that
 gave them, then the candidate's sense rank, then dictionary order, so the
-list is the same for every thread count. Senses are ranked unless the
-Scorer says otherwise.)");
+list is the same for every thread count. Senses are weighed by their uses
+at full strength, or ranked on a knowledge base without use counts,
+unless the Scorer names another rule.)");
 }
 
 }  // namespace tavrin::python

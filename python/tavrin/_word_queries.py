@@ -123,10 +123,11 @@ scores: each entry of the knowledge base scores the sum of its word scores
 with the positive words minus the sum of those with the negative words,
 divided by the number of positive words, and a word takes the score of
 its best entry. A word score here is the one neighbors() ranks by: the
-Scorer's sense rule, unless it names another 'weighted' on a knowledge
-base that counts its senses' uses, else 'ranked' (the best over the query
-word's senses, each sense pair lowered by its two senses' weights, or by
-0.9 per rank step of either sense), so that common senses lead. With one
+Scorer's sense rule if it names one, else 'weighted' at full strength on a
+knowledge base that counts its senses' uses, else 'ranked' (the best over
+the query word's senses, each sense pair lowered by its two senses'
+weights, or by 0.9 per rank step of either sense), so that common senses
+lead. With one
 positive word the scores are those of neighbors(word, per_word=True).
 
 positive, negative: a word or a list of words (read as by sim(); 'word#n'
