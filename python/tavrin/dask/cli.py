@@ -109,7 +109,10 @@ def _add_common(parser):
 def _parser():
     parser = _Parser(prog=PROGRAM, description=__doc__.split("\n\n")[0],
                      formatter_class=argparse.RawDescriptionHelpFormatter,
-                     epilog=("Results are those of tavrin-ws pairs / tavrin-ws "
+                     epilog=("'tavrin-ws-dask COMMAND --help' lists a "
+                             "command's options (cluster, knowledge base, "
+                             "tuning), which may also stand before COMMAND. "
+                             "Results are those of tavrin-ws pairs / tavrin-ws "
                              "neighbors on the same input and options. "
                              "See docs/distributed.md."))
     commands = parser.add_subparsers(dest="command", metavar="COMMAND",
