@@ -21,7 +21,25 @@ WordOrEntry WordOrEntryOf(py::handle item, const char* what) {
                          ": expected a word (str) or an entry number (int), "
                          "found " + py::repr(item).cast<std::string>());
   }
-  return item.cast<long long>();
+  int overflow = 0;
+  const long long number = IntegerOf(item, &overflow);
+  if (overflow != 0) {
+    throw py::index_error(std::string(what) + ": entry " +
+                          py::repr(item).cast<std::string>() +
+                          " does not exist");
+  }
+  return number;
+}
+
+long long IntegerOf(py::handle integer, int* overflow) {
+  const py::object index =
+      py::reinterpret_steal<py::object>(PyNumber_Index(integer.ptr()));
+  if (!index) throw py::error_already_set();
+  const long long value = PyLong_AsLongLongAndOverflow(index.ptr(), overflow);
+  if (value == -1 && *overflow == 0 && PyErr_Occurred()) {
+    throw py::error_already_set();
+  }
+  return value;
 }
 
 std::vector<TAVRIN_ULONG> SensesOfItem(const KnowledgeBase& kb,

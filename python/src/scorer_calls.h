@@ -23,6 +23,10 @@ std::string PosArgument(const std::optional<std::string>& pos);
 using WordOrEntry = std::variant<std::string, long long>;
 // TypeError naming `what` for anything but a str or an int.
 WordOrEntry WordOrEntryOf(pybind11::handle item, const char* what);
+// The value of an int (or any object with __index__); `overflow` is set to
+// 1 or -1, as by PyLong_AsLongLongAndOverflow, when it is beyond a long
+// long either way.
+long long IntegerOf(pybind11::handle integer, int* overflow);
 // The senses a word (of `pos` unless it names its own) or entry number
 // stands for: UnknownWordError, IndexError. Needs a Reading.
 std::vector<TAVRIN_ULONG> SensesOfItem(const KnowledgeBase& kb,

@@ -42,9 +42,17 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
                    long long threads, const std::optional<std::string>& lang) {
   std::size_t top_k = std::numeric_limits<std::size_t>::max();
   if (!k.is_none()) {
-    const long long wanted = k.cast<long long>();
-    if (wanted < 0) throw py::value_error("k must be 0 or more, or None");
-    top_k = static_cast<std::size_t>(wanted);
+    if (py::isinstance<py::bool_>(k) || !PyIndex_Check(k.ptr())) {
+      throw py::type_error("k must be an int (0 or more) or None, found " +
+                           py::repr(k).cast<std::string>());
+    }
+    int overflow = 0;
+    const long long wanted = IntegerOf(k, &overflow);
+    if (overflow < 0 || (overflow == 0 && wanted < 0)) {
+      throw py::value_error("k must be 0 or more, or None");
+    }
+    // More than any dictionary holds is no limit.
+    if (overflow == 0) top_k = static_cast<std::size_t>(wanted);
   }
   if (min_score && std::isnan(*min_score)) {
     throw py::value_error("min_score must be a number");

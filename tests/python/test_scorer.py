@@ -2,6 +2,7 @@
 
 import math
 
+import numpy as np
 import pytest
 
 import tavrin
@@ -188,8 +189,19 @@ def test_neighbors_among_candidates(scorer, cli, tmp_path):
     for one in ["cat", b"cat"]:
         with pytest.raises(TypeError, match=r"for one word, pass \["):
             scorer.neighbors("dog", candidates=one)
-    with pytest.raises(ValueError):
-        scorer.neighbors("bank", k=-1)
+    # k and entry numbers: Python's own errors, never a failed cast.
+    for k, error, message in [(-1, ValueError, "k must be 0 or more"),
+                              (-2**70, ValueError, "k must be 0 or more"),
+                              ("3", TypeError, "k must be an int"),
+                              (3.0, TypeError, "k must be an int")]:
+        with pytest.raises(error, match=message):
+            scorer.neighbors("bank", k=k)
+    assert scorer.neighbors("bank", k=2**70) == everything
+    assert scorer.neighbors("bank", k=np.int64(2)) == everything[:2]
+    with pytest.raises(IndexError, match=f"query: entry {2**70} does not exist"):
+        scorer.neighbors(2**70)
+    with pytest.raises(IndexError, match="first: entry"):
+        scorer.explain(2**70, 0)
     with pytest.raises(ValueError, match="invalid pos 'q'"):
         scorer.neighbors("bank", pos="q")
 
