@@ -156,6 +156,16 @@ std::string Repr(const KnowledgeBase& kb) {
 void BindKnowledgeBase(py::module_& module) {
   py::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>> cls(
       module, "KnowledgeBase", kClassDoc);
+  // A load replaces the process's knowledge base, which a constructor
+  // would hide: say which call makes one.
+  cls.def(py::init([](const py::args&, const py::kwargs&)
+                       -> std::shared_ptr<KnowledgeBase> {
+            throw py::type_error(
+                "KnowledgeBase objects are made by KnowledgeBase.load(path) "
+                "(None for the bundled sample), which replaces the "
+                "process's loaded knowledge base");
+          }),
+          "Not for use: KnowledgeBase.load(path) makes a KnowledgeBase.");
   cls.def_static("load", &Load, py::arg("path") = py::none(),
                   R"(Loads a knowledge-base file and returns it.
 

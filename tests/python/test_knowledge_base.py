@@ -107,6 +107,9 @@ def test_unreadable_paths(kb, tmp_path):
         tavrin.KnowledgeBase.load(tmp_path)
     with pytest.raises(TypeError):
         tavrin.KnowledgeBase.load(42)
+    # The constructor loads nothing, and names the call that does.
+    with pytest.raises(TypeError, match=r"made by KnowledgeBase\.load\(path\)"):
+        tavrin.KnowledgeBase(str(SAMPLE_KB))
     assert kb.valid
 
 
