@@ -4,7 +4,8 @@
 // image before its tables are read, so the header's size and checksum are
 // made to fit the bytes first. An input that is no image is read as
 // knowledge-base text (the loader corpus); its image must load back, and is
-// then damaged at places and with bytes taken from the input.
+// then damaged at places and with bytes taken from the input. Images are
+// written in the newest format, or for senses in the older ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,7 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!tavrin::kb::LoadText(std::string_view(bytes, size), "fuzz.kb").ok) {
       return 0;
     }
-    *image = tavrin::kb::ImageOf(*tavrin::kb::Current());
+    // The newest format, or, on every other input, an older one that holds
+    // the knowledge base (format 2 or 3 for senses), which loaders still
+    // read.
+    const tavrin::kb::KnowledgeBase& loaded = *tavrin::kb::Current();
+    *image = tavrin::kb::ImageOf(loaded);
+    if (size > 0 && (data[0] & 1) != 0 && !loaded.senses.empty()) {
+      *image = tavrin::kb::ImageInFormat(
+          loaded, loaded.has_uses ? tavrin::kb::kImageVersionWithUses
+                                  : tavrin::kb::kImageVersion);
+    }
     std::string error;
     Require(tavrin::kb::ReadImage(image->data(), image->size(), image,
                                   "fuzz.tkb", &error) != nullptr,

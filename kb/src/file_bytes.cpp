@@ -1,5 +1,6 @@
 #include "file_bytes.h"
 
+#include "pieced_read.h"
 #include "regular_file.h"
 
 #include <algorithm>
@@ -71,19 +72,18 @@ bool ReadFileBytes(const std::string& path, FileBytes* file,
   std::shared_ptr<const void> owner(
       block, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
   char* bytes = static_cast<char*>(block);
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(in.fd, bytes + got, size - got);
-    if (n == 0) break;  // cut meanwhile: the image's own size check tells
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *error = Reason(path, "cannot read the file");
-      return false;
-    }
-    got += static_cast<std::size_t>(n);
+  int read_error = 0;
+  const long long got =
+      ReadInPieces(in.fd, bytes, size, ReadThreadsFor(size), &read_error);
+  if (got < 0) {
+    errno = read_error;
+    *error = Reason(path, "cannot read the file");
+    return false;
   }
   file->data = bytes;
-  file->size = got;
+  // Cut meanwhile: the bytes before the cut, which the image's own size
+  // check refuses.
+  file->size = static_cast<std::size_t>(got);
   file->owner = std::move(owner);
   return true;
 #else

@@ -146,8 +146,9 @@ int SenseRankOf(TAVRIN_ULONG entry) {
     for (TAVRIN_ULONG e = 0; e < kb->entries.size(); ++e) {
       if (ranks[e] != 0) continue;
       // Every entry of e's word at once: a word's entries are all found
-      // through any one of them.
-      const EntryList senses = kb->word_index.Find(kb->WordOfEntry(e));
+      // through any one of them, by its word's record (no look-up by the
+      // word's bytes).
+      const EntryList senses = kb->word_index.Entries(kb->entries[e].word);
       for (std::size_t i = 0; i < senses.size; ++i) {
         const std::string_view pos = kb->View(kb->entries[senses[i]].pos);
         std::uint32_t rank = 1;
@@ -181,7 +182,7 @@ SenseUses UsesOf(TAVRIN_ULONG entry) {
     std::vector<char> done(kb->entries.size(), 0);
     for (TAVRIN_ULONG e = 0; e < kb->entries.size(); ++e) {
       if (done[e]) continue;
-      const EntryList senses = kb->word_index.Find(kb->WordOfEntry(e));
+      const EntryList senses = kb->word_index.Entries(kb->entries[e].word);
       std::uint32_t most = 0;
       for (TAVRIN_ULONG s : senses) {
         table[s].uses = count_of(s);

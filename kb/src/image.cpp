@@ -156,6 +156,21 @@ std::uint64_t ImageChecksum(const char* data, std::size_t size) {
 }
 
 std::string ImageOf(const KnowledgeBase& kb) {
+  // Senses only where there are some, so that other images keep format 1,
+  // and use counts only where the text has uses lines.
+  return ImageInFormat(kb, !kb.senses.empty() ? kImageVersionWithSenseOrder
+                           : kb.has_uses      ? kImageVersionWithUses
+                                              : kImageVersionWithoutSenses);
+}
+
+std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
+  const bool senses = !kb.senses.empty();
+  const bool holds =
+      version == kImageVersionWithoutSenses ? !senses && !kb.has_uses
+      : version == kImageVersion            ? senses && !kb.has_uses
+      : version == kImageVersionWithUses    ? kb.has_uses
+      : version == kImageVersionWithSenseOrder && senses;
+  if (!holds) return std::string();
   std::string out(kHeaderSize, '\0');
   // The text file's name: the pair lines that index warnings cite are its.
   PutBytes(&out, kb.source_name);
@@ -236,14 +251,18 @@ std::string ImageOf(const KnowledgeBase& kb) {
   Put<std::uint32_t>(&out,
                      static_cast<std::uint32_t>(kb.parts_of_speech.size()));
   for (const std::string& pos : kb.parts_of_speech) PutBytes(&out, pos);
-  // Senses only where there are some, so that other images keep format 1,
-  // and use counts only where the text has uses lines (format 3: whether
-  // there are senses, their block if so, then the counts).
-  const std::uint32_t version = kb.has_uses ? kImageVersionWithUses
-                                : kb.senses.empty() ? kImageVersionWithoutSenses
-                                                    : kImageVersion;
-  if (kb.has_uses) Put<std::uint8_t>(&out, kb.senses.empty() ? 0 : 1);
-  if (!kb.senses.empty()) PutBytes(&out, SenseBlockOf(kb.senses));
+  // Format 2: the senses' block. Format 3: whether there are senses, their
+  // block if so, then the counts. Format 4: whether there are use counts,
+  // the senses' block with their order by name, then the counts if any.
+  if (version == kImageVersion) {
+    PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/false));
+  } else if (version == kImageVersionWithUses) {
+    Put<std::uint8_t>(&out, senses ? 1 : 0);
+    if (senses) PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/false));
+  } else if (version == kImageVersionWithSenseOrder) {
+    Put<std::uint8_t>(&out, kb.has_uses ? 1 : 0);
+    PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/true));
+  }
   if (kb.has_uses) {
     Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.uses.size()));
     for (const auto& [entry, uses] : kb.uses) {
@@ -295,12 +314,14 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   const auto version = GetAt<std::uint32_t>(data, kVersionAt);
   if (version != kImageVersion && version != kImageVersionWithoutSenses &&
-      version != kImageVersionWithUses) {
+      version != kImageVersionWithUses &&
+      version != kImageVersionWithSenseOrder) {
     *error = name + ": knowledge-base image of format version " +
              std::to_string(version) + ", expected version " +
              std::to_string(kImageVersionWithoutSenses) + ", " +
-             std::to_string(kImageVersion) + " or " +
-             std::to_string(kImageVersionWithUses) +
+             std::to_string(kImageVersion) + ", " +
+             std::to_string(kImageVersionWithUses) + " or " +
+             std::to_string(kImageVersionWithSenseOrder) +
              "; compile it again with this version of tavrin-ws";
     return nullptr;
   }
@@ -485,14 +506,24 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   for (std::uint32_t i = 0; i < pos_count && in.ok(); ++i) {
     kb->parts_of_speech.emplace_back(in.GetBytes());
   }
-  const bool with_uses = version == kImageVersionWithUses;
-  const bool with_senses =
-      version == kImageVersion ||
-      (with_uses && in.ok() && in.Get<std::uint8_t>() != 0);
+  bool with_uses = version == kImageVersionWithUses;
+  bool with_senses = version == kImageVersion;
+  const bool with_order = version == kImageVersionWithSenseOrder;
+  if (with_uses) {
+    // Format 3: whether there are senses.
+    with_senses = in.ok() && in.Get<std::uint8_t>() != 0;
+  } else if (with_order) {
+    // Format 4: senses always; whether there are use counts.
+    const std::uint8_t flag = in.Get<std::uint8_t>();
+    if (flag > 1) in.Fail("a flag out of range");
+    with_uses = flag != 0;
+    with_senses = true;
+  }
   if (with_senses && in.ok()) {
     const std::string_view block = in.GetBytes();
     const char* what = "";
-    if (in.ok() && !ReadSenseBlock(block, entry_count, &kb->senses, &what)) {
+    if (in.ok() && !ReadSenseBlock(block, entry_count, with_order,
+                                   &kb->senses, &what)) {
       in.Fail(what);
     }
     if (in.ok() && kb->senses.empty()) in.Fail("an empty sense block");

@@ -19,12 +19,15 @@
 namespace tavrin::kb {
 
 constexpr char kImageMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'K', 'B'};
-// Images of knowledge bases with senses are format 2, those with use
-// counts (and senses or not) format 3; the others keep format 1, which
-// loaders that know nothing of senses read too.
+// Images of knowledge bases with senses are format 4 (the senses with
+// their order by name, use counts or not), those with use counts but no
+// senses format 3; the others keep format 1, which loaders that know
+// nothing of senses read too. Format 2 (senses, their order rebuilt at
+// load) and 3 with senses are no longer written, and still read.
 constexpr std::uint32_t kImageVersion = 2;
 constexpr std::uint32_t kImageVersionWithoutSenses = 1;
 constexpr std::uint32_t kImageVersionWithUses = 3;
+constexpr std::uint32_t kImageVersionWithSenseOrder = 4;
 
 // Whether `start` (the first bytes of a file) begins like an image.
 bool LooksLikeImage(std::string_view start);
@@ -37,8 +40,13 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
                                          std::string_view source_name,
                                          std::string* error);
 
-// The image of `kb`, as bytes.
+// The image of `kb`, as bytes, in the newest format that holds it.
 std::string ImageOf(const KnowledgeBase& kb);
+// The image of `kb` in format `version`, or "" when that format cannot
+// hold it (1: neither senses nor use counts; 2: senses without use counts;
+// 3: use counts; 4: senses). For checking that images of older formats
+// still load.
+std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version);
 
 // Checksum of the image bytes after the header's checksum field.
 std::uint64_t ImageChecksum(const char* data, std::size_t size);

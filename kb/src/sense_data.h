@@ -54,6 +54,9 @@ struct SenseData {
 // Builds the derived tables; false when two senses share a name or an
 // entry is in two senses (an image that no loader wrote).
 bool FinishSenses(SenseData* senses, std::size_t entries);
+// The same for senses whose by_name an image holds: checked to be the
+// order FinishSenses would give (names strictly rising), not sorted again.
+bool FinishSensesInOrder(SenseData* senses, std::size_t entries);
 
 // The sense named `name`, or kNoSense.
 std::uint32_t FindSense(const SenseData& senses, std::string_view name);

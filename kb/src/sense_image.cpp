@@ -52,17 +52,22 @@ class Reader {
     at_ += size;
     return bytes;
   }
-  void Spans(std::vector<SenseSpan>* spans) {
-    spans->resize(Count(8));
-    for (SenseSpan& span : *spans) {
-      span.offset = Get();
-      span.size = Get();
-    }
-  }
+  // Arrays are copied whole: the image is in this machine's byte order
+  // (its header says so), the order Put32 wrote them in.
+  void Spans(std::vector<SenseSpan>* spans) { Array(spans); }
   template <typename T>
   void Words(std::vector<T>* values) {
-    values->resize(Count(4));
-    for (T& value : *values) value = static_cast<T>(Get());
+    Array(values);
+  }
+  template <typename T>
+  void Array(std::vector<T>* values) {
+    static_assert(sizeof(T) % 4 == 0, "arrays of 32-bit values");
+    values->resize(Count(sizeof(T)));
+    if (!values->empty()) {
+      std::memcpy(values->data(), bytes_.data() + at_,
+                  values->size() * sizeof(T));
+      at_ += values->size() * sizeof(T);
+    }
   }
   std::uint32_t Fail(const char* what) {
     if (ok_) what_ = what;
@@ -95,7 +100,7 @@ bool Cut(const std::vector<std::uint32_t>& starts, std::size_t senses,
 
 }  // namespace
 
-std::string SenseBlockOf(const SenseData& senses) {
+std::string SenseBlockOf(const SenseData& senses, bool with_order) {
   std::string out;
   Put32(&out, static_cast<std::uint32_t>(senses.text.size()));
   out += senses.text;
@@ -118,11 +123,12 @@ std::string SenseBlockOf(const SenseData& senses) {
     Put32(&out, static_cast<std::uint32_t>(kind.size()));
     out += kind;
   }
+  if (with_order) PutWords(&out, senses.by_name);
   return out;
 }
 
 bool ReadSenseBlock(std::string_view block, std::size_t entries,
-                    SenseData* senses, const char** what) {
+                    bool with_order, SenseData* senses, const char** what) {
   Reader in(block);
   senses->text = std::string(in.Bytes());
   in.Spans(&senses->names);
@@ -146,6 +152,7 @@ bool ReadSenseBlock(std::string_view block, std::size_t entries,
   for (std::uint32_t k = 0; k < kinds && in.ok(); ++k) {
     senses->link_kinds.emplace_back(in.Bytes());
   }
+  if (with_order) in.Words(&senses->by_name);
   if (in.ok() && !in.at_end()) in.Fail("bytes after the senses");
   const std::size_t count = senses->names.size();
   if (in.ok() && (senses->glosses.size() != count ||
@@ -175,8 +182,11 @@ bool ReadSenseBlock(std::string_view block, std::size_t entries,
       }
     }
   }
-  if (in.ok() && !FinishSenses(senses, entries)) {
-    in.Fail("a sense member out of range or named twice");
+  if (in.ok() && !(with_order ? FinishSensesInOrder(senses, entries)
+                               : FinishSenses(senses, entries))) {
+    in.Fail(with_order
+                ? "a sense member out of range, or senses not in order by name"
+                : "a sense member out of range or named twice");
   }
   *what = in.what();
   if (!in.ok()) *senses = SenseData();

@@ -13,14 +13,16 @@
 
 namespace tavrin::kb {
 
-std::string SenseBlockOf(const SenseData& senses);
+// With `with_order` (image format 4 on), the block ends with the senses'
+// order by name, which a loader then checks instead of sorting.
+std::string SenseBlockOf(const SenseData& senses, bool with_order);
 
 // Reads a block SenseBlockOf wrote for a knowledge base of `entries`
 // entries, checking every count, span and number against it; false with
 // `*what` set when it is unsound. Gloss word ids are checked apart
 // (SenseWordsWithin), once the word table is known.
 bool ReadSenseBlock(std::string_view block, std::size_t entries,
-                    SenseData* senses, const char** what);
+                    bool with_order, SenseData* senses, const char** what);
 
 // Whether every gloss word id starts a word record.
 bool SenseWordsWithin(const SenseData& senses,

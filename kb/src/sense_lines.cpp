@@ -11,10 +11,10 @@
 
 namespace tavrin::kb {
 
-bool FinishSenses(SenseData* senses, std::size_t entries) {
-  senses->sense_of_entry.clear();
-  senses->by_name.clear();
-  if (senses->empty()) return true;
+namespace {
+
+// sense_of_entry; false when an entry is out of range or in two senses.
+bool MapEntries(SenseData* senses, std::size_t entries) {
   senses->sense_of_entry.assign(entries, kNoSense);
   for (std::uint32_t s = 0; s < senses->size(); ++s) {
     for (std::uint32_t k = senses->member_starts[s];
@@ -24,19 +24,44 @@ bool FinishSenses(SenseData* senses, std::size_t entries) {
       senses->sense_of_entry[e] = s;
     }
   }
+  return true;
+}
+
+// Whether by_name lists the senses by strictly rising name: with one place
+// per sense and each below their number, that makes it the one order of
+// distinct names.
+bool StrictlyByName(const SenseData& senses) {
+  if (senses.by_name.size() != senses.size()) return false;
+  for (std::size_t i = 0; i < senses.by_name.size(); ++i) {
+    if (senses.by_name[i] >= senses.size()) return false;
+    if (i > 0 && !(senses.NameOf(senses.by_name[i - 1]) <
+                   senses.NameOf(senses.by_name[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FinishSenses(SenseData* senses, std::size_t entries) {
+  senses->sense_of_entry.clear();
+  senses->by_name.clear();
+  if (senses->empty()) return true;
+  if (!MapEntries(senses, entries)) return false;
   senses->by_name.resize(senses->size());
   for (std::uint32_t s = 0; s < senses->size(); ++s) senses->by_name[s] = s;
   std::sort(senses->by_name.begin(), senses->by_name.end(),
             [senses](std::uint32_t a, std::uint32_t b) {
               return senses->NameOf(a) < senses->NameOf(b);
             });
-  for (std::size_t i = 1; i < senses->by_name.size(); ++i) {
-    if (senses->NameOf(senses->by_name[i - 1]) ==
-        senses->NameOf(senses->by_name[i])) {
-      return false;
-    }
-  }
-  return true;
+  return StrictlyByName(*senses);
+}
+
+bool FinishSensesInOrder(SenseData* senses, std::size_t entries) {
+  senses->sense_of_entry.clear();
+  if (senses->empty()) return senses->by_name.empty();
+  return MapEntries(senses, entries) && StrictlyByName(*senses);
 }
 
 std::uint32_t FindSense(const SenseData& senses, std::string_view name) {
