@@ -75,6 +75,10 @@ constexpr char kUsage[] =
     "  --no-similar-clusters\n"
     "                      leave the synsets WordNet links as alike (also\n"
     "                      see, verb groups) out of their frames\n"
+    "  --frame-hypernyms WHICH\n"
+    "                      further hypernyms whose chains of classes a\n"
+    "                      frame holds beside its own chain: none, own (the\n"
+    "                      synset's), all (at every level, default)\n"
     "  -h, --help          show this help\n"
     "\n"
     "exit status: 0 written, 1 unreadable or damaged database or write\n"
@@ -108,6 +112,7 @@ enum OptionId : int {
   kOptionCedict,
   kOptionFrameGlossWords,
   kOptionNoSimilarClusters,
+  kOptionFrameHypernyms,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -130,6 +135,7 @@ constexpr OptionSpec kOptions[] = {
     {kOptionCedict, "--cedict", "", true},
     {kOptionFrameGlossWords, "--frame-gloss-words", "", true},
     {kOptionNoSimilarClusters, "--no-similar-clusters", "", false},
+    {kOptionFrameHypernyms, "--frame-hypernyms", "", true},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -157,6 +163,28 @@ const char* LeafConceptsName(LeafConcepts which) {
       return "tagged";
     case LeafConcepts::kAll:
       return "all";
+  }
+  return "?";
+}
+
+constexpr std::pair<const char*, FrameHypernyms> kFrameHypernymNames[] = {
+    {"none", FrameHypernyms::kNone},
+    {"own", FrameHypernyms::kOwn},
+    {"all", FrameHypernyms::kAll}};
+
+bool ParseFrameHypernyms(const std::string& text, FrameHypernyms* value) {
+  for (const auto& [name, which] : kFrameHypernymNames) {
+    if (text == name) {
+      *value = which;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* FrameHypernymsName(FrameHypernyms which) {
+  for (const auto& [name, value] : kFrameHypernymNames) {
+    if (value == which) return name;
   }
   return "?";
 }
@@ -207,6 +235,12 @@ std::string ParseArguments(const std::vector<std::string>& args,
       }
       case kOptionNoSimilarClusters:
         parsed->mapping.similar_clusters = false;
+        break;
+      case kOptionFrameHypernyms:
+        if (!ParseFrameHypernyms(option.value,
+                                 &parsed->mapping.frame_hypernyms)) {
+          return "--frame-hypernyms needs one of none, own, all";
+        }
         break;
       case kOptionFrameGlossWords: {
         const auto count = ParseWholeNumber(option.value, 32);
@@ -283,9 +317,12 @@ void AddHeader(const Arguments& args, const Database& db,
       (args.mapping.extra_hypernyms ? ", extra hypernyms" : "") +
       (args.mapping.deepest_hypernym ? ", deepest hypernym" : "") +
       (args.mapping.antonym_poles ? ", antonym poles" : "") +
-      (args.mapping.frames ? ", frame gloss words " +
-                                 std::to_string(args.mapping.frame_gloss_words)
-                           : ""));
+      (args.mapping.frames
+           ? ", frame gloss words " +
+                 std::to_string(args.mapping.frame_gloss_words) +
+                 ", frame hypernyms " +
+                 FrameHypernymsName(args.mapping.frame_hypernyms)
+           : ""));
   h.push_back(std::to_string(report.synsets) +
               " synsets: " + std::to_string(report.synset_concepts) +
               " concepts, " + std::to_string(report.structural_concepts) +

@@ -40,10 +40,18 @@ struct KbDefinition {
 };
 
 // A chain of concepts, outermost first, and leaf nodes hung on the
-// outermost: written as A (B (C), role: D).
+// outermost: written as A (B (C), role: D). Branches add further classes,
+// each under a parent concept already in the chain or in an earlier
+// branch, so the frame may be a tree: A (B (C), E (F), role: D).
+struct KbFrameBranch {
+  int concept = 0;
+  int parent = 0;
+};
+
 struct KbFrame {
   int concept = 0;
   std::vector<int> chain;
+  std::vector<KbFrameBranch> branches;
   std::vector<KbNode> top_children;
 };
 

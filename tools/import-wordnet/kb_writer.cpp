@@ -229,6 +229,62 @@ std::string FormatName(std::string_view name) {
   return quoted;
 }
 
+namespace {
+
+// A frame as a tree: each class with its subclasses of the frame in
+// parentheses (the chain's next class first, then the branches in their
+// order), and the top children after the top's subclasses.
+void AppendFrameTree(const KbModel& model, const KbFrame& frame,
+                     std::string* out) {
+  const auto name = [&](int concept) {
+    return FormatName(model.concepts[static_cast<std::size_t>(concept)].name);
+  };
+  // The children of chain[i] and of each branch, as frame positions:
+  // 0 .. chain.size() - 1 for the chain, then the branches in order.
+  const std::size_t count = frame.chain.size() + frame.branches.size();
+  std::vector<int> concept_at(count);
+  std::vector<std::vector<std::size_t>> below(count);
+  for (std::size_t i = 0; i < frame.chain.size(); ++i) {
+    concept_at[i] = frame.chain[i];
+    if (i > 0) below[i - 1].push_back(i);
+  }
+  for (std::size_t b = 0; b < frame.branches.size(); ++b) {
+    const std::size_t at = frame.chain.size() + b;
+    concept_at[at] = frame.branches[b].concept;
+    for (std::size_t p = 0; p < at; ++p) {
+      if (concept_at[p] == frame.branches[b].parent) {
+        below[p].push_back(at);
+        break;
+      }
+    }
+  }
+  const auto append = [&](const auto& self, std::size_t at) -> void {
+    *out += name(concept_at[at]);
+    const bool top = at == 0;
+    if (below[at].empty() && !(top && !frame.top_children.empty())) return;
+    *out += " (";
+    bool first = true;
+    for (std::size_t child : below[at]) {
+      if (!first) *out += ", ";
+      first = false;
+      self(self, child);
+    }
+    if (top) {
+      for (const KbNode& node : frame.top_children) {
+        if (!first) *out += ", ";
+        first = false;
+        *out += FormatName(model.roles[static_cast<std::size_t>(node.role)]);
+        *out += ": ";
+        *out += name(node.concept);
+      }
+    }
+    *out += ')';
+  };
+  if (count > 0) append(append, 0);
+}
+
+}  // namespace
+
 std::string KbText(const KbModel& model) {
   std::string out;
   out.reserve(64 * (model.entries.size() + model.concepts.size()));
@@ -263,28 +319,13 @@ std::string KbText(const KbModel& model) {
   }
 
   if (!model.frames.empty())
-    out += "\n# frames: each class's chain of classes\n";
+    out += "\n# frames: the classes above each class\n";
   for (const KbFrame& frame : model.frames) {
     out += "frame ";
     out += FormatName(
         model.concepts[static_cast<std::size_t>(frame.concept)].name);
-    out += " =";
-    for (std::size_t i = 0; i < frame.chain.size(); ++i) {
-      out += i == 0 ? " " : " (";
-      out += FormatName(
-          model.concepts[static_cast<std::size_t>(frame.chain[i])].name);
-    }
-    out.append(frame.chain.size() > 1 ? frame.chain.size() - 2 : 0, ')');
-    for (const KbNode& node : frame.top_children) {
-      out += frame.chain.size() > 1 || &node != &frame.top_children.front()
-                 ? ", "
-                 : " (";
-      out += FormatName(model.roles[static_cast<std::size_t>(node.role)]);
-      out += ": ";
-      out += FormatName(
-          model.concepts[static_cast<std::size_t>(node.concept)].name);
-    }
-    if (frame.chain.size() > 1 || !frame.top_children.empty()) out += ')';
+    out += " = ";
+    AppendFrameTree(model, frame, &out);
     out += '\n';
   }
 

@@ -937,6 +937,7 @@ class Mapper {
           frame.top_children.push_back(node);
         }
         AddClusterNodes(id, &frame);
+        AddHypernymBranches(id, &frame);
       }
       model_.frames.push_back(std::move(frame));
     }
@@ -986,6 +987,49 @@ class Mapper {
       // A frame holds at most 64 nodes.
       if (frame->chain.size() + frame->top_children.size() >= 64) break;
       frame->top_children.push_back(node);
+    }
+  }
+
+  // The chains of classes above a synset's further hypernyms (WordNet
+  // gives about 2,200 noun synsets two), joined to the frame where they
+  // meet its classes, so the frame is the part of the taxonomy above the
+  // synset along every path: a concept under one of the other classes then
+  // shares that class's chain with it in the frame term. Nearer hypernyms
+  // come first; a chain whose classes would not all fit is left out, and
+  // so are the hypernyms above its class.
+  void AddHypernymBranches(int id, KbFrame* frame) const {
+    if (options_.frame_hypernyms == FrameHypernyms::kNone) return;
+    std::vector<int> in_frame = frame->chain;
+    std::vector<int> queue{id};
+    std::vector<int> seen{id};
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+      const int at = queue[next];
+      if (at != id && options_.frame_hypernyms == FrameHypernyms::kOwn) break;
+      for (int hypernym : HypernymsOf(at)) {
+        if (std::find(seen.begin(), seen.end(), hypernym) != seen.end()) {
+          continue;
+        }
+        seen.push_back(hypernym);
+        std::vector<KbFrameBranch> missing;
+        for (int c = nearest_[static_cast<std::size_t>(hypernym)];
+             c >= 0 &&
+             std::find(in_frame.begin(), in_frame.end(), c) == in_frame.end();
+             c = model_.concepts[static_cast<std::size_t>(c)].hypernym) {
+          missing.push_back(
+              {c, model_.concepts[static_cast<std::size_t>(c)].hypernym});
+        }
+        // A chain that meets no class of the frame would need a second top.
+        if (!missing.empty() && missing.back().parent < 0) continue;
+        if (in_frame.size() + missing.size() + frame->top_children.size() >
+            64) {
+          continue;
+        }
+        queue.push_back(hypernym);
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+          frame->branches.push_back(*it);
+          in_frame.push_back(it->concept);
+        }
+      }
     }
   }
 

@@ -35,6 +35,14 @@ enum class LeafConcepts {
   kAll,     // every leaf the budget holds, the senses in common use first
 };
 
+// Which of a synset's hypernyms other than its taxonomy parent add their
+// chains of classes to its concept's frame.
+enum class FrameHypernyms {
+  kNone,  // the frame holds the taxonomy chain alone
+  kOwn,   // also the chains of the synset's own further hypernyms
+  kAll,   // also those of every further hypernym above it, at any level
+};
+
 struct MappingOptions {
   // Budget of concept and role codes. Below kMaxCodes only to show, on small
   // databases, what happens when the budget is short.
@@ -57,6 +65,9 @@ struct MappingOptions {
   // Frames of synsets that WordNet links as alike (also-see, verb groups)
   // hold their cluster: themselves and the linked synsets.
   bool similar_clusters = true;
+  // Further hypernyms whose chains the frames hold beside the taxonomy's
+  // (as far as a frame's 64 nodes go).
+  FrameHypernyms frame_hypernyms = FrameHypernyms::kAll;
   // Gloss nodes also for synsets that are concepts (else only for the
   // synsets defined on another synset's concept).
   bool gloss_on_concepts = true;

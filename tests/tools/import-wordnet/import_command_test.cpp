@@ -118,7 +118,7 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
               HasSubstr("\n# options: max-codes 65534, frames, no class "
                         "roles, leaf concepts verbs, gloss words 6, "
                         "verb classes, extra hypernyms, deepest hypernym, antonym poles, "
-                        "frame gloss words 12\n"));
+                        "frame gloss words 12, frame hypernyms all\n"));
   EXPECT_THAT(text, HasSubstr("\nentry whirligig n = gadget/n1 (PartOf: "
                               "sprocket/n1, hypernym: stuff/n1)\n"));
   // The tag counts of cntlist.rev, each on the entry of its lemma, part of

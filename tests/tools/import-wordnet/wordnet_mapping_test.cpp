@@ -637,6 +637,72 @@ TEST(ChainMapping, TheDeepestHypernymPlacesASynsetAndTheOthersDefineIt) {
   }
 }
 
+TEST(ChainMapping, FramesHoldTheChainsOfEveryHypernym) {
+  // t the top, a and q under it, p under a; x under p, q and the second
+  // top r; z under x, w under z. x hangs under p (the longest chain above
+  // it).
+  const Database db =
+      NounDatabase({{"t", {}}, {"a", {0}}, {"p", {1}}, {"q", {0}},
+                    {"r", {}}, {"x", {2, 3, 4}}, {"z", {5}}, {"w", {6}}});
+  const struct {
+    FrameHypernyms which;
+    const char* x_frame;
+    const char* z_frame;
+  } cases[] = {
+      // r's chain meets none of x's classes, so it stays out.
+      {FrameHypernyms::kAll, "t/n1 (a/n1 (p/n1 (x/n1)), q/n1)",
+       "t/n1 (a/n1 (p/n1 (x/n1 (z/n1))), q/n1)"},
+      // z's own hypernym is x alone.
+      {FrameHypernyms::kOwn, "t/n1 (a/n1 (p/n1 (x/n1)), q/n1)",
+       "t/n1 (a/n1 (p/n1 (x/n1 (z/n1))))"},
+      {FrameHypernyms::kNone, "t/n1 (a/n1 (p/n1 (x/n1)))",
+       "t/n1 (a/n1 (p/n1 (x/n1 (z/n1))))"},
+  };
+  for (const auto& c : cases) {
+    MappingOptions options;
+    options.frame_hypernyms = c.which;
+    KbModel m;
+    MappingReport report;
+    ASSERT_TRUE(MapDatabase(db, options, &m, &report).ok);
+    const std::string text = KbText(m);
+    EXPECT_THAT(text, HasSubstr(std::string("\nframe x/n1 = ") + c.x_frame +
+                                "\n"));
+    EXPECT_THAT(text, HasSubstr(std::string("\nframe z/n1 = ") + c.z_frame +
+                                "\n"));
+  }
+}
+
+TEST(ChainMapping, AHypernymChainThatWouldOverfillAFrameIsLeftOut) {
+  // Three chains of 29 nouns under t; x under the last of each, y under
+  // x. x's own chain (31 classes) and a second (29 more) fit in 64 nodes,
+  // a third would not.
+  std::vector<std::string> words{"t"};
+  std::vector<GeneratedNoun> nouns{{"t", {}}};
+  for (const char prefix : {'a', 'b', 'c'}) {
+    for (int k = 1; k <= 29; ++k) {
+      words.push_back(prefix + std::to_string(100 + k));
+      nouns.push_back(
+          {nullptr, {k == 1 ? 0 : static_cast<int>(nouns.size()) - 1}});
+    }
+  }
+  for (std::size_t i = 0; i < nouns.size(); ++i) nouns[i].word = words[i].c_str();
+  nouns.push_back({"x", {29, 58, 87}});
+  nouns.push_back({"y", {88}});
+  const Database db = NounDatabase(nouns);
+  KbModel m;
+  MappingReport report;
+  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  const KbFrame& x = m.frames[static_cast<std::size_t>(ConceptIndex(m, "x/n1"))];
+  EXPECT_EQ(x.chain.size(), 31u);
+  ASSERT_EQ(x.branches.size(), 29u);
+  EXPECT_EQ(m.concepts[static_cast<std::size_t>(x.branches.front().concept)].name,
+            "b101/n1");
+  EXPECT_EQ(m.concepts[static_cast<std::size_t>(x.branches.front().parent)].name,
+            "t/n1");
+  EXPECT_EQ(m.concepts[static_cast<std::size_t>(x.branches.back().concept)].name,
+            "b129/n1");
+}
+
 TEST(ChainMapping, HypernymCycleIsAnError) {
   const Database db = ChainDatabase(5, true);
   KbModel m;
