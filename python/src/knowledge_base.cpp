@@ -121,7 +121,11 @@ void KnowledgeBase::ShareIndex(CTAVRIN_WS_API* api) const {
       std::lock_guard<std::mutex> directory(DirectoryChangeMutex());
       loaded = host::LoadCheckedSynsetIndex(path_, "", indexed.get());
     }
-    if (!loaded.ok) throw KnowledgeBaseError(loaded.message);
+    // The message says to (re)build it with the program; here there is a
+    // call for that too.
+    if (!loaded.ok) {
+      throw KnowledgeBaseError(loaded.message + " or KnowledgeBase.build_index()");
+    }
     indexed_ = std::move(indexed);
   }
   // Judge_Relation on copies may run at once.

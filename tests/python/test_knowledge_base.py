@@ -154,8 +154,14 @@ def test_relation_through_the_index_beside_the_file(sample_copy, cli):
         kb.relation("zebra", "cold")
 
 
-def test_a_stale_index_is_refused(sample_copy):
+def test_a_missing_or_stale_index_is_refused(sample_copy):
     kb = tavrin.KnowledgeBase.load(sample_copy)
+    with pytest.raises(tavrin.KnowledgeBaseError,
+                       match=re.escape("no synset index at '" + str(sample_copy)
+                                       + ".synset.idx'; build it with "
+                                       "'tavrin-ws index' or "
+                                       "KnowledgeBase.build_index()")):
+        kb.relation("hot", "cold")
     index = pathlib.Path(kb.build_index())
     index.write_bytes(index.read_bytes()[:12])
     with pytest.raises(tavrin.KnowledgeBaseError,
