@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "utf8.h"
-#include "wordnet_database.h"
+#include "text_file.h"
 
 namespace tavrin::tools::wordnet {
 namespace {
@@ -55,20 +54,12 @@ Status ParseCedict(std::string_view text, std::string_view file_name,
   }
   CedictFile parsed;
   parsed.file = std::string(file_name);
-  std::size_t line_number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t bad = tavrin::kb::FindInvalidUtf8(line);
-    if (bad != line.size()) {
-      return fail(line_number, "byte " + std::to_string(bad + 1) +
-                                   " is not UTF-8, expected UTF-8 text");
-    }
+  LineIterator lines(text);
+  TextLine text_line;
+  while (lines.Next(&text_line)) {
+    const std::string_view line = text_line.text;
+    const std::size_t line_number = text_line.number;
+    TAVRIN_RETURN_IF_ERROR(CheckUtf8Line(text_line, file_name));
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     if (line.front() == '#') {
       if (parsed.entries.empty()) {

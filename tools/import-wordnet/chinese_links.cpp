@@ -16,6 +16,7 @@
 #include "cedict_alignment.h"
 #include "chinese_text.h"
 #include "morphology.h"
+#include "text_file.h"
 #include "traditional_forms.h"
 
 namespace tavrin::tools::wordnet {
@@ -43,15 +44,9 @@ bool Exists(const std::string& path) {
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  LineIterator it(text);
+  TextLine line;
+  while (it.Next(&line)) lines.emplace_back(line.text);
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
 }

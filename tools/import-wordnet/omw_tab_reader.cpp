@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "utf8.h"
+#include "text_file.h"
 
 namespace tavrin::tools::wordnet {
 namespace {
@@ -52,24 +52,16 @@ Status ParseOmwTab(std::string_view text, std::string_view file_name,
                    OmwTabFile* out) {
   OmwTabFile parsed;
   parsed.file = std::string(file_name);
-  std::size_t line_number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  LineIterator lines(text);
+  TextLine text_line;
+  while (lines.Next(&text_line)) {
+    const std::string_view line = text_line.text;
+    const std::size_t line_number = text_line.number;
     const auto fail = [&](const std::string& what) {
       return Status::Error(std::string(file_name) + ":" +
                            std::to_string(line_number) + ": " + what);
     };
-    const std::size_t bad = tavrin::kb::FindInvalidUtf8(line);
-    if (bad != line.size()) {
-      return fail("byte " + std::to_string(bad + 1) +
-                  " is not UTF-8, expected UTF-8 text");
-    }
+    TAVRIN_RETURN_IF_ERROR(CheckUtf8Line(text_line, file_name));
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     if (line.front() == '#') {
       if (line_number == 1) {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "text_file.h"
+
 #if defined(TAVRIN_HAVE_OPENCC)
 #include <opencc/opencc.h>
 #endif
@@ -62,13 +64,9 @@ Status ConvertAll(const char* config, const Converter& converter,
   std::string_view text(out);
   converted->clear();
   converted->reserve(words.size());
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) break;
-    converted->emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  LineIterator lines(text);
+  TextLine line;
+  while (lines.Next(&line)) converted->emplace_back(line.text);
   if (converted->size() != words.size()) {
     return Status::Error(std::string("OpenCC conversion ") + config +
                          " gave " + std::to_string(converted->size()) +

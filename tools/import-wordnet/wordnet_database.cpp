@@ -4,19 +4,8 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <sstream>
 #include <unordered_map>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace tavrin::tools::wordnet {
 namespace {
@@ -100,20 +89,14 @@ class Tokens {
 // not a licence line; stops at the first failure.
 template <typename Visit>
 Status ForEachLine(std::string_view text, Visit visit) {
-  std::size_t start = 0;
-  std::size_t number = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    ++number;
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  LineIterator lines(text);
+  TextLine line;
+  while (lines.Next(&line)) {
     // Licence lines begin with two spaces; no data or index line does.
-    if (line.substr(0, 2) != "  ") {
-      Status status = visit(line, number, start);
+    if (line.text.substr(0, 2) != "  ") {
+      Status status = visit(line.text, line.number, line.offset);
       if (!status.ok) return status;
     }
-    start = end + 1;
   }
   return Status::Ok();
 }
@@ -350,70 +333,6 @@ class DataLineParser {
 
 }  // namespace
 
-// The whole of a database file. Only a regular file is read (a FIFO would
-// block the import, a device feed it without end), and a failing read is
-// reported as what it is, not as the damaged data that a short text would
-// look like. std::bad_alloc reaches the caller.
-Status ReadWholeFile(const std::string& path, std::string* text) {
-  const auto failure = [&](const char* what, int code) {
-    return Status::Error(path + ": " + what + ": " + std::strerror(code) +
-                         ", expected a readable WordNet database file");
-  };
-  std::string bytes;
-#if defined(_WIN32)
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (file == nullptr) return failure("cannot open", errno);
-  struct _stat64 info;
-  if (_fstat64(_fileno(file.get()), &info) != 0) {
-    return failure("cannot read", errno);
-  }
-  if ((info.st_mode & _S_IFMT) != _S_IFREG) {
-    return Status::Error(path + ": not a regular file, expected a WordNet "
-                         "database file");
-  }
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes.append(buffer, got);
-  }
-  if (std::ferror(file.get()) != 0) return failure("read error", errno);
-#else
-  // O_NONBLOCK only keeps the open of a FIFO from waiting for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return failure("cannot open", errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info;
-  if (::fstat(fd, &info) != 0) return failure("cannot read", errno);
-  if (!S_ISREG(info.st_mode)) {
-    const char* kind = S_ISDIR(info.st_mode)    ? "a directory"
-                       : S_ISFIFO(info.st_mode) ? "a FIFO"
-                       : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
-                           ? "a device"
-                           : "not a regular file";
-    return Status::Error(path + ": " + kind +
-                         ", expected a WordNet database file");
-  }
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return failure("read error", errno);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-#endif
-  *text = std::move(bytes);
-  return Status::Ok();
-}
-
 std::string_view PosFileSuffix(Pos pos) {
   static constexpr std::string_view kSuffix[] = {"noun", "verb", "adj", "adv"};
   return kSuffix[static_cast<int>(pos)];
@@ -515,11 +434,10 @@ Status ParseIndexFile(std::string_view text, Pos pos,
 
 std::vector<std::string> LicenceLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size() && text.substr(start, 2) == "  ") {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start + 2, end - start - 2);
+  LineIterator it(text);
+  TextLine licence;
+  while (it.Next(&licence) && licence.text.substr(0, 2) == "  ") {
+    std::string_view line = licence.text.substr(2);
     // "  12 text  ": drop the line number and trailing blanks.
     std::size_t number_end = line.find(' ');
     line = number_end == std::string_view::npos ? std::string_view()
@@ -528,7 +446,6 @@ std::vector<std::string> LicenceLines(std::string_view text) {
       line.remove_suffix(1);
     }
     lines.emplace_back(line);
-    start = end + 1;
   }
   return lines;
 }

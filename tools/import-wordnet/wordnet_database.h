@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "status.h"
+#include "text_file.h"
 
 namespace tavrin::tools::wordnet {
 
@@ -115,10 +116,6 @@ Status ParseIndexFile(std::string_view text, Pos pos,
 // Parses the text of an exception list such as noun.exc.
 Status ParseExceptionFile(std::string_view text, std::string_view file_name,
                           std::vector<ExceptionForm>* forms);
-
-// The whole of a regular file (a FIFO or a device is refused); a failing
-// read is reported as such.
-Status ReadWholeFile(const std::string& path, std::string* text);
 
 // The two files that give sense counts: cntlist.rev (per line a sense key
 // (lemma%ss_type:lex_filenum:lex_id:head_word:head_id), a sense number and
