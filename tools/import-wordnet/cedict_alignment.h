@@ -17,9 +17,11 @@
 
 namespace tavrin::tools::wordnet {
 
-// Glosses looked at, and synsets kept, per entry.
-constexpr std::size_t kCedictGlosses = 3;
-constexpr std::size_t kCedictSenses = 2;
+// Glosses looked at per entry, and synsets kept per word: the values that
+// scored the carried development pairs best when the dictionary had to
+// supply their words (docs/chinese.md); more glosses add noise.
+constexpr std::size_t kCedictGlosses = 5;
+constexpr std::size_t kCedictSenses = 4;
 
 struct GlossSynset {
   Pos pos = Pos::kNoun;

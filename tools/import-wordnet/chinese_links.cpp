@@ -146,6 +146,18 @@ Status AddChineseEntries(const Database& db,
     }
   }
 
+  // A synset's uses: those of its English words together (up to the most a
+  // file may write), so that the weighted sense rule weighs a Chinese
+  // word's senses as it weighs the English senses of the same synsets.
+  constexpr std::uint32_t kMostUses = 1000000000;
+  std::vector<std::uint32_t> synset_uses(static_cast<std::size_t>(synsets),
+                                         0);
+  for (const KbEntry& entry : model->entries) {
+    std::uint32_t& uses =
+        synset_uses[static_cast<std::size_t>(entry.definition)];
+    uses = entry.uses >= kMostUses - uses ? kMostUses : uses + entry.uses;
+  }
+
   std::unordered_set<std::string_view> english_words;
   for (const KbEntry& entry : model->entries) english_words.insert(entry.word);
   const std::string separator =
@@ -309,7 +321,8 @@ Status AddChineseEntries(const Database& db,
     if (p.word != previous) ++out.words;
     previous = p.word;
     model->entries.push_back(
-        {p.word, std::string(kPosTags[p.pos]), p.synset});
+        {p.word, std::string(kPosTags[p.pos]), p.synset,
+         synset_uses[static_cast<std::size_t>(p.synset)]});
   }
   out.entries = model->entries.size() - first_chinese;
   std::map<int, std::vector<std::size_t>> english_of_synset;

@@ -247,6 +247,43 @@ TEST_F(ChineseImport, WordsThatCannotBeEntriesAreReportedWithTheirPlace) {
   EXPECT_EQ(report_.entries, 16u - 3u - 1u + 1u);  // repeats out, a stem in
 }
 
+// A Chinese sense counts the uses of its synset's English words together,
+// so the weighted sense rule weighs it as it weighs them; the sum stops at
+// the most a file may hold.
+TEST(ChineseUses, EachSenseCountsItsSynsetsEnglishUses) {
+  Database db;
+  ASSERT_TRUE(ReadDatabase(TAVRIN_WORDNET_FIXTURE, &db).ok);
+  std::vector<ChineseSource> sources;
+  ASSERT_TRUE(ReadChineseSources(TAVRIN_CHINESE_FIXTURE, &sources).ok);
+  const struct {
+    std::uint32_t contraption;  // its uses beside gadget's 3
+    std::uint32_t gadget_synset;
+  } cases[] = {{0, 3}, {4, 7}, {999999999, 1000000000}};
+  for (const auto& c : cases) {
+    MappingReport mapping;
+    KbModel model;
+    ASSERT_TRUE(MapDatabase(db, MappingOptions(), &model, &mapping).ok);
+    AddWordForms(db, &model);
+    for (KbEntry& entry : model.entries) {
+      if (entry.word == "contraption") entry.uses = c.contraption;
+    }
+    ChineseReport report;
+    ASSERT_TRUE(AddChineseEntries(db, sources, nullptr, &model, &report).ok);
+    const Status loaded = tavrin::kb::LoadText(KbText(model), "mini.kb");
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    const auto uses = [](const char* word) {
+      const auto entries = tavrin::kb::FindEntries(word);
+      return entries.size() == 1 ? tavrin::kb::UsesOf(entries[0]).uses
+                                 : std::uint32_t{12345};
+    };
+    EXPECT_EQ(uses("装置"), c.gadget_synset) << c.contraption;
+    EXPECT_EQ(uses("小玩意"), c.gadget_synset) << c.contraption;
+    EXPECT_EQ(uses("飞转"), 1u);  // the noun zorp's 1, Zorp's and zorping's none
+    EXPECT_EQ(uses("动物"), 0u);  // critter is not counted
+    tavrin::kb::Unload();
+  }
+}
+
 TEST_F(ChineseImport, TypedChineseFindsTheEntries) {
   struct Case {
     const char* typed;
@@ -456,7 +493,12 @@ TEST(Cedict, AddsOnlyWordsTheWordnetsLackOnTheirGlossesSynsets) {
   CedictFile cedict;
   ASSERT_TRUE(ParseCedict(
                   "東西 东西 [dong1 xi5] /goo/\n"        // the wordnets have it
-                  "機件 机件 [ji1 jian4] /sprocket/gadget/whirligig/\n"
+                  // Five glosses are looked at: whirligig is the sixth.
+                  "機件 机件 [ji1 jian4] /sprocket/see 怪物/gadget/"
+                  "surname Ji/CL:個|个[ge4]/whirligig/\n"
+                  // A word keeps four senses over its readings: goo and
+                  // thingum fill them, critter is one too many.
+                  "機件 机件 [ji1 jian5] /goo/thingum/critter/\n"
                   "轉 转 [zhuan4] /to zorp/\n"
                   "怪 怪 [guai4] /see 怪物/surname Guai/\n",  // nothing to place
                   "d.u8", &cedict)
@@ -470,7 +512,7 @@ TEST(Cedict, AddsOnlyWordsTheWordnetsLackOnTheirGlossesSynsets) {
   EXPECT_EQ(report.cedict_known, 1u);
   EXPECT_EQ(report.cedict_unaligned, 1u);
   EXPECT_EQ(report.cedict_words, 2u);
-  EXPECT_EQ(report.cedict_entries, 3u);  // two of 机件's three glosses, 转
+  EXPECT_EQ(report.cedict_entries, 5u);  // four of 机件's, 转
   ASSERT_TRUE(tavrin::kb::LoadText(KbText(model), "mini.kb").ok);
   const auto definitions = [](const std::string& word) {
     std::vector<std::string> texts;
@@ -486,8 +528,9 @@ TEST(Cedict, AddsOnlyWordsTheWordnetsLackOnTheirGlossesSynsets) {
     return std::string();
   };
   EXPECT_THAT(definitions("机件"),
-              ::testing::UnorderedElementsAre(english("sprocket", "n"),
-                                              english("gadget", "n")));
+              ::testing::UnorderedElementsAre(
+                  english("sprocket", "n"), english("gadget", "n"),
+                  english("goo", "n"), english("thingum", "n")));
   EXPECT_THAT(definitions("转"), ElementsAre(english("zorp", "v")));
   EXPECT_TRUE(tavrin::kb::FindEntries("怪").empty());
   // 东西 keeps only its wordnet sense (stuff), not the dictionary's goo.
