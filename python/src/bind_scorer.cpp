@@ -333,7 +333,8 @@ under a doer and a done-to role of one event) or 'negation pair'.)")
            R"(Scores many word pairs, as `tavrin-ws pairs` does.
 
 pairs: an iterable of (word, word): tuples, lists or other sequences of
-two str (zip(firsts, seconds), a DataFrame's itertuples(index=False)),
+two str (zip(firsts, seconds), a DataFrame's itertuples(index=False)), or
+a pandas DataFrame of two columns of words, row by row;
 words read as by sim(), pos for every word that names none. Returns a
 float64 numpy array, one score per pair in input order, NaN for a pair with
 an unknown word. threads: 0 for one per hardware thread, else 1 to 1024;

@@ -63,6 +63,18 @@ WordPairs WordPairs::From(py::handle iterable) {
         std::string(PyUnicode_Check(iterable.ptr()) ? "a str" : "bytes") +
         ", found " + py::repr(iterable).cast<std::string>());
   }
+  // A DataFrame iterates over its column names; its rows are the pairs.
+  if (py::hasattr(iterable, "itertuples") && py::hasattr(iterable, "columns")) {
+    const std::size_t columns = py::len(iterable.attr("columns"));
+    if (columns != 2) {
+      throw py::type_error(
+          "pairs: a DataFrame is taken as its rows of two words, found " +
+          std::to_string(columns) +
+          " columns (pass the two columns of words: df[['first', 'second']])");
+    }
+    return From(iterable.attr("itertuples")(py::arg("index") = false,
+                                            py::arg("name") = py::none()));
+  }
   WordPairs pairs;
   py::iterator it = py::iter(iterable);
   std::size_t index = 0;

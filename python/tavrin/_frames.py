@@ -17,8 +17,12 @@ def _pandas():
 
 def pairs_frame(self, pairs, threads=0, pos=None):
     pandas = _pandas()
-    listed = [tuple(pair) for pair in pairs]
-    scores = self.pairs(listed, threads, pos)
+    if isinstance(pairs, pandas.DataFrame):
+        scores = self.pairs(pairs, threads, pos)  # two columns, or TypeError
+        listed = list(pairs.itertuples(index=False, name=None))
+    else:
+        listed = [tuple(pair) for pair in pairs]
+        scores = self.pairs(listed, threads, pos)
     return pandas.DataFrame({
         "first": [pair[0] for pair in listed],
         "second": [pair[1] for pair in listed],
@@ -34,9 +38,10 @@ def neighbors_frame(self, query, k=10, **options):
 
 pairs_frame.__doc__ = """pairs() as a pandas DataFrame with the columns
 first, second (the words as given) and score (NaN for a pair with an
-unknown word), one row per pair in input order. A DataFrame's own columns
-go in as zip(df['a'], df['b']). ImportError naming the package when pandas
-is missing."""
+unknown word), one row per pair in input order. A DataFrame of two
+columns of words goes in as it is (of more, as df[['a', 'b']] or
+zip(df['a'], df['b'])). ImportError naming the package when pandas is
+missing."""
 
 neighbors_frame.__doc__ = """neighbors() as a pandas DataFrame, one row per
 neighbour, best first, with Neighbor's fields as columns (score, entry,

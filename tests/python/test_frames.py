@@ -17,9 +17,12 @@ def test_pairs_frame_is_pairs_with_the_words(scorer):
     scores = scorer.pairs(pairs)
     assert frame["score"][0] == scores[0] and frame["score"][2] == scores[2]
     assert math.isnan(frame["score"][1])
-    # A DataFrame's columns go back in.
+    # A DataFrame's columns go back in, and so does a DataFrame of two.
     again = scorer.pairs_frame(zip(frame["first"], frame["second"]))
     assert again.equals(frame)
+    assert scorer.pairs_frame(frame[["first", "second"]]).equals(frame)
+    with pytest.raises(TypeError, match="found 3 columns"):
+        scorer.pairs(frame)
 
 
 def test_neighbors_frame_is_neighbors_row_by_row(scorer):
