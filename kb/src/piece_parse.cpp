@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "parallel_chunks.h"
 #include "parser.h"
 
 namespace tavrin::kb::parsing {
@@ -69,13 +70,19 @@ Parser::Pieced Parser::ParseInPieces(const std::vector<std::size_t>& cuts) {
   if (count < 2) return Pieced::kOnePass;
   std::vector<std::unique_ptr<Parser>> pieces;
   pieces.reserve(count);
+  // Each piece's lines counted on several threads: a piece starts at the
+  // line after all those of the pieces before it.
   std::vector<std::size_t> piece_lines(count);
+  ForEachChunk(count, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t p = begin; p < end; ++p) {
+      piece_lines[p] = static_cast<std::size_t>(std::count(
+          text.begin() + cuts[p], text.begin() + cuts[p + 1], '\n'));
+    }
+  });
   std::uint32_t line = 1;
   for (std::size_t p = 0; p < count; ++p) {
     pieces.push_back(std::unique_ptr<Parser>(
         new Parser(text.substr(0, cuts[p + 1]), cuts[p], line, source_name_)));
-    piece_lines[p] = static_cast<std::size_t>(
-        std::count(text.begin() + cuts[p], text.begin() + cuts[p + 1], '\n'));
     line += static_cast<std::uint32_t>(piece_lines[p]);
   }
 

@@ -312,12 +312,17 @@ void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
 bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
                         TAVRIN_ULONG* entry) {
   const EntryList senses = kb.word_index.Find(ref.word);
+  const std::size_t n = senses.size;
+  // The word's bytes are copied only for a message.
+  if (n != 0 && (ref.sense == 0 ? n == 1 : ref.sense <= n)) {
+    *entry = senses[ref.sense == 0 ? 0 : ref.sense - 1];
+    return true;
+  }
   const std::string word(ref.word);
   if (senses.empty()) {
     return Fail(ref.at, "unknown word '" + word +
                             "', expected a word declared by an 'entry' line");
   }
-  const std::size_t n = senses.size;
   if (ref.sense == 0) {
     if (n != 1) {
       return Fail(ref.at, "word '" + word + "' has " + std::to_string(n) +

@@ -57,6 +57,8 @@ bool FinishSenses(SenseData* senses, std::size_t entries);
 // The same for senses whose by_name an image holds: checked to be the
 // order FinishSenses would give (names strictly rising), not sorted again.
 bool FinishSensesInOrder(SenseData* senses, std::size_t entries);
+// The senses by name (sense numbers, ties in no particular order).
+std::vector<std::uint32_t> SensesByName(const SenseData& senses);
 
 // The sense named `name`, or kNoSense.
 std::uint32_t FindSense(const SenseData& senses, std::string_view name);

@@ -1,12 +1,15 @@
 // The `sense`, `glosswords` and `link` lines: what a knowledge base says
 // about its senses for readers and for measures of relatedness.
 #include <algorithm>
+#include <future>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "knowledge_base.h"
+#include "parallel_chunks.h"
 #include "parser.h"
 
 namespace tavrin::kb {
@@ -49,13 +52,18 @@ bool FinishSenses(SenseData* senses, std::size_t entries) {
   senses->by_name.clear();
   if (senses->empty()) return true;
   if (!MapEntries(senses, entries)) return false;
-  senses->by_name.resize(senses->size());
-  for (std::uint32_t s = 0; s < senses->size(); ++s) senses->by_name[s] = s;
-  std::sort(senses->by_name.begin(), senses->by_name.end(),
-            [senses](std::uint32_t a, std::uint32_t b) {
-              return senses->NameOf(a) < senses->NameOf(b);
-            });
+  senses->by_name = SensesByName(*senses);
   return StrictlyByName(*senses);
+}
+
+std::vector<std::uint32_t> SensesByName(const SenseData& senses) {
+  std::vector<std::uint32_t> order(senses.size());
+  for (std::uint32_t s = 0; s < senses.size(); ++s) order[s] = s;
+  std::sort(order.begin(), order.end(),
+            [&senses](std::uint32_t a, std::uint32_t b) {
+              return senses.NameOf(a) < senses.NameOf(b);
+            });
+  return order;
 }
 
 bool FinishSensesInOrder(SenseData* senses, std::size_t entries) {
@@ -240,6 +248,15 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
     out.members.insert(out.members.end(), members.begin(), members.end());
     out.member_starts.push_back(static_cast<std::uint32_t>(out.members.size()));
   }
+  // Every sense is known by now: the order by name is sorted on a thread
+  // of its own while the gloss words and links are resolved.
+  std::future<std::vector<std::uint32_t>> sorting;
+  try {
+    sorting = std::async(std::launch::async,
+                         [&out] { return SensesByName(out); });
+  } catch (const std::system_error&) {
+    // No thread to spare: sorted below instead.
+  }
   auto sense_named = [&](std::string_view name, const Position& at,
                          std::uint32_t* sense) {
     const auto it = by_name.find(name);
@@ -250,47 +267,108 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
     *sense = it->second;
     return true;
   };
+  // The look-ups, into tables no longer changed, run on several threads,
+  // each item's result in a place of its own; what they found is then
+  // taken in file order, so that the first fault named is the one a single
+  // pass meets first.
+  auto sense_or_none = [&by_name](std::string_view name) {
+    const auto it = by_name.find(name);
+    return it == by_name.end() ? kNoSense : it->second;
+  };
 
-  std::vector<std::vector<std::uint32_t>> words(out.size());
-  std::vector<std::uint32_t> words_line(out.size(), 0);
-  for (const RawGlossWords& line : gloss_word_lines_) {
-    std::uint32_t sense;
-    if (!sense_named(line.sense, line.sense_at, &sense)) return false;
-    if (words_line[sense] != 0) {
+  // Gloss words: per line its sense, the first of its words that is no
+  // word (or none), and its word ids, sorted and each once, in the line's
+  // own run of `ids`.
+  struct GlossLine {
+    std::uint32_t sense = kNoSense;
+    std::uint32_t unknown_word = kNoSense;
+    std::uint32_t kept = 0;
+  };
+  std::vector<GlossLine> gloss(gloss_word_lines_.size());
+  std::vector<std::uint32_t> ids(sense_words_.size());
+  ForEachChunk(gloss.size(), 512, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t l = begin; l < end; ++l) {
+      const RawGlossWords& line = gloss_word_lines_[l];
+      GlossLine& found = gloss[l];
+      found.sense = sense_or_none(line.sense);
+      std::uint32_t* run = ids.data() + line.first_word;
+      for (std::uint32_t k = 0; k < line.word_count; ++k) {
+        const EntryList entries_of =
+            kb->word_index.Find(sense_words_[line.first_word + k].word);
+        if (entries_of.empty()) {
+          found.unknown_word = k;
+          break;
+        }
+        run[k] = kb->entries[entries_of[0]].word.offset;
+      }
+      if (found.unknown_word != kNoSense) continue;
+      std::sort(run, run + line.word_count);
+      found.kept = static_cast<std::uint32_t>(
+          std::unique(run, run + line.word_count) - run);
+    }
+  });
+  std::vector<std::uint32_t> line_of_sense(out.size(), kNoSense);
+  for (std::size_t l = 0; l < gloss.size(); ++l) {
+    const RawGlossWords& line = gloss_word_lines_[l];
+    const std::uint32_t sense = gloss[l].sense;
+    if (sense == kNoSense) {
+      std::uint32_t ignored;
+      return sense_named(line.sense, line.sense_at, &ignored);
+    }
+    if (line_of_sense[sense] != kNoSense) {
       return Fail(line.sense_at,
                   "second glosswords line for '" + std::string(line.sense) +
-                      "' (line " + std::to_string(words_line[sense]) +
+                      "' (line " +
+                      std::to_string(
+                          gloss_word_lines_[line_of_sense[sense]].sense_at.line) +
                       "), expected one per sense");
     }
-    words_line[sense] = line.sense_at.line;
-    for (std::uint32_t k = 0; k < line.word_count; ++k) {
-      const EntryRef& word = sense_words_[line.first_word + k];
-      const EntryList found = kb->word_index.Find(word.word);
-      if (found.empty()) {
-        return Fail(word.at, "unknown word '" + std::string(word.word) +
-                                 "', expected a word declared by an 'entry' "
-                                 "line");
-      }
-      words[sense].push_back(kb->entries[found[0]].word.offset);
+    line_of_sense[sense] = static_cast<std::uint32_t>(l);
+    if (gloss[l].unknown_word != kNoSense) {
+      const EntryRef& word = sense_words_[line.first_word + gloss[l].unknown_word];
+      return Fail(word.at, "unknown word '" + std::string(word.word) +
+                               "', expected a word declared by an 'entry' "
+                               "line");
     }
-    std::sort(words[sense].begin(), words[sense].end());
-    words[sense].erase(std::unique(words[sense].begin(), words[sense].end()),
-                       words[sense].end());
   }
-  for (const auto& list : words) {
-    out.gloss_words.insert(out.gloss_words.end(), list.begin(), list.end());
+  out.word_starts.reserve(out.size() + 1);
+  for (std::uint32_t sense = 0; sense < out.size(); ++sense) {
+    const std::uint32_t l = line_of_sense[sense];
+    if (l != kNoSense) {
+      const std::uint32_t* run = ids.data() + gloss_word_lines_[l].first_word;
+      out.gloss_words.insert(out.gloss_words.end(), run, run + gloss[l].kept);
+    }
     out.word_starts.push_back(static_cast<std::uint32_t>(out.gloss_words.size()));
   }
+  std::vector<std::uint32_t>().swap(ids);
 
-  std::vector<std::vector<SenseLink>> links(out.size());
-  std::unordered_map<std::string_view, std::uint16_t> kinds;
-  for (const RawLink& link : links_between_senses_) {
+  // Links: both ends looked up on several threads, then checked and given
+  // their kinds in file order; each sense's links gathered by counting
+  // (the order within a sense is the sort's), sorted and made distinct on
+  // several threads.
+  struct LinkEnds {
     std::uint32_t from, to;
-    if (!sense_named(link.from, link.from_at, &from) ||
-        !sense_named(link.to, link.to_at, &to)) {
-      return false;
+  };
+  std::vector<LinkEnds> ends(links_between_senses_.size());
+  ForEachChunk(ends.size(), 1024, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      ends[i] = {sense_or_none(links_between_senses_[i].from),
+                 sense_or_none(links_between_senses_[i].to)};
     }
-    if (from == to) {
+  });
+  std::vector<std::uint16_t> kind_of(ends.size());
+  std::vector<std::uint32_t> link_count(out.size() + 1, 0);
+  std::unordered_map<std::string_view, std::uint16_t> kinds;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const RawLink& link = links_between_senses_[i];
+    std::uint32_t ignored;
+    if (ends[i].from == kNoSense) {
+      return sense_named(link.from, link.from_at, &ignored);
+    }
+    if (ends[i].to == kNoSense) {
+      return sense_named(link.to, link.to_at, &ignored);
+    }
+    if (ends[i].from == ends[i].to) {
       return Fail(link.to_at, "sense '" + std::string(link.to) +
                                   "' linked to itself, expected another sense");
     }
@@ -304,25 +382,48 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
                  .first;
       out.link_kinds.emplace_back(link.kind);
     }
-    links[from].push_back({to, kind->second, 0, 0});
-    links[to].push_back({from, kind->second, 1, 0});
+    kind_of[i] = kind->second;
+    ++link_count[ends[i].from + 1];
+    ++link_count[ends[i].to + 1];
   }
-  for (auto& list : links) {
-    std::sort(list.begin(), list.end(),
-              [](const SenseLink& a, const SenseLink& b) {
-                return std::tie(a.target, a.kind, a.reverse) <
-                       std::tie(b.target, b.kind, b.reverse);
-              });
-    list.erase(std::unique(list.begin(), list.end(),
-                           [](const SenseLink& a, const SenseLink& b) {
-                             return a.target == b.target && a.kind == b.kind &&
-                                    a.reverse == b.reverse;
-                           }),
-               list.end());
-    out.links.insert(out.links.end(), list.begin(), list.end());
+  for (std::size_t s = 1; s < link_count.size(); ++s) {
+    link_count[s] += link_count[s - 1];
+  }
+  // link_count[s] is now where sense s's links begin.
+  std::vector<SenseLink> gathered(2 * ends.size());
+  {
+    std::vector<std::uint32_t> fill(link_count.begin(), link_count.end() - 1);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      gathered[fill[ends[i].from]++] = {ends[i].to, kind_of[i], 0, 0};
+      gathered[fill[ends[i].to]++] = {ends[i].from, kind_of[i], 1, 0};
+    }
+  }
+  const auto same = [](const SenseLink& a, const SenseLink& b) {
+    return a.target == b.target && a.kind == b.kind && a.reverse == b.reverse;
+  };
+  std::vector<std::uint32_t> distinct(out.size(), 0);
+  ForEachChunk(out.size(), 1024, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t s = begin; s < end; ++s) {
+      SenseLink* first = gathered.data() + link_count[s];
+      SenseLink* last = gathered.data() + link_count[s + 1];
+      std::sort(first, last, [](const SenseLink& a, const SenseLink& b) {
+        return std::tie(a.target, a.kind, a.reverse) <
+               std::tie(b.target, b.kind, b.reverse);
+      });
+      distinct[s] = static_cast<std::uint32_t>(std::unique(first, last, same) -
+                                               first);
+    }
+  });
+  out.link_starts.reserve(out.size() + 1);
+  for (std::size_t s = 0; s < out.size(); ++s) {
+    const SenseLink* first = gathered.data() + link_count[s];
+    out.links.insert(out.links.end(), first, first + distinct[s]);
     out.link_starts.push_back(static_cast<std::uint32_t>(out.links.size()));
   }
-  FinishSenses(&out, entries);
+
+  out.by_name = sorting.valid() ? sorting.get() : SensesByName(out);
+  // The names were found distinct above; this builds the entries' senses.
+  FinishSensesInOrder(&out, entries);
   return true;
 }
 

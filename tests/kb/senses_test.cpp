@@ -3,9 +3,11 @@
 // an image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kb_test_support.h"
@@ -187,6 +189,110 @@ TEST(SensesTest, FaultsAreNamedWithTheirPlace) {
     EXPECT_EQ(status.message.rfind(c.message, 0), 0u) << status.message;
     // Nothing of the file is installed.
     EXPECT_EQ(FindEntries("other").size(), 1u);
+  }
+}
+
+// A knowledge base of `count` words w0, w1, ..., each with a sense, a
+// glosswords line and links to the next two senses; enough lines that
+// their look-ups are shared among threads. `fault` replaces line
+// `fault_line` of the gloss words and links (0: none).
+std::string ManySenses(int count, const std::vector<std::pair<int, std::string>>&
+                                      faults = {}) {
+  std::string text = "concept thing\n";
+  for (int i = 0; i < count; ++i) {
+    text += "entry w" + std::to_string(i) + " n = thing\n";
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "sense w" + n + " s" + n + ".n.01 \"gloss " + n + "\"\n";
+  }
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    lines.push_back("glosswords s" + n + ".n.01 w" +
+                    std::to_string((i * 7) % count) + " w" +
+                    std::to_string((i * 3) % count) + " w" +
+                    std::to_string((i * 7) % count));
+  }
+  for (int i = 0; i < count; ++i) {
+    for (int d : {1, 2}) {
+      lines.push_back("link hypernym s" + std::to_string(i) + ".n.01 s" +
+                      std::to_string((i + d) % count) + ".n.01");
+    }
+  }
+  for (const auto& [at, line] : faults) lines[at] = line;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Gloss words and links are looked up on several threads; the fault named
+// is still the first in the file, and what loads is what the lines say.
+TEST(SensesTest, ManyLinesAnswerAndTheFirstFaultIsNamed) {
+  constexpr int kCount = 6000;
+  MustLoad(ManySenses(kCount));
+  ASSERT_EQ(SenseCount(), static_cast<std::uint32_t>(kCount));
+  for (int i : {0, 1, 2999, kCount - 1}) {
+    SCOPED_TRACE(i);
+    const std::uint32_t s = SenseNamed("s" + std::to_string(i) + ".n.01");
+    ASSERT_EQ(s, static_cast<std::uint32_t>(i));
+    std::vector<std::string> words = WordsOf(SenseGlossWords(s));
+    std::vector<std::string> expected{"w" + std::to_string((i * 7) % kCount),
+                                      "w" + std::to_string((i * 3) % kCount)};
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()),
+                   expected.end());
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, expected);
+    // Out to the next two, in from the two before.
+    std::vector<std::string> links;
+    for (const SenseLink& l : SenseLinks(s)) {
+      links.push_back(std::string(SenseName(l.target)) +
+                      (l.reverse ? " in" : " out"));
+    }
+    std::vector<std::string> want;
+    for (int d : {1, 2}) {
+      want.push_back("s" + std::to_string((i + d) % kCount) + ".n.01 out");
+      want.push_back("s" + std::to_string((i - d + kCount) % kCount) +
+                     ".n.01 in");
+    }
+    std::sort(links.begin(), links.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(links, want);
+  }
+  // Line numbers: a concept line, the entries and the senses come first.
+  const int gloss_line = 2 + 2 * kCount;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> faults;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"an unknown word, then an unknown sense far after",
+       {{100, "glosswords s100.n.01 w1 zz"},
+        {5900, "glosswords q.n.01 w1"}},
+       "t.kb:" + std::to_string(gloss_line + 100) + ":25: unknown word 'zz'"},
+      {"a sense twice, the second line far after the first",
+       {{4000, "glosswords s17.n.01 w1"}, {5990, "glosswords zz.n.01 w1"}},
+       "t.kb:" + std::to_string(gloss_line + 4000) +
+           ":12: second glosswords line for 's17.n.01' (line " +
+           std::to_string(gloss_line + 17) + ")"},
+      {"a link to nothing, then one to itself far after",
+       {{kCount + 500, "link hypernym s250.n.01 q.n.01"},
+        {kCount + 11000, "link hypernym s1.n.01 s1.n.01"}},
+       "t.kb:" + std::to_string(gloss_line + kCount + 500) +
+           ":25: unknown sense 'q.n.01'"},
+      {"a fault in a link after one in the gloss words",
+       {{kCount + 10, "link hypernym q.n.01 s1.n.01"},
+        {kCount - 1, "glosswords s5999.n.01 zz"}},
+       "t.kb:" + std::to_string(gloss_line + kCount - 1) +
+           ":23: unknown word 'zz'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Status status = LoadText(ManySenses(kCount, c.faults), "t.kb");
+    ASSERT_FALSE(status.ok);
+    EXPECT_EQ(status.message.rfind(c.message, 0), 0u) << status.message;
+    EXPECT_EQ(SenseCount(), static_cast<std::uint32_t>(kCount));
   }
 }
 
