@@ -50,6 +50,11 @@ constexpr char kUsage[] =
     "  --no-verb-classes   hang the verb tops directly under Verb\n"
     "  --no-antonym-poles  hang antonyms directly under their hypernym, not\n"
     "                      under a pole of their own\n"
+    "  --antonym-pole-levels N\n"
+    "                      levels of structural concepts a pole of a noun,\n"
+    "                      adjective or adverb has, 1 to 8 (default 1)\n"
+    "  --verb-antonym-pole-levels N\n"
+    "                      the same for verbs (default 4)\n"
     "  --no-extra-hypernyms\n"
     "                      leave out a synset's second and further hypernyms\n"
     "  --first-hypernym    place a synset under its first hypernym, not the\n"
@@ -104,6 +109,8 @@ enum OptionId : int {
   kOptionGlossLeavesOnly,
   kOptionNoVerbClasses,
   kOptionNoAntonymPoles,
+  kOptionAntonymPoleLevels,
+  kOptionVerbAntonymPoleLevels,
   kOptionNoExtraHypernyms,
   kOptionFirstHypernym,
   kOptionChinese,
@@ -127,6 +134,8 @@ constexpr OptionSpec kOptions[] = {
     {kOptionGlossLeavesOnly, "--gloss-leaves-only", "", false},
     {kOptionNoVerbClasses, "--no-verb-classes", "", false},
     {kOptionNoAntonymPoles, "--no-antonym-poles", "", false},
+    {kOptionAntonymPoleLevels, "--antonym-pole-levels", "", true},
+    {kOptionVerbAntonymPoleLevels, "--verb-antonym-pole-levels", "", true},
     {kOptionNoExtraHypernyms, "--no-extra-hypernyms", "", false},
     {kOptionFirstHypernym, "--first-hypernym", "", false},
     {kOptionChinese, "--chinese", "", true},
@@ -257,6 +266,20 @@ std::string ParseArguments(const std::vector<std::string>& args,
       case kOptionNoAntonymPoles:
         parsed->mapping.antonym_poles = false;
         break;
+      case kOptionAntonymPoleLevels:
+      case kOptionVerbAntonymPoleLevels: {
+        const bool verbs = option.spec->id == kOptionVerbAntonymPoleLevels;
+        const auto count = ParseWholeNumber(option.value, 8);
+        if (!count || *count == 0) {
+          return std::string(verbs ? "--verb-antonym-pole-levels"
+                                   : "--antonym-pole-levels") +
+                 " needs a number from 1 to 8";
+        }
+        (verbs ? parsed->mapping.verb_antonym_pole_levels
+               : parsed->mapping.antonym_pole_levels) =
+            static_cast<std::size_t>(*count);
+        break;
+      }
       case kOptionNoExtraHypernyms:
         parsed->mapping.extra_hypernyms = false;
         break;
@@ -316,7 +339,12 @@ void AddHeader(const Arguments& args, const Database& db,
       (args.mapping.verb_classes ? ", verb classes" : "") +
       (args.mapping.extra_hypernyms ? ", extra hypernyms" : "") +
       (args.mapping.deepest_hypernym ? ", deepest hypernym" : "") +
-      (args.mapping.antonym_poles ? ", antonym poles" : "") +
+      (args.mapping.antonym_poles
+           ? ", antonym poles " +
+                 std::to_string(args.mapping.antonym_pole_levels) +
+                 " (verbs " +
+                 std::to_string(args.mapping.verb_antonym_pole_levels) + ")"
+           : "") +
       (args.mapping.frames
            ? ", frame gloss words " +
                  std::to_string(args.mapping.frame_gloss_words) +

@@ -361,13 +361,26 @@ class Mapper {
   // Each synset of an antonym pair hangs one level lower, under a pole of
   // its own, so that the two sides of a pair (often siblings) lie four
   // steps apart instead of two and share less of their frames: opposites
-  // are the least alike of close concepts, not the most.
+  // are the least alike of close concepts, not the most. A pole of more
+  // levels moves them further apart: verbs get four, as their taxonomy is
+  // shallow (two sides of a verb pair lie ten steps apart, a side and a
+  // sibling six).
+
   void AddAntonymPoles() {
     for (int id = 0; id < synset_count_; ++id) {
       if (!root_only_[static_cast<std::size_t>(id)]) continue;
-      const int parent = nodes_[static_cast<std::size_t>(id)].parent;
-      nodes_[static_cast<std::size_t>(id)].parent =
-          AddStructural("Pole/" + SynsetName(id), parent);
+      int parent = nodes_[static_cast<std::size_t>(id)].parent;
+      const std::size_t levels = SynsetAt(id).pos == Pos::kVerb
+                                     ? options_.verb_antonym_pole_levels
+                                     : options_.antonym_pole_levels;
+      for (std::size_t level = 1; level <= levels; ++level) {
+        parent = AddStructural(
+            (level == 1 ? std::string("Pole/")
+                        : "Pole" + std::to_string(level) + "/") +
+                SynsetName(id),
+            parent);
+      }
+      nodes_[static_cast<std::size_t>(id)].parent = parent;
     }
   }
 

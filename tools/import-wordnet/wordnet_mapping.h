@@ -83,6 +83,10 @@ struct MappingOptions {
   // Each synset of an antonym pair hangs under a structural pole of its own
   // ("Pole/hot/adj1"), which moves the two sides of a pair apart.
   bool antonym_poles = true;
+  // How many structural levels a pole has (1: the synset one level lower),
+  // for nouns, adjectives and adverbs, and for verbs.
+  std::size_t antonym_pole_levels = 1;
+  std::size_t verb_antonym_pole_levels = 4;
 };
 
 struct MappingReport {

@@ -117,7 +117,8 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   EXPECT_THAT(text,
               HasSubstr("\n# options: max-codes 65534, frames, no class "
                         "roles, leaf concepts verbs, gloss words 6, "
-                        "verb classes, extra hypernyms, deepest hypernym, antonym poles, "
+                        "verb classes, extra hypernyms, deepest hypernym, antonym poles 1 "
+                        "(verbs 4), "
                         "frame gloss words 12, frame hypernyms all\n"));
   EXPECT_THAT(text, HasSubstr("\nentry whirligig n = gadget/n1 (PartOf: "
                               "sprocket/n1, hypernym: stuff/n1)\n"));

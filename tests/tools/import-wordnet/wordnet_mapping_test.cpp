@@ -218,6 +218,34 @@ TEST(AntonymMapping, AnEntryKeepsItsFirstAntonymOnly) {
   EXPECT_EQ(report.skipped_antonyms, 1u);
 }
 
+TEST_F(FixtureMapping, PolesOfMoreLevelsHangAntonymsLower) {
+  // The fixture's antonyms are nouns (glimmet, flurb) and adjectives
+  // (toasty, chilly); verb levels leave them alone.
+  const struct {
+    std::size_t levels, verb_levels;
+    const char* toasty_parent;
+    const char* top_pole_parent;
+  } cases[] = {
+      {1, 4, "Pole/toasty/adj1", "Attribute/heatiness/n1"},
+      {3, 1, "Pole3/toasty/adj1", "Attribute/heatiness/n1"},
+  };
+  for (const auto& c : cases) {
+    MappingOptions options;
+    options.antonym_pole_levels = c.levels;
+    options.verb_antonym_pole_levels = c.verb_levels;
+    const KbModel m = Map(options);
+    EXPECT_EQ(HypernymOf(m, "toasty/adj1"), c.toasty_parent);
+    EXPECT_EQ(HypernymOf(m, "Pole/toasty/adj1"), c.top_pole_parent);
+    if (c.levels == 3) {
+      EXPECT_EQ(HypernymOf(m, "Pole3/toasty/adj1"), "Pole2/toasty/adj1");
+      EXPECT_EQ(HypernymOf(m, "Pole2/toasty/adj1"), "Pole/toasty/adj1");
+      EXPECT_EQ(HypernymOf(m, "glimmet/n1"), "Pole3/glimmet/n1");
+    }
+    // Each level is a structural concept of every synset in a pair.
+    EXPECT_EQ(report_.structural_concepts, 6 + 4 * c.levels);
+  }
+}
+
 TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
   KbModel m = Map();
   ASSERT_EQ(m.frames.size(), m.concepts.size());
