@@ -1,6 +1,7 @@
 // The precomputed scorer against CountWS on random knowledge bases and
 // tunings: the two must give the same double, bit for bit, for every pair
-// tried (entries out of range included).
+// tried (entries out of range included), and the scorer's upper bound is
+// never below the score.
 //
 // The first byte chooses the knowledge base: odd, the rest of the input is
 // knowledge-base text (whatever loads); even, the next bytes are the
@@ -9,6 +10,7 @@
 // the bytes say. Twenty bytes after it are the five tuning values as raw
 // floats (any bit pattern: zero, negative, infinite, NaN); pairs are scored
 // under them and under the defaults.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,6 +93,18 @@ void RequireSame(const tavrin::host::PrecomputedScorer& engine,
                  static_cast<unsigned>(a), static_cast<unsigned>(b), library,
                  precomputed);
     Require(false, "the two engines agree");
+  }
+  // The bound searches prune by: never below the score, and not a finite
+  // number where the score is NaN.
+  const double bound = engine.UpperBound(a, b, t);
+  const bool holds = std::isnan(precomputed)
+                         ? std::isnan(bound) || std::isinf(bound)
+                         : bound >= precomputed;
+  if (!holds) {
+    std::fprintf(stderr, "entries %u and %u: score %.17g, bound %.17g\n",
+                 static_cast<unsigned>(a), static_cast<unsigned>(b),
+                 precomputed, bound);
+    Require(false, "the bound holds");
   }
 }
 

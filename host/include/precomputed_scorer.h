@@ -57,10 +57,19 @@ class PrecomputedScorer {
   double Score(TAVRIN_ULONG first, TAVRIN_ULONG second,
                const Tuning& tuning) const;
 
+  // A double no smaller than Score(first, second, tuning), from the two
+  // entries' own data (no matching, no call of the knowledge-base library
+  // but to fill them): for a search that only wants scores above a floor.
+  // +infinity when it cannot bound (a tuning with a negative, infinite or
+  // NaN value or alpha 0, an entry out of range).
+  double UpperBound(TAVRIN_ULONG first, TAVRIN_ULONG second,
+                    const Tuning& tuning) const;
+
   std::uint32_t generation() const { return generation_; }
 
   struct Codes;
   struct EntryData;
+  struct BoundData;
   class RecordSource;
 
  private:
@@ -69,6 +78,7 @@ class PrecomputedScorer {
   void MakeSpecialsReady(TAVRIN_ULONG entry) const;
   void Fill(TAVRIN_ULONG entry, RecordSource& records, EntryData* data) const;
   void FillSpecials(RecordSource& records, EntryData* data) const;
+  static void FillBound(const EntryData& data, BoundData* bound);
   const tavrin_ws::HypernymPath& PathOf(unsigned short code) const;
   S_DEF* NewRecord() const;
 
@@ -80,6 +90,8 @@ class PrecomputedScorer {
   std::unique_ptr<std::atomic<std::uint8_t>[]> entry_state_;
   // The same states for each entry's role nodes and negation copy.
   std::unique_ptr<std::atomic<std::uint8_t>[]> special_state_;
+  // What UpperBound reads, by entry; written with the entry's data.
+  std::unique_ptr<BoundData[]> bounds_;
   // The hypernym paths of the class sememes met so far, by code: 256 pages
   // of 256 codes, each page made when a code of it is first met.
   struct PathPage;

@@ -74,7 +74,30 @@ class alignas(64) WordScorer {
                             const std::vector<TAVRIN_ULONG>& second,
                             const std::vector<int>& second_ranks);
 
+  // Whether BestRankedBound bounds: the precomputed engine, the similarity
+  // measure and a rule whose factors are not negative.
+  bool CanBound() const;
+  // A double no smaller than BestRanked(...).score for the same senses
+  // (-infinity when BestRanked would find no pair), from the precomputed
+  // scorer's UpperBound of each sense pair under the rule's own factors:
+  // a search for the best entries may skip one whose bound is below what
+  // it already holds. +infinity when !CanBound() or the tuning is one
+  // UpperBound cannot bound.
+  double BestRankedBound(const std::vector<TAVRIN_ULONG>& first,
+                         const std::vector<int>& first_ranks,
+                         const std::vector<TAVRIN_ULONG>& second,
+                         const std::vector<int>& second_ranks);
+
  private:
+  // The precomputed scorer of the loaded knowledge base.
+  const PrecomputedScorer& Precomputed();
+  // BestRanked with `pair_score(first, second, floor)` scoring each pair.
+  template <class ScorePair>
+  SensePairScore BestRankedWith(const std::vector<TAVRIN_ULONG>& first,
+                                const std::vector<int>& first_ranks,
+                                const std::vector<TAVRIN_ULONG>& second,
+                                const std::vector<int>& second_ranks,
+                                ScorePair&& pair_score);
   // PairScore for a search that only needs scores above `floor`: a pair
   // that cannot rise above it may get any value up to it instead.
   double PairScoreAbove(TAVRIN_ULONG first, TAVRIN_ULONG second,

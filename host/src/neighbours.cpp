@@ -1,6 +1,9 @@
 #include "neighbours.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <cstdint>
 #include <numeric>
 #include <string_view>
@@ -35,6 +38,8 @@ struct QueryScratch {
   std::vector<TAVRIN_ULONG> scored;
   std::vector<SensePairScore> best;
   std::vector<std::size_t> order;
+  std::vector<double> bound;
+  std::vector<std::size_t> by_bound;
 };
 
 }  // namespace
@@ -115,15 +120,83 @@ std::vector<Neighbour> NearestEntries(
   std::vector<std::vector<TAVRIN_ULONG>> candidate(workers,
                                                    std::vector<TAVRIN_ULONG>(1));
   std::vector<std::vector<int>> candidate_rank(workers, std::vector<int>(1));
-  ParallelFor(
-      scored.size(), query.jobs,
-      [&](unsigned worker, std::size_t i) {
-        candidate[worker][0] = scored[i];
-        candidate_rank[worker][0] = tavrin::kb::SenseRankOf(scored[i]);
-        best[i] = scorers[worker].BestRanked(senses, ranks, candidate[worker],
-                                             candidate_rank[worker]);
-      },
-      progress);
+  const auto take = [&](unsigned worker, std::size_t i) {
+    candidate[worker][0] = scored[i];
+    candidate_rank[worker][0] = tavrin::kb::SenseRankOf(scored[i]);
+  };
+  const auto score = [&](unsigned worker, std::size_t i) {
+    take(worker, i);
+    best[i] = scorers[worker].BestRanked(senses, ranks, candidate[worker],
+                                         candidate_rank[worker]);
+  };
+  // A list of the k best entries needs only the candidates that can reach
+  // them. Each candidate's bound (at least its score) comes cheap; the
+  // candidates of the highest bounds are scored first, and the k-th best
+  // of their scores is a floor: a candidate bounded below it is beaten by
+  // k others and cannot be in the list, so it is not scored (and takes no
+  // place in the order). Lists by word or group need more than the k best
+  // entries, so they score every candidate.
+  const std::size_t seeds =
+      std::min(scored.size(), std::max<std::size_t>(32, query.top_k * 4));
+  const bool prune = !query.per_word && !query.per_group && query.top_k > 0 &&
+                     seeds < scored.size() && scorers[0].CanBound();
+  if (!prune) {
+    ParallelFor(scored.size(), query.jobs, score, progress);
+  } else {
+    std::vector<double>& bound = scratch.bound;
+    bound.resize(scored.size());
+    ParallelFor(scored.size(), query.jobs, [&](unsigned worker, std::size_t i) {
+      take(worker, i);
+      bound[i] = scorers[worker].BestRankedBound(
+          senses, ranks, candidate[worker], candidate_rank[worker]);
+    });
+    std::vector<std::size_t>& by_bound = scratch.by_bound;
+    by_bound.resize(scored.size());
+    std::iota(by_bound.begin(), by_bound.end(), std::size_t{0});
+    // A NaN bound bounds nothing: such a candidate goes first.
+    const auto key = [&](std::size_t i) {
+      return std::isnan(bound[i]) ? std::numeric_limits<double>::infinity()
+                                  : bound[i];
+    };
+    std::nth_element(by_bound.begin(), by_bound.begin() + seeds,
+                     by_bound.end(), [&](std::size_t a, std::size_t b) {
+                       return key(a) > key(b);
+                     });
+    const auto offset_progress = [&](std::size_t offset) {
+      return progress ? std::function<void(std::size_t)>(
+                            [&progress, offset](std::size_t done) {
+                              progress(offset + done);
+                            })
+                      : std::function<void(std::size_t)>();
+    };
+    ParallelFor(
+        seeds, query.jobs,
+        [&](unsigned worker, std::size_t k) { score(worker, by_bound[k]); },
+        offset_progress(0));
+    std::vector<double> seed_scores;
+    for (std::size_t k = 0; k < seeds; ++k) {
+      const SensePairScore& s = best[by_bound[k]];
+      if (s.found && !std::isnan(s.score)) seed_scores.push_back(s.score);
+    }
+    double floor = -std::numeric_limits<double>::infinity();
+    if (seed_scores.size() >= query.top_k) {
+      std::nth_element(seed_scores.begin(),
+                       seed_scores.begin() + (query.top_k - 1),
+                       seed_scores.end(), std::greater<double>());
+      floor = seed_scores[query.top_k - 1];
+    }
+    ParallelFor(
+        scored.size() - seeds, query.jobs,
+        [&](unsigned worker, std::size_t k) {
+          const std::size_t i = by_bound[seeds + k];
+          if (bound[i] < floor) {
+            best[i] = SensePairScore{};  // not found: no place in the order
+          } else {
+            score(worker, i);
+          }
+        },
+        offset_progress(seeds));
+  }
 
   // Places in `scored`, of the candidates the rule gave a score.
   std::vector<std::size_t>& order = scratch.order;

@@ -1,6 +1,9 @@
 #include "precomputed_scorer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "Tavrin_WS_Api.h"
@@ -90,6 +93,38 @@ struct PrecomputedScorer::EntryData {
   bool has_role_nodes;  // any of `roles` found
 };
 
+// What UpperBound reads of an entry, in one array by entry that a search
+// over every candidate walks in order: the root's place, the node counts
+// and match caps (MatchCountCap) of the definition, its event
+// sub-definition and its frame, and the first codes of its class sememe's
+// hypernym path.
+struct PrecomputedScorer::BoundData {
+  static constexpr int kPathCodes = 16;
+  tavrin::kb::TaxonomyPlace root_place;
+  unsigned char node_num;
+  unsigned char def_cap;
+  unsigned char event_cap;
+  unsigned char frame_cap;
+  unsigned char frame_node_num;
+  bool has_frame;
+  // The event sub-definition's root (role, sememe) and RootRunIsAlone.
+  unsigned short event_root_role;
+  unsigned short event_root_sememe;
+  bool event_root_alone;
+  // Up to kPathCodes codes, PATH_END after the last when the path is
+  // shorter; path_complete when every code of the path is here.
+  bool path_complete;
+  unsigned short path[kPathCodes];
+};
+
+// ComposeScore reads these of the definitions it composes.
+inline unsigned short RootSememe(const PrecomputedScorer::BoundData& d) {
+  return d.root_place.code;
+}
+inline int NodeCount(const PrecomputedScorer::BoundData& d) {
+  return d.node_num;
+}
+
 // Where Fill puts the records it makes.
 class PrecomputedScorer::RecordSource {
  public:
@@ -162,6 +197,80 @@ struct PrecomputedSteps {
   }
 };
 
+// Steps that answer at least as much as PrecomputedSteps would, from each
+// entry's data alone: the bonus wherever Def_Match's root test passes, as
+// many agreeing nodes as the records' caps allow, no damping; the class
+// steps and which frames exist exactly. ComposeScore over them is an upper
+// bound of the score under a tuning of finite values, none negative and
+// alpha above 0: then every term grows with what its step answers (sums of
+// values that are not negative, products and quotients by positive ones,
+// all rounded monotonically), and the damping only lowers a score.
+//
+// The class steps are bounded from below rather than counted: the least
+// i + j over every code common to both paths (entry i of a's path, j of
+// b's) is at most the sum of the first common pair that StepsBetween
+// takes; a common code past b's kept codes has j of at least kPathCodes.
+// a's whole path (with its low-byte filter) is read, b's kept codes only.
+unsigned char StepsAtLeast(const tavrin_ws::HypernymPath& a,
+                           const PrecomputedScorer::BoundData& b) {
+  constexpr int kept = PrecomputedScorer::BoundData::kPathCodes;
+  int least = tavrin_ws::kNoCommonHypernym;
+  for (int j = 0; j < kept && b.path[j] != PATH_END; ++j) {
+    if (j >= least) return static_cast<unsigned char>(least);
+    const unsigned short code = b.path[j];
+    const unsigned low = code & 0xFFu;
+    if (((a.low_bytes[low >> 6] >> (low & 63u)) & 1u) == 0) continue;
+    for (int i = 0; i < HYPERNYM_PATH_MAX && a.codes[i] != PATH_END; ++i) {
+      if (a.codes[i] == code) {
+        if (i + j < least) least = i + j;
+        break;
+      }
+    }
+  }
+  if (!b.path_complete && least > kept) least = kept;
+  return static_cast<unsigned char>(least);
+}
+
+template <class BoundData>
+struct BoundSteps {
+  const BoundData& a;
+  const BoundData& b;
+  const tavrin_ws::HypernymPath& a_path;
+
+  bool Bonus() const {
+    return tavrin::kb::PlaceSubsumes(a.root_place, b.root_place) ||
+           tavrin::kb::PlaceSubsumes(b.root_place, a.root_place);
+  }
+  unsigned char WholeMatches() const { return std::min(a.def_cap, b.def_cap); }
+  bool RolePair() const { return false; }
+  bool NegationPair() const { return false; }
+  unsigned char ClassSteps() const { return StepsAtLeast(a_path, b); }
+  bool FrameMatches(unsigned char* matches, int* node_count_sum) const {
+    if (!a.has_frame || !b.has_frame) return false;
+    *matches = std::min(a.frame_cap, b.frame_cap);
+    *node_count_sum = a.frame_node_num + b.frame_node_num;
+    return true;
+  }
+  unsigned char EventMatches() const {
+    if (a.event_root_alone && b.event_root_alone &&
+        (a.event_root_role != b.event_root_role ||
+         a.event_root_sememe != b.event_root_sememe)) {
+      return 0;
+    }
+    return std::min(a.event_cap, b.event_cap);
+  }
+};
+
+bool BoundHolds(const Tuning& t) {
+  const auto usable = [](float v) { return std::isfinite(v) && v >= 0; };
+  return usable(t.alpha) && t.alpha > 0 && usable(t.w_class) &&
+         usable(t.w_frame) && usable(t.w_def) && usable(t.bonus);
+}
+
+tavrin_ws::ScoreTuning StepTuning(const Tuning& t) {
+  return {t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus};
+}
+
 }  // namespace
 
 std::shared_ptr<const PrecomputedScorer> PrecomputedScorer::ForLoadedKb() {
@@ -181,7 +290,8 @@ PrecomputedScorer::PrecomputedScorer()
       codes_(std::make_unique<Codes>()),
       entries_(new EntryData[entry_count_]),
       entry_state_(new std::atomic<std::uint8_t>[entry_count_]()),
-      special_state_(new std::atomic<std::uint8_t>[entry_count_]()) {
+      special_state_(new std::atomic<std::uint8_t>[entry_count_]()),
+      bounds_(new BoundData[entry_count_]) {
   codes_->co_event = CodeOf("CoEvent");
   codes_->material_of = CodeOf("MaterialOf");
   codes_->adjunct = CodeOf(tavrin_ws::kAdjunctName);
@@ -250,6 +360,29 @@ void PrecomputedScorer::Fill(TAVRIN_ULONG entry, RecordSource& records,
       tavrin_ws::ClassSememe(*def, codes.material_of, codes.co_event));
 }
 
+void PrecomputedScorer::FillBound(const EntryData& data, BoundData* bound) {
+  *bound = BoundData{};
+  bound->root_place = data.root_place;
+  bound->node_num = data.def->NodeNum;
+  bound->def_cap = tavrin_ws::MatchCountCap(*data.def);
+  bound->event_cap = tavrin_ws::MatchCountCap(*data.event);
+  bound->event_root_role = data.event->Node[0].Role;
+  bound->event_root_sememe = data.event->Node[0].Sememe;
+  bound->event_root_alone = tavrin_ws::RootRunIsAlone(*data.event);
+  bound->has_frame = data.frame != nullptr;
+  if (data.frame != nullptr) {
+    bound->frame_cap = tavrin_ws::MatchCountCap(*data.frame);
+    bound->frame_node_num = data.frame->NodeNum;
+  }
+  const unsigned short* codes = data.class_path->codes;
+  int length = 0;
+  while (length < HYPERNYM_PATH_MAX && codes[length] != PATH_END) ++length;
+  bound->path_complete = length < BoundData::kPathCodes;
+  for (int j = 0; j < BoundData::kPathCodes; ++j) {
+    bound->path[j] = j < length ? codes[j] : PATH_END;
+  }
+}
+
 void PrecomputedScorer::FillSpecials(RecordSource& records,
                                      EntryData* data) const {
   const Codes& codes = *codes_;
@@ -289,6 +422,7 @@ const PrecomputedScorer::EntryData& PrecomputedScorer::Entry(
   FillOnce(entry_state_[entry], [this, entry, &data] {
     KeptRecords records(*this);
     Fill(entry, records, &data);
+    FillBound(data, &bounds_[entry]);
   });
   return data;
 }
@@ -341,10 +475,20 @@ double PrecomputedScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second,
   };
   PrecomputedSteps<EntryData, const decltype(specials)> steps{*a, *b,
                                                               specials};
-  return tavrin_ws::ComposeScore(
-      steps, *a->def, *b->def,
-      {tuning.alpha, tuning.w_class, tuning.w_frame, tuning.w_def,
-       tuning.bonus});
+  return tavrin_ws::ComposeScore(steps, *a->def, *b->def, StepTuning(tuning));
+}
+
+double PrecomputedScorer::UpperBound(TAVRIN_ULONG first, TAVRIN_ULONG second,
+                                     const Tuning& tuning) const {
+  if (first >= entry_count_ || second >= entry_count_ || !BoundHolds(tuning)) {
+    return std::numeric_limits<double>::infinity();
+  }
+  const EntryData& a = Entry(first);
+  Entry(second);
+  const BoundData& a_bound = bounds_[first];
+  const BoundData& b_bound = bounds_[second];
+  BoundSteps<BoundData> steps{a_bound, b_bound, *a.class_path};
+  return tavrin_ws::ComposeScore(steps, a_bound, b_bound, StepTuning(tuning));
 }
 
 }  // namespace tavrin::host

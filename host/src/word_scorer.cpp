@@ -19,13 +19,17 @@ WordScorer::WordScorer(const Tuning& tuning, SenseChoice senses,
   }
 }
 
+const PrecomputedScorer& WordScorer::Precomputed() {
+  if (precomputed_ == nullptr ||
+      precomputed_->generation() != tavrin::kb::LoadedGeneration()) {
+    precomputed_ = PrecomputedScorer::ForLoadedKb();
+  }
+  return *precomputed_;
+}
+
 double WordScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second) {
   if (engine_ == ScoreEngine::kPrecomputed) {
-    if (precomputed_ == nullptr ||
-        precomputed_->generation() != tavrin::kb::LoadedGeneration()) {
-      precomputed_ = PrecomputedScorer::ForLoadedKb();
-    }
-    return precomputed_->Score(first, second, tuning_);
+    return Precomputed().Score(first, second, tuning_);
   }
   return api_.CountWS(first, second, tuning_.alpha, tuning_.w_class,
                       tuning_.w_frame, tuning_.w_def, tuning_.bonus);
@@ -67,10 +71,11 @@ std::optional<double> WordScorer::BestOfWords(std::string_view first,
   return best.score;
 }
 
-SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
-                                      const std::vector<int>& first_ranks,
-                                      const std::vector<TAVRIN_ULONG>& second,
-                                      const std::vector<int>& second_ranks) {
+template <class ScorePair>
+SensePairScore WordScorer::BestRankedWith(
+    const std::vector<TAVRIN_ULONG>& first, const std::vector<int>& first_ranks,
+    const std::vector<TAVRIN_ULONG>& second,
+    const std::vector<int>& second_ranks, ScorePair&& pair_score) {
   SensePairScore best;
   bool have = false;
   // Each sense's weight once, not once a pair.
@@ -106,25 +111,25 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
       };
       switch (senses_.rule) {
         case SenseRule::kMax:
-          score = PairScoreAbove(first[i], second[j], above(1.0));
+          score = pair_score(first[i], second[j], above(1.0));
           break;
         case SenseRule::kWeighted: {
           const double factor =
               weighted ? first_weights_[i] * second_weights_[j] : 1.0;
-          score = PairScoreAbove(first[i], second[j], above(factor));
+          score = pair_score(first[i], second[j], above(factor));
           if (weighted) score = score * first_weights_[i] * second_weights_[j];
           break;
         }
         case SenseRule::kFirst:
           if (first_ranks[i] != 1 || second_ranks[j] != 1) continue;
-          score = PairScoreAbove(first[i], second[j], above(1.0));
+          score = pair_score(first[i], second[j], above(1.0));
           break;
         case SenseRule::kRanked:
         default: {
           const double factor =
               std::pow(1.0 - senses_.decay,
                        (first_ranks[i] - 1) + (second_ranks[j] - 1));
-          score = PairScoreAbove(first[i], second[j], above(factor)) * factor;
+          score = pair_score(first[i], second[j], above(factor)) * factor;
           break;
         }
       }
@@ -135,6 +140,49 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
     }
   }
   return best;
+}
+
+SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
+                                      const std::vector<int>& first_ranks,
+                                      const std::vector<TAVRIN_ULONG>& second,
+                                      const std::vector<int>& second_ranks) {
+  return BestRankedWith(first, first_ranks, second, second_ranks,
+                        [this](TAVRIN_ULONG a, TAVRIN_ULONG b, double floor) {
+                          return PairScoreAbove(a, b, floor);
+                        });
+}
+
+bool WordScorer::CanBound() const {
+  if (engine_ != ScoreEngine::kPrecomputed ||
+      senses_.measure != Measure::kSimilarity) {
+    return false;
+  }
+  // The rule's factors must not be negative, or a larger pair score would
+  // give a smaller product.
+  switch (senses_.rule) {
+    case SenseRule::kMax:
+    case SenseRule::kFirst:
+      return true;
+    case SenseRule::kRanked:
+      return std::isfinite(senses_.decay) && senses_.decay <= 1;
+    case SenseRule::kWeighted:
+      return std::isfinite(senses_.weight_exponent);
+  }
+  return false;
+}
+
+double WordScorer::BestRankedBound(const std::vector<TAVRIN_ULONG>& first,
+                                   const std::vector<int>& first_ranks,
+                                   const std::vector<TAVRIN_ULONG>& second,
+                                   const std::vector<int>& second_ranks) {
+  if (!CanBound()) return std::numeric_limits<double>::infinity();
+  const PrecomputedScorer& precomputed = Precomputed();
+  const SensePairScore bound = BestRankedWith(
+      first, first_ranks, second, second_ranks,
+      [this, &precomputed](TAVRIN_ULONG a, TAVRIN_ULONG b, double) {
+        return precomputed.UpperBound(a, b, tuning_);
+      });
+  return bound.found ? bound.score : -std::numeric_limits<double>::infinity();
 }
 
 double SenseWeight(const SenseChoice& rule, TAVRIN_ULONG entry) {

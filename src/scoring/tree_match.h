@@ -102,6 +102,35 @@ inline void CountAgreeingNodes(const S_DEF& left, const S_DEF& right,
       .Merge(left_start, right_start);
 }
 
+// The most agreeing pairs CountAgreeingNodes(…, 0, 0, …) can count with
+// `def` on either side, for a host that bounds a score before computing it:
+// its readable nodes when every child run it can enter starts a run (the
+// node before has another parent), since the runs merged are then distinct
+// stretches of the record and each node agrees at most once; 255 otherwise
+// (a damaged record whose runs overlap may count a node more than once, and
+// the count is a byte).
+inline unsigned char MatchCountCap(const S_DEF& def) {
+  const int nodes = ReadableNodes(def);
+  for (int i = 0; i < nodes; ++i) {
+    const unsigned char first_child = def.Node[i].FirstChild;
+    if (!tree_match_detail::HasChildRun(first_child) || first_child >= nodes) {
+      continue;
+    }
+    if (def.Node[first_child - 1].Parent == def.Node[first_child].Parent) {
+      return 255;
+    }
+  }
+  return static_cast<unsigned char>(nodes);
+}
+
+// Whether the run CountAgreeingNodes starts at slot 0 of `def` holds the
+// root alone (the next slot has another parent, or there is none). Two such
+// records whose roots differ in role or sememe count nothing from (0, 0):
+// the one comparison fails and one run ends.
+inline bool RootRunIsAlone(const S_DEF& def) {
+  return ReadableNodes(def) <= 1 || def.Node[1].Parent != def.Node[0].Parent;
+}
+
 }  // namespace tavrin_ws
 
 #endif  // TAVRIN_SRC_SCORING_TREE_MATCH_H_

@@ -38,6 +38,14 @@ struct ScoreTuning {
   float match_bonus;
 };
 
+// What the composition reads of a definition itself: its root's sememe and
+// its node count. A host may pass, in place of S_DEF, a type of its own
+// with overloads of these two (found by argument-dependent look-up).
+inline unsigned short RootSememe(const S_DEF& def) {
+  return def.Node[0].Sememe;
+}
+inline int NodeCount(const S_DEF& def) { return def.NodeNum; }
+
 // The score of definitions `a` and `b` (never null). `steps` answers, each
 // asked at most once and in this order:
 //   bool Bonus()                       Def_Match accepts a against b or b
@@ -56,17 +64,17 @@ struct ScoreTuning {
 //                                      when either frame is missing
 //   unsigned char EventMatches()       agreeing nodes of a and b, each cut
 //                                      to its event sub-definition
-template <class Steps>
-double ComposeScore(Steps& steps, const S_DEF& a, const S_DEF& b,
+template <class Steps, class Definition>
+double ComposeScore(Steps& steps, const Definition& a, const Definition& b,
                     const ScoreTuning& t) {
   // The library's matching is not symmetric, so either direction earns the
   // bonus.
   double sum = 0.0;
   if (steps.Bonus()) sum = t.match_bonus;
 
-  const unsigned short root_a = a.Node[0].Sememe;
-  const unsigned short root_b = b.Node[0].Sememe;
-  const int node_count_sum = b.NodeNum + a.NodeNum;
+  const unsigned short root_a = RootSememe(a);
+  const unsigned short root_b = RootSememe(b);
+  const int node_count_sum = NodeCount(b) + NodeCount(a);
 
   if (root_a == root_b) {
     const double definition_term =

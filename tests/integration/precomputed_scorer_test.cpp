@@ -4,13 +4,16 @@
 // out of range, and a reload.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
 #include "kb_generator.h"
+#include "neighbours.h"
 #include "precomputed_scorer.h"
 #include "tavrin_kb.h"
 #include "tavrin_tuning.h"
@@ -50,6 +53,17 @@ void ExpectSameScores(
         ADD_FAILURE() << "entries " << a << " and " << b << " under alpha "
                       << t.alpha << ": CountWS " << expected
                       << ", precomputed " << got;
+        return;
+      }
+      // The bound a search prunes by: never below the score, and no finite
+      // number where the score is NaN (a NaN is never pruned).
+      const double bound = engine.UpperBound(a, b, t);
+      const bool holds = std::isnan(got)
+                             ? std::isnan(bound) || std::isinf(bound)
+                             : bound >= got;
+      if (!holds) {
+        ADD_FAILURE() << "entries " << a << " and " << b << " under alpha "
+                      << t.alpha << ": score " << got << ", bound " << bound;
         return;
       }
     }
@@ -123,6 +137,102 @@ TEST_F(PrecomputedScorerTest, GeneratedKnowledgeBases) {
     ASSERT_TRUE(loaded.ok) << loaded.message;
     SCOPED_TRACE(seed);
     ExpectSameScores(SomePairs(20000, 20000, static_cast<unsigned>(seed)));
+  }
+}
+
+// The bound prunes: under the defaults most pairs of the sample are bounded
+// well below the score of an entry against itself; a tuning it cannot bound
+// gives infinity.
+TEST_F(PrecomputedScorerTest, BoundsAreTightEnoughToPrune) {
+  LoadSample();
+  const PrecomputedScorer engine;
+  const TAVRIN_ULONG n = DisApi.GetUnitNum();
+  std::size_t low = 0;
+  for (TAVRIN_ULONG a = 0; a < n; ++a) {
+    for (TAVRIN_ULONG b = 0; b < n; ++b) {
+      low += engine.UpperBound(a, b, Tuning{}) < 0.6;
+    }
+  }
+  EXPECT_GT(low, n * n / 2);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Tuning& t : std::vector<Tuning>{{0.0f, 0.5f, 0.1f, 0.2f, 0.1f},
+                                             {1.5f, -0.5f, 0.1f, 0.2f, 0.1f},
+                                             {1.5f, 0.5f, 0.1f, 0.2f, -0.1f},
+                                             {1.5f, 0.5f, inf, 0.2f, 0.1f},
+                                             {nan, 0.5f, 0.1f, 0.2f, 0.1f}}) {
+    EXPECT_TRUE(std::isinf(engine.UpperBound(1, 2, t))) << t.alpha;
+  }
+  EXPECT_TRUE(std::isinf(engine.UpperBound(n, 2, Tuning{})));
+}
+
+// Neighbour lists, which the precomputed engine's queries prune by the
+// bound, are those of the library engine, which scores every candidate:
+// every rule, small and large k, filters, and candidates that tie.
+void ExpectSameNeighbours(const std::vector<TAVRIN_ULONG>& senses) {
+  std::vector<NeighbourQuery> queries;
+  for (const SenseRule rule : {SenseRule::kMax, SenseRule::kWeighted,
+                               SenseRule::kRanked, SenseRule::kFirst}) {
+    for (const std::size_t k : {std::size_t{1}, std::size_t{10},
+                                std::size_t{40}}) {
+      NeighbourQuery q;
+      q.rule.rule = rule;
+      q.top_k = k;
+      q.jobs = k == 10 ? 3 : 1;
+      queries.push_back(q);
+    }
+  }
+  NeighbourQuery strong_decay;
+  strong_decay.rule.rule = SenseRule::kRanked;
+  strong_decay.rule.decay = 0.9;
+  queries.push_back(strong_decay);
+  NeighbourQuery self_and_floor;
+  self_and_floor.with_self = true;
+  self_and_floor.min_score = 0.3;
+  queries.push_back(self_and_floor);
+  NeighbourQuery nouns;
+  nouns.pos = "n";
+  nouns.with_synonyms = false;
+  queries.push_back(nouns);
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    SCOPED_TRACE("query " + std::to_string(i));
+    SetDefaultScoreEngine(ScoreEngine::kLibrary);
+    const std::vector<Neighbour> want =
+        NearestEntries(senses, Tuning{}, queries[i]);
+    SetDefaultScoreEngine(ScoreEngine::kPrecomputed);
+    const std::vector<Neighbour> got =
+        NearestEntries(senses, Tuning{}, queries[i]);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t n = 0; n < got.size(); ++n) {
+      ASSERT_EQ(got[n].entry, want[n].entry) << n;
+      ASSERT_TRUE(SameBits(got[n].best.score, want[n].best.score)) << n;
+      ASSERT_EQ(got[n].best.first, want[n].best.first) << n;
+    }
+  }
+}
+
+TEST_F(PrecomputedScorerTest, PrunedNeighbourListsAreTheLibrarys) {
+  LoadSample();
+  for (const char* word : {"dog", "bank", "car"}) {
+    SCOPED_TRACE(word);
+    ExpectSameNeighbours(tavrin::kb::FindEntries(word));
+  }
+  for (std::uint64_t seed : {4u, 5u}) {
+    tavrin::tools::KbGeneratorOptions options;
+    options.entries = 3000;
+    options.concepts = 200;
+    options.frame_share = 0.3;
+    options.event_share = 0.3;
+    options.negation_share = 0.1;
+    options.seed = seed;
+    std::ostringstream text;
+    ASSERT_TRUE(tavrin::tools::GenerateKb(options, text));
+    ASSERT_TRUE(tavrin::kb::LoadText(text.str(), "generated.kb").ok);
+    SCOPED_TRACE(seed);
+    for (TAVRIN_ULONG e : {TAVRIN_ULONG{0}, TAVRIN_ULONG{1234},
+                           TAVRIN_ULONG{2999}}) {
+      ExpectSameNeighbours(tavrin::kb::FindEntries(tavrin::kb::WordOf(e)));
+    }
   }
 }
 

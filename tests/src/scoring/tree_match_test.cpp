@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "scripted_test.h"
+#include "tree_match.h"
 
 namespace tavrin_test {
 namespace {
@@ -147,6 +148,46 @@ TEST_F(TreeMatchTest, AddsToTheCounterWithoutResettingIt) {
   const S_DEF root = RootOnly(100);
   Peer::Def_Compare(api_, &root, &root, 0, 0);
   EXPECT_EQ(Peer::MatchNum(api_), 0);
+}
+
+// What a host bounds a score by before matching: no count from (0, 0)
+// exceeds either record's MatchCountCap, and two records whose root runs
+// hold their roots alone count nothing when the roots differ. A damaged
+// record whose child run starts inside another run counts a node twice:
+// its cap is then no node count.
+TEST_F(TreeMatchTest, CountsStayWithinTheCapsAHostBoundsBy) {
+  S_DEF overlapping = MakeDef({
+      {kNoRole, 100, kNoNode, 1},
+      {5, 10, 0, 2},  // its children "start" at its own sibling
+      {5, 11, 0, kNoNode},
+      {5, 12, 0, kNoNode},
+  });
+  S_DEF two_roots = MakeDef({
+      {kNoRole, 100, kNoNode, kNoNode},
+      {kNoRole, 200, kNoNode, kNoNode},
+  });
+  const std::vector<S_DEF> records = {kExampleLeft, kExampleRight,
+                                      overlapping,  two_roots,
+                                      RootOnly(100), RootOnly(200),
+                                      RootOver({{5, 10}, {5, 11}})};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t j = 0; j < records.size(); ++j) {
+      const S_DEF& l = records[i];
+      const S_DEF& r = records[j];
+      const int count = Count(l, r);
+      EXPECT_LE(count, tavrin_ws::MatchCountCap(l)) << i << " " << j;
+      EXPECT_LE(count, tavrin_ws::MatchCountCap(r)) << i << " " << j;
+      if (tavrin_ws::RootRunIsAlone(l) && tavrin_ws::RootRunIsAlone(r) &&
+          l.Node[0].Sememe != r.Node[0].Sememe) {
+        EXPECT_EQ(count, 0) << i << " " << j;
+      }
+    }
+  }
+  EXPECT_EQ(Count(overlapping, overlapping), 6);  // more than its 4 nodes
+  EXPECT_EQ(tavrin_ws::MatchCountCap(overlapping), 255);
+  EXPECT_EQ(tavrin_ws::MatchCountCap(kExampleLeft), 5);
+  EXPECT_FALSE(tavrin_ws::RootRunIsAlone(two_roots));
+  EXPECT_EQ(Count(two_roots, RootOnly(200)), 1);  // roots differ, yet one
 }
 
 TEST_F(TreeMatchTest, NeverCallsTheLibrary) {
