@@ -77,6 +77,9 @@ constexpr char kUsage[] =
     "  --frame-gloss-words N\n"
     "                      content words of a gloss kept in its concept's\n"
     "                      frame, 0 to 32 (default 12)\n"
+    "  --no-frame-gloss-self\n"
+    "                      leave a concept itself out of its frame's gloss\n"
+    "                      words\n"
     "  --no-similar-clusters\n"
     "                      leave the synsets WordNet links as alike (also\n"
     "                      see, verb groups) out of their frames\n"
@@ -120,6 +123,7 @@ enum OptionId : int {
   kOptionFrameGlossWords,
   kOptionNoSimilarClusters,
   kOptionFrameHypernyms,
+  kOptionNoFrameGlossSelf,
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -145,6 +149,7 @@ constexpr OptionSpec kOptions[] = {
     {kOptionFrameGlossWords, "--frame-gloss-words", "", true},
     {kOptionNoSimilarClusters, "--no-similar-clusters", "", false},
     {kOptionFrameHypernyms, "--frame-hypernyms", "", true},
+    {kOptionNoFrameGlossSelf, "--no-frame-gloss-self", "", false},
 };
 
 bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
@@ -244,6 +249,9 @@ std::string ParseArguments(const std::vector<std::string>& args,
       }
       case kOptionNoSimilarClusters:
         parsed->mapping.similar_clusters = false;
+        break;
+      case kOptionNoFrameGlossSelf:
+        parsed->mapping.frame_gloss_self = false;
         break;
       case kOptionFrameHypernyms:
         if (!ParseFrameHypernyms(option.value,
@@ -348,6 +356,7 @@ void AddHeader(const Arguments& args, const Database& db,
       (args.mapping.frames
            ? ", frame gloss words " +
                  std::to_string(args.mapping.frame_gloss_words) +
+                 (args.mapping.frame_gloss_self ? " and self" : "") +
                  ", frame hypernyms " +
                  FrameHypernymsName(args.mapping.frame_hypernyms)
            : ""));

@@ -937,8 +937,14 @@ class Mapper {
       std::reverse(frame.chain.begin(), frame.chain.end());
       const int id = synset_of_concept[c];
       if (id >= 0) {
+        // The concept itself among its gloss words: a frame whose gloss
+        // names the other concept (colt: "a young male horse") then
+        // shares that node with the other's frame.
+        const bool self = options_.frame_gloss_self && options_.frame_gloss_words > 0;
+        if (self) frame.top_children.push_back({kGloss, static_cast<int>(c)});
         for (int target : gloss_targets_[static_cast<std::size_t>(id)]) {
-          if (frame.top_children.size() == options_.frame_gloss_words) break;
+          if (frame.top_children.size() ==
+              options_.frame_gloss_words + (self ? 1 : 0)) break;
           const KbNode node{kGloss, nearest_[static_cast<std::size_t>(target)]};
           if (node.concept < 0 ||
               std::find(frame.chain.begin(), frame.chain.end(),

@@ -62,6 +62,9 @@ struct MappingOptions {
   // At most this many content words of a concept's gloss hang on the top
   // of its frame (0: frames are the chains of classes alone).
   std::size_t frame_gloss_words = 12;
+  // With gloss words, a frame also holds its own concept as a "gloss"
+  // node, which the frame of a concept whose gloss names it shares.
+  bool frame_gloss_self = true;
   // Frames of synsets that WordNet links as alike (also-see, verb groups)
   // hold their cluster: themselves and the linked synsets.
   bool similar_clusters = true;

@@ -119,7 +119,7 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
                         "roles, leaf concepts verbs, gloss words 6, "
                         "verb classes, extra hypernyms, deepest hypernym, antonym poles 1 "
                         "(verbs 4), "
-                        "frame gloss words 12, frame hypernyms all\n"));
+                        "frame gloss words 12 and self, frame hypernyms all\n"));
   EXPECT_THAT(text, HasSubstr("\nentry whirligig n = gadget/n1 (PartOf: "
                               "sprocket/n1, hypernym: stuff/n1)\n"));
   // The tag counts of cntlist.rev, each on the entry of its lemma, part of

@@ -257,15 +257,26 @@ TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
   EXPECT_THAT(chain, ElementsAre("Adjective", "Attribute/heatiness/n1",
                                  "Pole/toasty/adj1", "toasty/adj1"));
   const std::string text = KbText(m);
+  // The concept itself is a gloss node of its frame.
   EXPECT_THAT(text, HasSubstr("\nframe toasty/adj1 = Adjective "
                               "(Attribute/heatiness/n1 (Pole/toasty/adj1 "
-                              "(toasty/adj1)))\n"));
+                              "(toasty/adj1)), gloss: toasty/adj1)\n"));
   EXPECT_THAT(text, HasSubstr("\nframe zorp/v1 = Verb (Verb/contact "
-                              "(fiddle/v1 (zorp/v1)))\n"));
+                              "(fiddle/v1 (zorp/v1)), gloss: zorp/v1)\n"));
   // A gloss word hangs on the top, unless it names a class of the chain
-  // (zorp's gloss names fiddle).
+  // (zorp's gloss names fiddle). flurbish's gloss names flurb, whose frame
+  // holds the same node.
   EXPECT_THAT(text, HasSubstr("\nframe flurbish/adj1 = Adjective "
-                              "(flurbish/adj1, gloss: flurb/n1)\n"));
+                              "(flurbish/adj1, gloss: flurbish/adj1, "
+                              "gloss: flurb/n1)\n"));
+  EXPECT_THAT(text, HasSubstr("\nframe flurb/n1 = thingum/n1 (critter/n1 "
+                              "(Pole/flurb/n1 (flurb/n1)), gloss: "
+                              "flurb/n1)\n"));
+  MappingOptions no_self;
+  no_self.frame_gloss_self = false;
+  EXPECT_THAT(KbText(Map(no_self)),
+              HasSubstr("\nframe flurbish/adj1 = Adjective (flurbish/adj1, "
+                        "gloss: flurb/n1)\n"));
   MappingOptions no_gloss;
   no_gloss.frame_gloss_words = 0;
   EXPECT_THAT(KbText(Map(no_gloss)),
@@ -629,9 +640,12 @@ TEST(ChainMapping, LinkedSynsetsShareTheirClusterInTheirFrames) {
   const Database db =
       NounDatabase({{"t", {}}, {"a", {0}, {2}}, {"b", {0}, {1}}, {"c", {0}},
                     {"x", {1}}, {"y", {2}}, {"z", {3}}});
+  // (Without the frame's own gloss node, which is not the point here.)
+  MappingOptions options;
+  options.frame_gloss_self = false;
   KbModel m;
   MappingReport report;
-  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  ASSERT_TRUE(MapDatabase(db, options, &m, &report).ok);
   EXPECT_EQ(m.roles.back(), "similar");
   const std::string text = KbText(m);
   EXPECT_THAT(text, HasSubstr("\nframe a/n1 = t/n1 (a/n1, similar: a/n1, "
@@ -640,7 +654,7 @@ TEST(ChainMapping, LinkedSynsetsShareTheirClusterInTheirFrames) {
                               "similar: a/n1)\n"));
   EXPECT_THAT(text, HasSubstr("\nframe c/n1 = t/n1 (c/n1)\n"));
   // Without links, or with them left out, the role is not declared.
-  MappingOptions without;
+  MappingOptions without = options;
   without.similar_clusters = false;
   KbModel plain;
   ASSERT_TRUE(MapDatabase(db, without, &plain, &report).ok);
@@ -689,6 +703,7 @@ TEST(ChainMapping, FramesHoldTheChainsOfEveryHypernym) {
   for (const auto& c : cases) {
     MappingOptions options;
     options.frame_hypernyms = c.which;
+    options.frame_gloss_self = false;
     KbModel m;
     MappingReport report;
     ASSERT_TRUE(MapDatabase(db, options, &m, &report).ok);
