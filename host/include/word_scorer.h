@@ -16,6 +16,8 @@
 
 namespace tavrin::host {
 
+class SenseWeightTable;
+
 struct SensePairScore {
   double score = 0;
   TAVRIN_ULONG first = 0;   // sense of the first word
@@ -114,6 +116,7 @@ class alignas(64) WordScorer {
   // to call; those of the first senses while they stay the same senses.
   std::vector<TAVRIN_ULONG> weighed_first_;
   std::uint32_t weighed_generation_ = 0;  // of the knowledge base weighed
+  std::shared_ptr<SenseWeightTable> weights_;  // the kept weights
   std::vector<double> first_weights_;
   std::vector<double> second_weights_;
 };

@@ -1,7 +1,11 @@
 #include "word_scorer.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -10,6 +14,61 @@
 #include "word_lookup.h"
 
 namespace tavrin::host {
+
+// SenseWeight of each entry of the loaded knowledge base under one
+// exponent, worked out on the entry's first use and kept: a neighbour query
+// weighs every candidate, a table of queries every candidate again and
+// again, and each weight is a pow. Any number of threads may ask at once
+// (two that meet on one entry store the same value).
+class SenseWeightTable {
+ public:
+  SenseWeightTable(std::uint32_t generation, double exponent)
+      : generation_(generation),
+        exponent_(exponent),
+        entries_(DisApi.GetUnitNum()),
+        ready_(new std::atomic<std::uint8_t>[entries_]()),
+        values_(new std::atomic<double>[entries_]) {}
+
+  bool Serves(std::uint32_t generation, double exponent) const {
+    return generation == generation_ &&
+           std::memcmp(&exponent, &exponent_, sizeof exponent) == 0;
+  }
+
+  double Of(const SenseChoice& rule, TAVRIN_ULONG entry) {
+    if (entry >= entries_) return SenseWeight(rule, entry);
+    if (ready_[entry].load(std::memory_order_acquire) != 0) {
+      return values_[entry].load(std::memory_order_relaxed);
+    }
+    const double weight = SenseWeight(rule, entry);
+    values_[entry].store(weight, std::memory_order_relaxed);
+    ready_[entry].store(1, std::memory_order_release);
+    return weight;
+  }
+
+ private:
+  const std::uint32_t generation_;
+  const double exponent_;
+  const TAVRIN_ULONG entries_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> ready_;
+  std::unique_ptr<std::atomic<double>[]> values_;
+};
+
+namespace {
+
+// The table of the loaded knowledge base for `exponent`, shared by every
+// scorer until a load or another exponent replaces it.
+std::shared_ptr<SenseWeightTable> WeightTableFor(double exponent) {
+  static std::mutex mutex;
+  static std::shared_ptr<SenseWeightTable> current;
+  const std::uint32_t generation = tavrin::kb::LoadedGeneration();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (current == nullptr || !current->Serves(generation, exponent)) {
+    current = std::make_shared<SenseWeightTable>(generation, exponent);
+  }
+  return current;
+}
+
+}  // namespace
 
 WordScorer::WordScorer(const Tuning& tuning, SenseChoice senses,
                        ScoreEngine engine)
@@ -46,6 +105,15 @@ double WordScorer::PairScoreAbove(TAVRIN_ULONG first, TAVRIN_ULONG second,
                                   double floor) {
   if (senses_.measure == Measure::kRelatedness) {
     return RelatednessAbove(*this, first, second, floor);
+  }
+  // A pair bounded at or below the floor cannot win: its bound stands in
+  // for its score, and the matching is spared.
+  if (engine_ == ScoreEngine::kPrecomputed &&
+      floor > -std::numeric_limits<double>::infinity()) {
+    const PrecomputedScorer& precomputed = Precomputed();
+    const double bound = precomputed.UpperBound(first, second, tuning_);
+    if (bound <= floor) return bound;
+    return precomputed.Score(first, second, tuning_);
   }
   return Score(first, second);
 }
@@ -84,18 +152,23 @@ SensePairScore WordScorer::BestRankedWith(
   if (weighted) {
     // A neighbour query asks with one word's senses against every
     // candidate in turn: its weights are kept while the senses stay.
+    if (weights_ == nullptr ||
+        !weights_->Serves(tavrin::kb::LoadedGeneration(),
+                          senses_.weight_exponent)) {
+      weights_ = WeightTableFor(senses_.weight_exponent);
+    }
     if (first != weighed_first_ ||
         weighed_generation_ != tavrin::kb::LoadedGeneration()) {
       weighed_first_ = first;
       weighed_generation_ = tavrin::kb::LoadedGeneration();
       first_weights_.resize(first.size());
       for (std::size_t i = 0; i < first.size(); ++i) {
-        first_weights_[i] = SenseWeight(senses_, first[i]);
+        first_weights_[i] = weights_->Of(senses_, first[i]);
       }
     }
     second_weights_.resize(second.size());
     for (std::size_t j = 0; j < second.size(); ++j) {
-      second_weights_[j] = SenseWeight(senses_, second[j]);
+      second_weights_[j] = weights_->Of(senses_, second[j]);
     }
   }
   for (std::size_t i = 0; i < first.size(); ++i) {
