@@ -9,11 +9,13 @@ void IrregularForms::Finish() {
   // Lines in order of their inflected form, file order within one.
   std::vector<std::uint32_t> order(lines_.size());
   std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [this](std::uint32_t a, std::uint32_t b) {
-                     return View(line_inflected_[a]) <
-                            View(line_inflected_[b]);
-                   });
+  const auto before = [this](std::uint32_t a, std::uint32_t b) {
+    return View(line_inflected_[a]) < View(line_inflected_[b]);
+  };
+  // An image gives its lines in this order already: checked in one pass.
+  if (!std::is_sorted(order.begin(), order.end(), before)) {
+    std::stable_sort(order.begin(), order.end(), before);
+  }
   std::vector<LineData> lines;
   lines.reserve(lines_.size());
   keys_.clear();

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "case_fold.h"
+#include "parallel_chunks.h"
 #include "parser.h"
 
 namespace tavrin::kb {
@@ -104,12 +106,23 @@ bool Parser::ResolveMorphology(KnowledgeBase* kb) {
 
   if (has_separator_) kb->separator = std::string(separator_);
 
-  // Position of each (part of speech, inflected form) for duplicates.
-  std::unordered_map<std::string, Position> seen;
+  // Position of each (part of speech, inflected form) for duplicates,
+  // keyed by views of the text, which outlives the map.
+  struct PairHash {
+    std::size_t operator()(
+        const std::pair<std::string_view, std::string_view>& key) const {
+      const std::hash<std::string_view> hash;
+      return hash(key.first) * 31 + hash(key.second);
+    }
+  };
+  std::unordered_map<std::pair<std::string_view, std::string_view>, Position,
+                     PairHash>
+      seen;
+  seen.reserve(forms_.size());
   for (const RawForm& raw : forms_) {
     if (!check_pos(raw.pos, raw.pos_at)) return false;
-    std::string key = std::string(raw.pos) + '\n' + std::string(raw.inflected);
-    const auto [it, added] = seen.emplace(std::move(key), raw.at);
+    const auto [it, added] =
+        seen.emplace(std::make_pair(raw.pos, raw.inflected), raw.at);
     if (!added) {
       return Fail(raw.at, "second form line for " + Quoted(raw.inflected) +
                               " (" + std::string(raw.pos) + ", line " +
@@ -148,19 +161,26 @@ bool Parser::ResolveMorphology(KnowledgeBase* kb) {
 void BuildWordFormTables(KnowledgeBase* kb) {
   kb->parts_of_speech.clear();
   kb->by_folded_word.clear();
-  for (std::uint32_t e = 0; e < kb->entries.size(); ++e) {
+  const std::size_t entries = kb->entries.size();
+  // Which first senses' words are not their own folded form, found on
+  // several threads (a file in one case, as most imports are, has none);
+  // only those are folded again, in entry order, into the table.
+  std::vector<char> folds(entries, 0);
+  ForEachChunk(entries, 8192, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t e = begin; e < end; ++e) {
+      const EntryList senses = kb->word_index.Entries(kb->entries[e].word);
+      if (senses.empty() || senses[0] != e) continue;  // not the first sense
+      const std::string_view word = kb->WordOfEntry(static_cast<TAVRIN_ULONG>(e));
+      folds[e] = FoldCase(word) != word;
+    }
+  });
+  for (std::uint32_t e = 0; e < entries; ++e) {
     const std::string_view pos = kb->View(kb->entries[e].pos);
     if (std::find(kb->parts_of_speech.begin(), kb->parts_of_speech.end(),
                   pos) == kb->parts_of_speech.end()) {
       kb->parts_of_speech.emplace_back(pos);
     }
-    // Words that are not their own folded form; a file in one case (most
-    // imports) adds nothing here.
-    const EntryList senses = kb->word_index.Entries(kb->entries[e].word);
-    if (senses.empty() || senses[0] != e) continue;  // not the first sense
-    const std::string_view word = kb->WordOfEntry(e);
-    std::string folded = FoldCase(word);
-    if (folded != word) kb->by_folded_word[std::move(folded)].push_back(e);
+    if (folds[e]) kb->by_folded_word[FoldCase(kb->WordOfEntry(e))].push_back(e);
   }
 }
 

@@ -267,6 +267,14 @@ class Parser {
   void BuildRecord(const RawTree& tree, S_DEF* def) const;
   bool ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
                   TAVRIN_ULONG* entry);
+  // The entry `ref` names, or kNoEntry where ResolveRef fails; only reads,
+  // so that many references are looked up on several threads at once.
+  static constexpr TAVRIN_ULONG kNoEntry = 0xFFFFFFFFu;
+  static TAVRIN_ULONG EntryOf(const KnowledgeBase& kb, const EntryRef& ref);
+  // EntryOf of `count` references from `first`, on several threads.
+  static std::vector<TAVRIN_ULONG> EntriesOf(const KnowledgeBase& kb,
+                                             const EntryRef* first,
+                                             std::size_t count);
   bool BuildRelations(KnowledgeBase* kb);
   std::string EntryName(const KnowledgeBase& kb, TAVRIN_ULONG entry) const;
   // Frees the text (when owned) and what was parsed from it; nothing may

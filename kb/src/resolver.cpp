@@ -8,6 +8,7 @@
 #include "definition_tree.h"
 #include "gbk.h"
 #include "knowledge_base.h"
+#include "parallel_chunks.h"
 #include "parser.h"
 #include "record_pool.h"
 
@@ -309,15 +310,32 @@ void Parser::BuildRecord(const RawTree& tree, S_DEF* def) const {
   Canonicalize(def, false);
 }
 
-bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
-                        TAVRIN_ULONG* entry) {
+TAVRIN_ULONG Parser::EntryOf(const KnowledgeBase& kb, const EntryRef& ref) {
   const EntryList senses = kb.word_index.Find(ref.word);
   const std::size_t n = senses.size;
-  // The word's bytes are copied only for a message.
   if (n != 0 && (ref.sense == 0 ? n == 1 : ref.sense <= n)) {
-    *entry = senses[ref.sense == 0 ? 0 : ref.sense - 1];
-    return true;
+    return senses[ref.sense == 0 ? 0 : ref.sense - 1];
   }
+  return kNoEntry;
+}
+
+std::vector<TAVRIN_ULONG> Parser::EntriesOf(const KnowledgeBase& kb,
+                                            const EntryRef* first,
+                                            std::size_t count) {
+  std::vector<TAVRIN_ULONG> found(count);
+  ForEachChunk(count, 4096, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) found[i] = EntryOf(kb, first[i]);
+  });
+  return found;
+}
+
+bool Parser::ResolveRef(const KnowledgeBase& kb, const EntryRef& ref,
+                        TAVRIN_ULONG* entry) {
+  // The word's bytes are copied only for a message.
+  *entry = EntryOf(kb, ref);
+  if (*entry != kNoEntry) return true;
+  const EntryList senses = kb.word_index.Find(ref.word);
+  const std::size_t n = senses.size;
   const std::string word(ref.word);
   if (senses.empty()) {
     return Fail(ref.at, "unknown word '" + word +
@@ -389,13 +407,19 @@ bool Parser::BuildRelations(KnowledgeBase* kb) {
   kb->converses.reserve(lines[2]);
   kb->converse_lines.reserve(lines[2]);
   kb->uses.reserve(lines[3]);
+  // Every reference looked up on several threads first; what they name is
+  // then taken line by line, in file order, as before.
+  const std::vector<TAVRIN_ULONG> found =
+      EntriesOf(*kb, refs_.data(), refs_.size());
+  std::vector<TAVRIN_ULONG> line_members;
   for (const RawRelation& r : relations_) {
     const int kind = static_cast<int>(r.relation);
-    std::vector<TAVRIN_ULONG> members;
+    std::vector<TAVRIN_ULONG>& members = line_members;
+    members.clear();
     for (std::uint32_t k = 0; k < r.ref_count; ++k) {
       const EntryRef& ref = refs_[r.first_ref + k];
-      TAVRIN_ULONG entry;
-      if (!ResolveRef(*kb, ref, &entry)) return false;
+      TAVRIN_ULONG entry = found[r.first_ref + k];
+      if (entry == kNoEntry) return ResolveRef(*kb, ref, &entry);
       if (std::find(members.begin(), members.end(), entry) != members.end()) {
         return Fail(ref.at, "entry '" + EntryName(*kb, entry) +
                                 "' named twice, expected distinct entries");

@@ -210,9 +210,15 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
   out.text.reserve(bytes);
   out.names.reserve(senses_.size());
   out.glosses.reserve(senses_.size());
-  for (const RawSense& sense : senses_) {
-    TAVRIN_ULONG entry;
-    if (!ResolveRef(*kb, sense.ref, &entry)) return false;
+  std::vector<EntryRef> sense_refs(senses_.size());
+  for (std::size_t s = 0; s < senses_.size(); ++s) sense_refs[s] = senses_[s].ref;
+  const std::vector<TAVRIN_ULONG> found =
+      EntriesOf(*kb, sense_refs.data(), sense_refs.size());
+  std::vector<EntryRef>().swap(sense_refs);
+  for (std::size_t s = 0; s < senses_.size(); ++s) {
+    const RawSense& sense = senses_[s];
+    TAVRIN_ULONG entry = found[s];
+    if (entry == kNoEntry) return ResolveRef(*kb, sense.ref, &entry);
     const auto number = static_cast<std::uint32_t>(out.names.size());
     const auto [named, fresh] = by_name.emplace(sense.name, number);
     if (!fresh) {

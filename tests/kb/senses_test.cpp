@@ -192,24 +192,30 @@ TEST(SensesTest, FaultsAreNamedWithTheirPlace) {
   }
 }
 
-// A knowledge base of `count` words w0, w1, ..., each with a sense, a
-// glosswords line and links to the next two senses; enough lines that
-// their look-ups are shared among threads. `fault` replaces line
-// `fault_line` of the gloss words and links (0: none).
-std::string ManySenses(int count, const std::vector<std::pair<int, std::string>>&
-                                      faults = {}) {
-  std::string text = "concept thing\n";
+// A knowledge base of `count` words w0, w1, ..., each with a synonym x0,
+// x1, ..., a sense, a glosswords line and links to the next two senses;
+// enough lines that their look-ups are shared among threads. Each fault
+// replaces the line of that number.
+std::string ManySenses(int count,
+                       const std::vector<std::pair<int, std::string>>& faults =
+                           {}) {
+  std::vector<std::string> lines{"concept thing"};
   for (int i = 0; i < count; ++i) {
-    text += "entry w" + std::to_string(i) + " n = thing\n";
+    lines.push_back("entry w" + std::to_string(i) + " n = thing");
+  }
+  for (int i = 0; i < count; ++i) {
+    lines.push_back("entry x" + std::to_string(i) + " n = thing");
+  }
+  for (int i = 0; i < count; ++i) {
+    lines.push_back("synonyms w" + std::to_string(i) + " x" +
+                    std::to_string(i));
   }
   for (int i = 0; i < count; ++i) {
     const std::string n = std::to_string(i);
-    text += "sense w" + n + " s" + n + ".n.01 \"gloss " + n + "\"\n";
+    lines.push_back("sense w" + n + " s" + n + ".n.01 \"gloss " + n + "\"");
   }
-  std::vector<std::string> lines;
   for (int i = 0; i < count; ++i) {
-    const std::string n = std::to_string(i);
-    lines.push_back("glosswords s" + n + ".n.01 w" +
+    lines.push_back("glosswords s" + std::to_string(i) + ".n.01 w" +
                     std::to_string((i * 7) % count) + " w" +
                     std::to_string((i * 3) % count) + " w" +
                     std::to_string((i * 7) % count));
@@ -220,18 +226,24 @@ std::string ManySenses(int count, const std::vector<std::pair<int, std::string>>
                       std::to_string((i + d) % count) + ".n.01");
     }
   }
-  for (const auto& [at, line] : faults) lines[at] = line;
+  for (const auto& [line, text] : faults) lines[line - 1] = text;
+  std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
-// Gloss words and links are looked up on several threads; the fault named
-// is still the first in the file, and what loads is what the lines say.
+// References, gloss words and links are looked up on several threads; the
+// fault named is still the first in the file, and what loads is what the
+// lines say.
 TEST(SensesTest, ManyLinesAnswerAndTheFirstFaultIsNamed) {
-  constexpr int kCount = 6000;
+  constexpr int kCount = 9000;
+  const int synonyms_at = 2 + 2 * kCount;
+  const int senses_at = synonyms_at + kCount;
+  const int gloss_at = senses_at + kCount;
+  const int links_at = gloss_at + kCount;
   MustLoad(ManySenses(kCount));
   ASSERT_EQ(SenseCount(), static_cast<std::uint32_t>(kCount));
-  for (int i : {0, 1, 2999, kCount - 1}) {
+  for (int i : {0, 1, 4500, kCount - 1}) {
     SCOPED_TRACE(i);
     const std::uint32_t s = SenseNamed("s" + std::to_string(i) + ".n.01");
     ASSERT_EQ(s, static_cast<std::uint32_t>(i));
@@ -243,6 +255,8 @@ TEST(SensesTest, ManyLinesAnswerAndTheFirstFaultIsNamed) {
                    expected.end());
     std::sort(words.begin(), words.end());
     EXPECT_EQ(words, expected);
+    const std::string x = "x" + std::to_string(i);
+    EXPECT_EQ(SenseOf(FindEntries(x).at(0)), s) << "a synonym shares the sense";
     // Out to the next two, in from the two before.
     std::vector<std::string> links;
     for (const SenseLink& l : SenseLinks(s)) {
@@ -259,32 +273,44 @@ TEST(SensesTest, ManyLinesAnswerAndTheFirstFaultIsNamed) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(links, want);
   }
-  // Line numbers: a concept line, the entries and the senses come first.
-  const int gloss_line = 2 + 2 * kCount;
   struct Case {
     const char* name;
     std::vector<std::pair<int, std::string>> faults;
     std::string message;
   };
   const std::vector<Case> cases = {
+      {"an unknown word in a synonym line, then one far after",
+       {{synonyms_at + 10, "synonyms w10 zz"},
+        {synonyms_at + 8800, "synonyms w8800 qq"}},
+       "t.kb:" + std::to_string(synonyms_at + 10) + ":14: unknown word 'zz'"},
+      {"a sense of an unknown word, then a synonym fault before it",
+       {{senses_at + 8000, "sense zz s8000.n.01"},
+        {synonyms_at + 3000, "synonyms w3000 w3000"}},
+       "t.kb:" + std::to_string(synonyms_at + 3000) + ":16: entry 'w3000' "
+       "named twice"},
+      {"a sense of an unknown word far after one of another",
+       {{senses_at + 8000, "sense qq s8000.n.01"},
+        {senses_at + 100, "sense zz s100.n.01"}},
+       "t.kb:" + std::to_string(senses_at + 100) + ":7: unknown word 'zz'"},
       {"an unknown word, then an unknown sense far after",
-       {{100, "glosswords s100.n.01 w1 zz"},
-        {5900, "glosswords q.n.01 w1"}},
-       "t.kb:" + std::to_string(gloss_line + 100) + ":25: unknown word 'zz'"},
+       {{gloss_at + 100, "glosswords s100.n.01 w1 zz"},
+        {gloss_at + 8900, "glosswords q.n.01 w1"}},
+       "t.kb:" + std::to_string(gloss_at + 100) + ":25: unknown word 'zz'"},
       {"a sense twice, the second line far after the first",
-       {{4000, "glosswords s17.n.01 w1"}, {5990, "glosswords zz.n.01 w1"}},
-       "t.kb:" + std::to_string(gloss_line + 4000) +
+       {{gloss_at + 6000, "glosswords s17.n.01 w1"},
+        {gloss_at + 8990, "glosswords zz.n.01 w1"}},
+       "t.kb:" + std::to_string(gloss_at + 6000) +
            ":12: second glosswords line for 's17.n.01' (line " +
-           std::to_string(gloss_line + 17) + ")"},
+           std::to_string(gloss_at + 17) + ")"},
       {"a link to nothing, then one to itself far after",
-       {{kCount + 500, "link hypernym s250.n.01 q.n.01"},
-        {kCount + 11000, "link hypernym s1.n.01 s1.n.01"}},
-       "t.kb:" + std::to_string(gloss_line + kCount + 500) +
+       {{links_at + 500, "link hypernym s250.n.01 q.n.01"},
+        {links_at + 17000, "link hypernym s1.n.01 s1.n.01"}},
+       "t.kb:" + std::to_string(links_at + 500) +
            ":25: unknown sense 'q.n.01'"},
       {"a fault in a link after one in the gloss words",
-       {{kCount + 10, "link hypernym q.n.01 s1.n.01"},
-        {kCount - 1, "glosswords s5999.n.01 zz"}},
-       "t.kb:" + std::to_string(gloss_line + kCount - 1) +
+       {{links_at + 10, "link hypernym q.n.01 s1.n.01"},
+        {gloss_at + kCount - 1, "glosswords s8999.n.01 zz"}},
+       "t.kb:" + std::to_string(gloss_at + kCount - 1) +
            ":23: unknown word 'zz'"},
   };
   for (const Case& c : cases) {
