@@ -107,13 +107,19 @@ def test_malformed_knowledge_base_is_reported_with_its_line(tmp_path, tavrin_ws,
     assert sorted(os.listdir(tmp_path)) == ["bad.kb", "pairs.tsv"]
 
 
-def test_a_changed_copy_of_the_knowledge_base_is_refused(client, tmp_path, sample_kb):
+@pytest.mark.parametrize("edit, says", [
+    (lambda data: data + b"# edited after the client looked\n",
+     r"is not the client's file \(\d+ bytes, expected \d+ bytes with SHA-256 "),
+    (lambda data: data.replace(b"car", b"caz", 1),
+     r"is not the client's file \(same size, SHA-256 [0-9a-f]+ there, "),
+], ids=["another size", "same size"])
+def test_a_changed_copy_of_the_knowledge_base_is_refused(client, tmp_path, sample_kb,
+                                                         edit, says):
     kb = tmp_path / "copy.kb"
     kb.write_bytes(sample_kb.read_bytes())
     ref = td.KnowledgeBaseRef.of(kb)
-    with open(kb, "ab") as f:
-        f.write(b"# edited after the client looked\n")
-    with pytest.raises(td.KnowledgeBaseMismatch, match="is not the client's file"):
+    kb.write_bytes(edit(kb.read_bytes()))
+    with pytest.raises(td.KnowledgeBaseMismatch, match=says):
         td.neighbor_table(ref, 3, queries=range(0, 5), output=tmp_path / "t",
                           client=client)
     assert sorted(os.listdir(tmp_path)) == ["copy.kb"]

@@ -137,6 +137,9 @@ inline const std::vector<BadFile>& BadFiles() {
       {"unterminated quote", "concept \"abc\nconcept b",
        "t.kb:1:9: unterminated quoted name, expected '\"' before the end of "
        "the line"},
+      {"quote cut by the end of the file", "concept a\nconcept \"abc",
+       "t.kb:2:9: unterminated quoted name, expected '\"' before the end of "
+       "the file"},
       {"unknown escape", "concept \"a\\n\"",
        "t.kb:1:11: unknown escape in a quoted name, expected '\\\"' or "
        "'\\\\'"},

@@ -176,6 +176,36 @@ TEST_F(FacadeTest, DefCompareIgnoresTheStartNodesRoles) {
   EXPECT_NE(tax_.Def_Compare(healer, healed, -1, 1), 0);
 }
 
+// Records come from callers too: a damaged one whose child links lead back
+// up (to the node itself, or to the root from its child) is walked as the
+// nodes below each node that the links allow, never round a cycle.
+TEST_F(FacadeTest, ChildLinksThatLeadBackUpEndTheWalk) {
+  MustLoad("role r\nconcept top\nconcept mid : top\n"
+           "entry two n = top (r: mid)\n");
+  const S_DEF* two = DefOf("two");
+  ASSERT_EQ(two->NodeNum, 2);
+  struct Case {
+    const char* name;
+    void (*damage)(S_DEF*);
+    bool keeps_the_child;  // so that the intact record matches it
+  } cases[] = {
+      {"the root its own first child and parent",
+       [](S_DEF* d) { d->Node[0].FirstChild = 0, d->Node[0].Parent = 0; },
+       false},
+      {"the child's first child the root, the root's parent the child",
+       [](S_DEF* d) { d->Node[1].FirstChild = 0, d->Node[0].Parent = 1; },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    S_DEF damaged = *two;
+    c.damage(&damaged);
+    EXPECT_EQ(tax_.Def_Compare(&damaged, &damaged, 0, 0), 0);
+    EXPECT_GE(tax_.Def_Match(&damaged, &damaged, 0, 0), 0);
+    EXPECT_EQ(tax_.Def_Match(two, &damaged, 0, 0) >= 0, c.keeps_the_child);
+  }
+}
+
 TEST(FacadeBeforeLoadTest, AnswersAsAnEmptyKnowledgeBase) {
   Unload();
   CTAVRIN_API_TAX tax;

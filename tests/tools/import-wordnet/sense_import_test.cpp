@@ -28,6 +28,9 @@ TEST(SenseImportTest, GlossesSplitIntoDefinitionAndExamples) {
       {"cut short; \"an example without its end", "cut short",
        {"an example without its end"}},
       {"empty quotes; \"\"", "empty quotes", {}},
+      // Blanks and separators around each part go, on both sides.
+      {" ; after a separator ;", "after a separator", {}},
+      {"x; \" ;padded example; \"", "x", {"padded example"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gloss);

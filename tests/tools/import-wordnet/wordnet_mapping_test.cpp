@@ -306,6 +306,29 @@ TEST_F(FixtureMapping, ClassRolesPlaceEventsAndSubstances) {
               ElementsAre("n: doing/n1 (CoEvent: zorp/v1)"));
 }
 
+// Only nouns of the files of acts (04), events (11) and processes (22) are
+// the event their derived verb names; a noun of any other file keeps no
+// node for its derivation link (and, with nothing else to tell it from its
+// hypernym, becomes a concept of its own).
+TEST_F(FixtureMapping, OnlyActEventAndProcessNounsAreTheirVerbsEvent) {
+  Synset* zorping = nullptr;
+  for (Synset& s : db_.synsets[0]) {
+    if (s.words.front() == "zorping") zorping = &s;
+  }
+  ASSERT_NE(zorping, nullptr);
+  MappingOptions options;
+  options.class_roles = true;
+  for (const int file : {3, 4, 5, 10, 11, 12, 21, 22, 23}) {
+    SCOPED_TRACE(file);
+    zorping->lex_file = file;
+    const KbModel m = Map(options);
+    const bool event = file == 4 || file == 11 || file == 22;
+    EXPECT_THAT(SensesOf(m, "zorping"),
+                ElementsAre(event ? "n: doing/n1 (CoEvent: zorp/v1)"
+                                  : "n: zorping/n1"));
+  }
+}
+
 TEST_F(FixtureMapping, ShortBudgetDemotesTheConceptsWithFewestSynsetsBelow) {
   MappingOptions options = PlainTaxonomy();
   // 15 roles, Verb, Adjective, Attribute/heatiness/n1, Adverb and the 11
@@ -660,6 +683,32 @@ TEST(ChainMapping, LinkedSynsetsShareTheirClusterInTheirFrames) {
   ASSERT_TRUE(MapDatabase(db, without, &plain, &report).ok);
   EXPECT_EQ(plain.roles.back(), "sense");
   EXPECT_THAT(KbText(plain), HasSubstr("\nframe a/n1 = t/n1 (a/n1)\n"));
+}
+
+// The cut of deep chains holds wherever the deep concept lies in the file:
+// here the first synset of the file (the first concept) lies 30 levels
+// down, and its hyponym is hung beside it, under its hypernym.
+TEST(ChainMapping, AChainIsCutWhereverItsConceptsComeInTheFile) {
+  std::vector<GeneratedNoun> nouns;
+  std::vector<std::string> words = {"deep"};
+  for (int level = 0; level < 30; ++level) {
+    words.push_back("d" + std::to_string(level));
+  }
+  words.push_back("below");
+  words.push_back("leaf");
+  nouns.push_back({words[0].c_str(), {30}});        // under d29
+  nouns.push_back({words[1].c_str(), {}});          // d0, the root
+  for (int i = 2; i <= 30; ++i) nouns.push_back({words[i].c_str(), {i - 1}});
+  nouns.push_back({words[31].c_str(), {0}});        // below deep
+  nouns.push_back({words[32].c_str(), {31}});       // so that below has one
+  const Database db = NounDatabase(nouns);
+  KbModel m;
+  MappingReport report;
+  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  ASSERT_EQ(m.concepts.front().name, "deep/n1");
+  EXPECT_EQ(HypernymOf(m, "deep/n1"), "d29/n1");
+  EXPECT_EQ(HypernymOf(m, "below/n1"), "d29/n1");
+  EXPECT_GE(report.rehung_for_depth, 1u);
 }
 
 TEST(ChainMapping, TheDeepestHypernymPlacesASynsetAndTheOthersDefineIt) {

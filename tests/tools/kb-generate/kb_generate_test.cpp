@@ -179,6 +179,39 @@ TEST(KbGenerateTest, TaxonomyReachesTheRequestedDepthAndNoFurther) {
   }
 }
 
+// Every root concept has a frame, the share of the others that have one
+// follows --frame-share, and a frame is its concept with up to three
+// children, each number of children occurring.
+TEST(KbGenerateTest, FramesFollowTheShareAndTheirSizes) {
+  for (const char* share : {"0", "0.3", "1"}) {
+    SCOPED_TRACE(share);
+    const GeneratorRun run = Generate({"--entries", "10", "--concepts", "3000",
+                                       "--frame-share", share});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, bool> is_root;
+    for (const std::string& line : LinesStartingWith(run.out, "concept")) {
+      const std::string name = line.substr(8, line.find(' ', 8) - 8);
+      is_root[name] = line.find(" : ") == std::string::npos;
+    }
+    int roots = 0, others = 0, root_frames = 0, other_frames = 0;
+    for (const auto& entry : is_root) (entry.second ? roots : others)++;
+    std::map<int, int> sizes;
+    for (const std::string& line : LinesStartingWith(run.out, "frame")) {
+      const std::string name = line.substr(6, line.find(' ', 6) - 6);
+      ASSERT_EQ(is_root.count(name), 1u) << line;
+      (is_root[name] ? root_frames : other_frames)++;
+      ++sizes[NodesOfEntry(line)];
+    }
+    // The negation concept is a root of its own, without a frame.
+    EXPECT_EQ(root_frames, roots - 1);
+    EXPECT_NEAR(static_cast<double>(other_frames) / others, std::stod(share),
+                0.03);
+    EXPECT_EQ(sizes.begin()->first, 1);
+    EXPECT_EQ(sizes.rbegin()->first, 4);
+    EXPECT_EQ(sizes.size(), 4u);
+  }
+}
+
 TEST(KbGenerateTest, WritesToTheOutputFile) {
   const tavrin::testing::ScratchDir dir;
   const std::string path = (dir.path() / "kb_generate_test.kb").string();

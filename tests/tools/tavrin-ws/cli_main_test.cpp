@@ -753,6 +753,14 @@ TEST(CliMainTest, ASourceTreeKeepsTheIndexInTheUserCache) {
     r = run({"--kb", kb, "index"});
     EXPECT_THAT(r.out, StartsWith("wrote " + (cache / "tavrin").string() + "/"));
     EXPECT_FALSE(fs::exists(kb + ".synset.idx"));
+    // A stale index beside the file (one without its record, copied there
+    // by hand) does not hide the good one in the cache: used silently,
+    // nothing rebuilt.
+    { std::ofstream(kb + ".synset.idx") << "not an index"; }
+    r = run({"--kb", kb, "rel", "hot", "cold"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("antonym\tyes\thot@1\tcold@1\n"));
+    EXPECT_THAT(r.err, IsEmpty());
   }
 }
 
