@@ -117,13 +117,32 @@ Parser::Pieced Parser::ParseInPieces(const std::vector<std::size_t>& cuts) {
     if (!parsed[p]) return Pieced::kOnePass;
   }
 
-  std::size_t nodes = 0, entries = 0;
+  // Every table of the join at its final size, so that none is copied
+  // over as it grows.
+  std::size_t nodes = 0, entries = 0, frames = 0, refs = 0, relations = 0;
+  std::size_t senses = 0, texts = 0, lines = 0, words = 0, links = 0;
   for (const auto& piece : pieces) {
     nodes += piece->nodes_.size();
     entries += piece->entries_.size();
+    frames += piece->frames_.size();
+    refs += piece->refs_.size();
+    relations += piece->relations_.size();
+    senses += piece->senses_.size();
+    texts += piece->sense_texts_.size();
+    lines += piece->gloss_word_lines_.size();
+    words += piece->sense_words_.size();
+    links += piece->links_between_senses_.size();
   }
   nodes_.reserve(nodes);
   entries_.reserve(entries);
+  frames_.reserve(frames);
+  refs_.reserve(refs);
+  relations_.reserve(relations);
+  senses_.reserve(senses);
+  sense_texts_.reserve(texts);
+  gloss_word_lines_.reserve(lines);
+  sense_words_.reserve(words);
+  links_between_senses_.reserve(links);
   for (auto& piece : pieces) {
     if (!Absorb(piece.get())) return Pieced::kJoinFailed;
     pieces_.push_back(std::move(piece));

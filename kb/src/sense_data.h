@@ -19,8 +19,11 @@ struct SenseSpan {
 };
 
 struct SenseData {
-  // Names, glosses and examples.
-  std::string text;
+  // Names, glosses and examples: `own_text` for a text load; an image's,
+  // where they lie in the image the knowledge base was read from (which
+  // lives as long as its records).
+  std::string_view text;
+  std::string own_text;
   // Per sense.
   std::vector<SenseSpan> names;
   std::vector<SenseSpan> glosses;

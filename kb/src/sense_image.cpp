@@ -130,7 +130,8 @@ std::string SenseBlockOf(const SenseData& senses, bool with_order) {
 bool ReadSenseBlock(std::string_view block, std::size_t entries,
                     bool with_order, SenseData* senses, const char** what) {
   Reader in(block);
-  senses->text = std::string(in.Bytes());
+  // Used where it lies in the image, which the records keep alive.
+  senses->text = in.Bytes();
   in.Spans(&senses->names);
   in.Spans(&senses->glosses);
   in.Words(&senses->example_starts);

@@ -20,7 +20,8 @@ std::string SenseBlockOf(const SenseData& senses, bool with_order);
 // Reads a block SenseBlockOf wrote for a knowledge base of `entries`
 // entries, checking every count, span and number against it; false with
 // `*what` set when it is unsound. Gloss word ids are checked apart
-// (SenseWordsWithin), once the word table is known.
+// (SenseWordsWithin), once the word table is known. The senses' text is
+// used where it lies in `block`, which must outlive `senses`.
 bool ReadSenseBlock(std::string_view block, std::size_t entries,
                     bool with_order, SenseData* senses, const char** what);
 

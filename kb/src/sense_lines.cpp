@@ -193,9 +193,9 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
   std::unordered_map<std::string_view, std::uint32_t> by_name;
   by_name.reserve(senses_.size());
   auto keep = [&out](std::string_view text) {
-    const SenseSpan span{static_cast<std::uint32_t>(out.text.size()),
+    const SenseSpan span{static_cast<std::uint32_t>(out.own_text.size()),
                          static_cast<std::uint32_t>(text.size())};
-    out.text.append(text);
+    out.own_text.append(text);
     return span;
   };
   std::size_t bytes = 0;
@@ -207,7 +207,7 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
     return Fail(senses_[0].name_at,
                 "senses of more than 4 GiB of text, expected less");
   }
-  out.text.reserve(bytes);
+  out.own_text.reserve(bytes);
   out.names.reserve(senses_.size());
   out.glosses.reserve(senses_.size());
   std::vector<EntryRef> sense_refs(senses_.size());
@@ -254,6 +254,7 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
     out.members.insert(out.members.end(), members.begin(), members.end());
     out.member_starts.push_back(static_cast<std::uint32_t>(out.members.size()));
   }
+  out.text = out.own_text;
   // Every sense is known by now: the order by name is sorted on a thread
   // of its own while the gloss words and links are resolved.
   std::future<std::vector<std::uint32_t>> sorting;
