@@ -71,6 +71,15 @@ TEST_F(ImportCommand, UsageErrorsExitWithTwo) {
        "63"},
       {{"-o", "x", "--gloss-words"},
        "tavrin-import-wordnet: error: option --gloss-words needs a value"},
+      {{"--frame-hypernyms", "some", "-o", "x"},
+       "tavrin-import-wordnet: error: --frame-hypernyms needs one of none, "
+       "own, all"},
+      {{"--antonym-pole-levels", "0", "-o", "x"},
+       "tavrin-import-wordnet: error: --antonym-pole-levels needs a number "
+       "from 1 to 8"},
+      {{"--verb-antonym-pole-levels", "9", "-o", "x"},
+       "tavrin-import-wordnet: error: --verb-antonym-pole-levels needs a "
+       "number from 1 to 8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -127,6 +136,21 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   EXPECT_THAT(text, HasSubstr("\n# uses: how often each sense was met in "
                               "use\nuses gadget 3\nuses glim@2 5\n"
                               "uses zorp@1 1\nuses zorp@2 2\n\nend\n"));
+}
+
+TEST_F(ImportCommand, FrameAndPoleOptionsReachTheFile) {
+  const fs::path out = dir_ / "frames.kb";
+  Outcome run = Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                        "--frame-hypernyms", "none", "--no-frame-gloss-self",
+                        "--antonym-pole-levels", "2",
+                        "--verb-antonym-pole-levels", "3"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  const std::string text = ReadFile(out);
+  EXPECT_THAT(text, HasSubstr("antonym poles 2 (verbs 3), frame gloss words "
+                              "12, frame hypernyms none\n"));
+  EXPECT_THAT(text, HasSubstr("\nconcept toasty/adj1 : Pole2/toasty/adj1\n"));
+  EXPECT_THAT(text, HasSubstr("\nframe flurbish/adj1 = Adjective "
+                              "(flurbish/adj1, gloss: flurb/n1)\n"));
 }
 
 TEST_F(ImportCommand, MappingOptionsReachTheFile) {
