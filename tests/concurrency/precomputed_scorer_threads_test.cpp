@@ -1,6 +1,6 @@
 // Threads that score on one cold precomputed scorer, and so fill its entries
-// and hypernym paths at the same time, get CountWS's scores. Run under
-// ThreadSanitizer by scripts/test-all.
+// and hypernym paths at the same time, get CountWS's scores and bounds
+// no smaller. Run under ThreadSanitizer by scripts/test-all.
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -38,12 +38,16 @@ TEST(PrecomputedScorerThreadsTest, ThreadsFillingOneScorerGetTheLibraryScores) {
 
   const tavrin::host::PrecomputedScorer engine;
   std::vector<std::vector<double>> got(kThreads, std::vector<double>(n));
+  std::vector<std::vector<double>> bound(kThreads, std::vector<double>(n));
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
       for (TAVRIN_ULONG step = 0; step < n; ++step) {
         const TAVRIN_ULONG k = (step + i * (n / kThreads)) % n;
+        // Half the even threads ask the bound first, which fills too.
+        if (i % 4 == 0) bound[i][k] = engine.UpperBound(k, other(k, i), t);
         got[i][k] = engine.Score(k, other(k, i), t);
+        if (i % 4 != 0) bound[i][k] = engine.UpperBound(k, other(k, i), t);
       }
     });
   }
@@ -52,6 +56,7 @@ TEST(PrecomputedScorerThreadsTest, ThreadsFillingOneScorerGetTheLibraryScores) {
     for (TAVRIN_ULONG k = 0; k < n; ++k) {
       ASSERT_EQ(std::memcmp(&got[i][k], &expected[i][k], sizeof(double)), 0)
           << "thread " << i << ", entries " << k << " and " << other(k, i);
+      ASSERT_GE(bound[i][k], expected[i][k]) << "thread " << i << ", entry " << k;
     }
   }
 }
