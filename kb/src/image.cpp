@@ -465,6 +465,12 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   kb->separator = std::string(in.GetBytes());
   kb->form_lines = in.Get<std::uint32_t>();
   const std::uint32_t inflected_count = in.GetCount(8);
+  // At least a line and a base of a few bytes each per inflected form, and
+  // never more bytes than the tables have left (the count was checked
+  // against them too).
+  kb->forms.Reserve(inflected_count,
+                    std::min<std::size_t>(std::size_t{inflected_count} * 24,
+                                          records_at - in.at()));
   std::vector<std::string_view> bases;
   for (std::uint32_t i = 0; i < inflected_count && in.ok(); ++i) {
     const std::string_view inflected = in.GetBytes();

@@ -57,6 +57,14 @@ class IrregularForms {
     lines_.push_back(line);
     line_inflected_.push_back(Keep(inflected));
   }
+  // Room for `lines` lines of `bytes` bytes in all, so that adding them
+  // does not copy the tables over as they grow.
+  void Reserve(std::size_t lines, std::size_t bytes) {
+    text_.reserve(bytes);
+    bases_.reserve(lines);
+    lines_.reserve(lines);
+    line_inflected_.reserve(lines);
+  }
   // Groups the lines by inflected form, in byte order, once every line is
   // added; look-ups need it.
   void Finish();
