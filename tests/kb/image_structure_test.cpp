@@ -189,5 +189,48 @@ TEST_F(ImageStructureTest, EachCheckRefusesWhatItIsFor) {
   }
 }
 
+// A sense's member is an entry number: one naming the entry count (found
+// as the bytes in which two images differ whose senses name the two entries
+// of 'bank' the other way round) is refused, not used as an index.
+TEST_F(ImageStructureTest, ASenseMemberNamingTheEntryCountIsRefused) {
+  const std::string with_senses = std::string(kText) +
+                                  "sense bank@1 bank.n.01\n"
+                                  "sense bank@2 bank.v.01\n";
+  std::string swapped = with_senses;
+  swapped.replace(swapped.find("bank@1"), 6, "bank@3");
+  swapped.replace(swapped.find("bank@2"), 6, "bank@1");
+  swapped.replace(swapped.find("bank@3"), 6, "bank@2");
+  std::string images[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(LoadText(k == 0 ? with_senses : swapped, "t.kb").ok);
+    ASSERT_TRUE(WriteImage(Path("senses.tkb")).ok);
+    std::ifstream in(Path("senses.tkb"), std::ios::binary);
+    images[k].assign(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(images[0].size(), images[1].size());
+  std::size_t at = kHeaderSize;
+  while (at < images[0].size() && images[0][at] == images[1][at]) ++at;
+  ASSERT_LT(at, images[0].size()) << "the two images differ after the header";
+  const TAVRIN_ULONG entries = GetCounts().entries;
+  std::uint32_t member;
+  std::memcpy(&member, images[0].data() + at, sizeof member);
+  ASSERT_LT(member, entries) << "the first difference is a member";
+
+  std::string patched = images[0];
+  const std::uint32_t past = static_cast<std::uint32_t>(entries);
+  std::memcpy(patched.data() + at, &past, sizeof past);
+  Refit(&patched);
+  std::ofstream(Path("patched.tkb"), std::ios::binary | std::ios::trunc)
+      << patched;
+  ASSERT_TRUE(LoadText(kText, "t.kb").ok);
+  const Status status = LoadFile(Path("patched.tkb"));
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("a sense member out of range"),
+            std::string::npos)
+      << status.message;
+  EXPECT_EQ(FindEntries("bank").size(), 2u);
+}
+
 }  // namespace
 }  // namespace tavrin::kb
