@@ -107,3 +107,14 @@ def test_the_calls_pos_wins_over_the_datasets_column(scorer, cli, tmp_path):
     # As the program's --pos does.
     figures = program_figures(cli, path, "--pos", "v")
     assert f"{as_verbs.spearman:.6f}" == figures["spearman"]
+
+
+def test_a_fourth_item_is_the_pairs_part_of_speech(scorer):
+    rows = [("fish", "train", 3.0), ("cook", "nurse", 8.0), ("drink", "rain", 1.0)]
+    for pos in ["n", "v"]:
+        got = tavrin.evaluate(scorer, [(a, b, r, pos) for a, b, r in rows])
+        assert list(got.scores) == [scorer.sim(f"{a}#{pos}", f"{b}#{pos}")
+                                    for a, b, _ in rows], pos
+    # The call's part of speech wins here too.
+    got = tavrin.evaluate(scorer, [(a, b, r, "n") for a, b, r in rows], pos="v")
+    assert list(got.scores) == [scorer.sim(a + "#v", b + "#v") for a, b, _ in rows]

@@ -718,6 +718,24 @@ TEST(CliMainTest, AReadOnlyDirectoryKeepsTheIndexInTheUserCache) {
   fs::permissions(shared, fs::perms::owner_all, fs::perm_options::add);
 }
 
+// `index` with nowhere to write the index (a directory holds its name beside
+// the file, and there is no cache) fails with the reason, and says nothing
+// of a file written.
+TEST(CliMainTest, AnIndexThatCannotBeWrittenIsAFailure) {
+  ScratchDir dir;
+  const std::string kb = (dir.path() / "test.kb").string();
+  { std::ofstream(kb) << kTestKb; }
+  fs::create_directory(kb + ".synset.idx");
+  RunSpec spec({"--kb", kb, "index"});
+  spec.env["XDG_CACHE_HOME"] = "";
+  spec.env["HOME"] = "";
+  const RunResult r = RunTavrinWsProcess(spec);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.out, IsEmpty());
+  EXPECT_THAT(r.err, HasSubstr(kb + ".synset.idx: a directory"));
+  EXPECT_TRUE(fs::is_directory(kb + ".synset.idx"));
+}
+
 // A knowledge base inside a checkout (a directory above it holds .git, a
 // directory or a worktree's file) never gets its index beside it, where it
 // would be an untracked file: the cache takes it, and the next run finds
