@@ -106,6 +106,7 @@ struct PrecomputedScorer::BoundData {
   unsigned char event_cap;
   unsigned char frame_cap;
   unsigned char frame_node_num;
+  tavrin_ws::KeySet frame_keys;  // KeySetOf the frame
   bool has_frame;
   // The event sub-definition's root (role, sememe) and RootRunIsAlone.
   unsigned short event_root_role;
@@ -247,7 +248,8 @@ struct BoundSteps {
   unsigned char ClassSteps() const { return StepsAtLeast(a_path, b); }
   bool FrameMatches(unsigned char* matches, int* node_count_sum) const {
     if (!a.has_frame || !b.has_frame) return false;
-    *matches = std::min(a.frame_cap, b.frame_cap);
+    *matches = tavrin_ws::AgreeingAtMost(a.frame_keys, a.frame_cap,
+                                         b.frame_keys, b.frame_cap);
     *node_count_sum = a.frame_node_num + b.frame_node_num;
     return true;
   }
@@ -372,6 +374,7 @@ void PrecomputedScorer::FillBound(const EntryData& data, BoundData* bound) {
   bound->has_frame = data.frame != nullptr;
   if (data.frame != nullptr) {
     bound->frame_cap = tavrin_ws::MatchCountCap(*data.frame);
+    bound->frame_keys = tavrin_ws::KeySetOf(*data.frame);
     bound->frame_node_num = data.frame->NodeNum;
   }
   const unsigned short* codes = data.class_path->codes;

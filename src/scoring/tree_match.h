@@ -5,6 +5,7 @@
 #ifndef TAVRIN_SRC_SCORING_TREE_MATCH_H_
 #define TAVRIN_SRC_SCORING_TREE_MATCH_H_
 
+#include <bitset>
 #include <cstdint>
 
 #include "Tavrin_Def.h"
@@ -129,6 +130,53 @@ inline unsigned char MatchCountCap(const S_DEF& def) {
 // the one comparison fails and one run ends.
 inline bool RootRunIsAlone(const S_DEF& def) {
   return ReadableNodes(def) <= 1 || def.Node[1].Parent != def.Node[0].Parent;
+}
+
+// The (Role, Sememe) keys of a record's readable nodes, hashed into a set of
+// 128 bits, and how many of those nodes fall on a bit an earlier node
+// already set: what a host keeps to bound an agreeing count tighter than
+// the node counts do.
+struct KeySet {
+  std::uint64_t bits[2] = {0, 0};
+  unsigned char repeats = 0;
+};
+
+inline KeySet KeySetOf(const S_DEF& def) {
+  KeySet keys;
+  const int nodes = ReadableNodes(def);
+  for (int i = 0; i < nodes; ++i) {
+    const std::uint32_t key =
+        (std::uint32_t{def.Node[i].Role} << 16) | def.Node[i].Sememe;
+    const unsigned bit = (key * 0x9E3779B1u) >> 25;  // 0 to 127
+    const std::uint64_t mask = std::uint64_t{1} << (bit & 63u);
+    if ((keys.bits[bit >> 6] & mask) != 0) {
+      ++keys.repeats;
+    } else {
+      keys.bits[bit >> 6] |= mask;
+    }
+  }
+  return keys;
+}
+
+// At least CountAgreeingNodes(left, right, 0, 0, ...) from (0, 0), given
+// each record's MatchCountCap and KeySet. Every agreeing pair has one key on
+// both sides, so its bit is in both sets; on a side whose cap is below 255
+// each node agrees at most once, and its nodes on the common bits number at
+// most those bits plus its repeats.
+inline unsigned char AgreeingAtMost(const KeySet& left, unsigned char left_cap,
+                                    const KeySet& right,
+                                    unsigned char right_cap) {
+  const int common = static_cast<int>(
+      std::bitset<64>(left.bits[0] & right.bits[0]).count() +
+      std::bitset<64>(left.bits[1] & right.bits[1]).count());
+  int most = left_cap < right_cap ? left_cap : right_cap;
+  if (left_cap < 255 && common + left.repeats < most) {
+    most = common + left.repeats;
+  }
+  if (right_cap < 255 && common + right.repeats < most) {
+    most = common + right.repeats;
+  }
+  return static_cast<unsigned char>(most);
 }
 
 }  // namespace tavrin_ws

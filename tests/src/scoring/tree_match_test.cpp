@@ -177,6 +177,10 @@ TEST_F(TreeMatchTest, CountsStayWithinTheCapsAHostBoundsBy) {
       const int count = Count(l, r);
       EXPECT_LE(count, tavrin_ws::MatchCountCap(l)) << i << " " << j;
       EXPECT_LE(count, tavrin_ws::MatchCountCap(r)) << i << " " << j;
+      EXPECT_LE(count, tavrin_ws::AgreeingAtMost(
+                           tavrin_ws::KeySetOf(l), tavrin_ws::MatchCountCap(l),
+                           tavrin_ws::KeySetOf(r), tavrin_ws::MatchCountCap(r)))
+          << i << " " << j;
       if (tavrin_ws::RootRunIsAlone(l) && tavrin_ws::RootRunIsAlone(r) &&
           l.Node[0].Sememe != r.Node[0].Sememe) {
         EXPECT_EQ(count, 0) << i << " " << j;
@@ -188,6 +192,15 @@ TEST_F(TreeMatchTest, CountsStayWithinTheCapsAHostBoundsBy) {
   EXPECT_EQ(tavrin_ws::MatchCountCap(kExampleLeft), 5);
   EXPECT_FALSE(tavrin_ws::RootRunIsAlone(two_roots));
   EXPECT_EQ(Count(two_roots, RootOnly(200)), 1);  // roots differ, yet one
+  // The key sets bound below the node counts: records that share only
+  // their root can agree in one node at most, whatever their sizes.
+  const S_DEF wide = RootOver({{5, 10}, {5, 11}, {6, 12}, {7, 13}});
+  const S_DEF other = RootOver({{8, 20}, {8, 21}, {9, 22}, {9, 23}});
+  const int most = tavrin_ws::AgreeingAtMost(
+      tavrin_ws::KeySetOf(wide), tavrin_ws::MatchCountCap(wide),
+      tavrin_ws::KeySetOf(other), tavrin_ws::MatchCountCap(other));
+  EXPECT_EQ(Count(wide, other), 1);
+  EXPECT_LT(most, 5);
 }
 
 TEST_F(TreeMatchTest, NeverCallsTheLibrary) {
