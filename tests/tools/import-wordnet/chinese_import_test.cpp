@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,6 +308,36 @@ TEST_F(ChineseImport, TypedChineseFindsTheEntries) {
     ASSERT_TRUE(found.error.empty()) << found.error;
     EXPECT_THAT(Words(found.senses), ElementsAre(c.word));
   }
+}
+
+// Each traditional spelling of every Chinese entry, unless it is a word of
+// its own, finds that entry: the first word of the import as much as the
+// others.
+TEST_F(ChineseImport, EveryTraditionalSpellingFindsItsEntry) {
+  if (TraditionalFormsSource().empty()) {
+    GTEST_SKIP() << "this build has no traditional spellings";
+  }
+  std::vector<std::string> words;
+  std::set<std::string> all_words;
+  for (std::size_t i = 0; i < model_.entries.size(); ++i) {
+    all_words.insert(model_.entries[i].word);
+    if (i >= english_entries_) words.push_back(model_.entries[i].word);
+  }
+  std::vector<std::vector<std::string>> spellings;
+  ASSERT_TRUE(TraditionalSpellings(words, &spellings).ok);
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    for (const std::string& spelling : spellings[i]) {
+      if (all_words.count(spelling) != 0) continue;
+      SCOPED_TRACE(spelling + " of " + words[i]);
+      const tavrin::host::TypedSenses found =
+          tavrin::host::FindTypedSenses(spelling);
+      ASSERT_TRUE(found.error.empty()) << found.error;
+      EXPECT_THAT(Words(found.senses), ::testing::Contains(words[i]));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 3u);
 }
 
 // ---- the command

@@ -515,18 +515,28 @@ TEST(CliMainTest, KnowledgeBaseFromTheEnvironmentUnlessTheOptionNamesOne) {
 TEST(CliMainTest, ProgressOnlyWhenStandardErrorIsATerminal) {
   ScratchDir dir;
   const std::string kb = dir.Write("test.kb", kTestKb);
-  const std::string file = dir.Write("p.tsv", "car\tbus\nhot\tcold\n");
-  RunSpec spec({"--kb", kb, "pairs", file});
-  spec.err_on_terminal = true;
-  const RunResult terminal = RunTavrinWsProcess(spec);
-  EXPECT_EQ(terminal.status, 0);
-  EXPECT_THAT(terminal.err, HasSubstr("scored 2 pairs"));
-  EXPECT_EQ(Lines(terminal.out).size(), 2u);
-  // Not a terminal: nothing but the output.
-  const RunResult file_err = RunTavrinWsProcess({"--kb", kb, "pairs", file});
-  EXPECT_EQ(file_err.status, 0);
-  EXPECT_THAT(file_err.err, IsEmpty());
-  EXPECT_EQ(file_err.out, terminal.out);
+  const std::string pairs = dir.Write("p.tsv", "car\tbus\nhot\tcold\n");
+  const std::string rated = dir.Write("r.tsv", "car\tbus\t5\nhot\tcold\t1\n");
+  // The last count, on a line of its own, once the run has ended.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"pairs", pairs},
+        std::vector<std::string>{"eval", rated}}) {
+    SCOPED_TRACE(command[0]);
+    std::vector<std::string> args = {"--kb", kb};
+    args.insert(args.end(), command.begin(), command.end());
+    RunSpec spec(args);
+    spec.err_on_terminal = true;
+    const RunResult terminal = RunTavrinWsProcess(spec);
+    EXPECT_EQ(terminal.status, 0);
+    // (A terminal writes the line end as CR LF.)
+    EXPECT_THAT(terminal.err, ::testing::EndsWith("scored 2 pairs\r\n"));
+    EXPECT_FALSE(terminal.out.empty());
+    // Not a terminal: nothing but the output.
+    const RunResult file_err = RunTavrinWsProcess(args);
+    EXPECT_EQ(file_err.status, 0);
+    EXPECT_THAT(file_err.err, IsEmpty());
+    EXPECT_EQ(file_err.out, terminal.out);
+  }
 }
 
 TEST(CliMainTest, AnOutputThatCannotBeWrittenIsAFailure) {
