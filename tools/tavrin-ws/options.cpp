@@ -299,6 +299,14 @@ std::string Apply(const GivenOption& given, Options* options) {
 
 }  // namespace
 
+std::vector<std::string_view> OptionNamesOf(Command command) {
+  std::vector<std::string_view> names;
+  for (const OptionSpec& spec : kOptions) {
+    if (UsedBy(spec, command)) names.push_back(spec.long_name);
+  }
+  return names;
+}
+
 std::string_view CommandName(Command command) {
   if (command == Command::kNone) return "";
   return InfoOf(command).name;

@@ -32,6 +32,10 @@ enum class Command {
 // The command's name as typed, "" for kNone.
 std::string_view CommandName(Command command);
 
+// The long names of the options `command` takes, in the parser's order
+// (the help of each command lists every one of them).
+std::vector<std::string_view> OptionNamesOf(Command command);
+
 // Limits of the integer options.
 constexpr unsigned kMaxJobs = 1024;
 constexpr std::size_t kDefaultTopK = 10;

@@ -45,6 +45,8 @@ const char kCommonHelp[] =
 const char kWordsHelp[] =
     "  --senses R   weighted (default), max, first or ranked: how the\n"
     "               senses of two words make one score (docs/cli.md)\n"
+    "  --sense-decay X  the ranked rule's factor per rank step is 1 - X,\n"
+    "               0 to below 1 (default 0.1)\n"
     "  --pos P      only senses of part of speech P (n, v, a, r or the\n"
     "               file's own) for words that do not name one\n"
     "  --measure M  similarity (default) or relatedness: the score raised\n"
@@ -73,7 +75,7 @@ std::string UsageLine(Command command) {
     case Command::kEval:
       return "usage: tavrin-ws eval [options] DATASET.tsv";
     case Command::kRel:
-      return "usage: tavrin-ws rel [--kb FILE] WORD1 WORD2";
+      return "usage: tavrin-ws rel [--kb FILE] [--pos P] WORD1 WORD2";
     case Command::kIndex:
       return "usage: tavrin-ws index [--kb FILE]";
     case Command::kInfo:
@@ -156,7 +158,9 @@ std::string HelpText(Command command) {
              "knowledge base's synset index (built or rebuilt when missing or\n"
              "stale). One line per relation:\n"
              "  RELATION<TAB>yes<TAB>WORD1@I<TAB>WORD2@J   or\n"
-             "  RELATION<TAB>no\n\n" +
+             "  RELATION<TAB>no\n\n"
+             "  --pos P      only senses of part of speech P (n, v, a, r or the\n"
+             "               file's own) for words that do not name one\n\n" +
              kCommonHelp;
     case Command::kIndex:
       return usage +

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,28 @@ TEST(UsageTest, EveryCommandHasItsOwnHelp) {
   EXPECT_THAT(HelpText(Command::kSim), HasSubstr("--w-def X"));
   EXPECT_THAT(HelpText(Command::kSim),
               HasSubstr("definition term (default 0.25)"));
+}
+
+// A command's help names exactly the options its parser takes: an option
+// left out of the help (or a help line for one the command refuses) is
+// what users and the docs' option lists go by.
+TEST(UsageTest, EachCommandsHelpListsExactlyTheOptionsItTakes) {
+  const std::regex long_option("--[a-z][a-z-]*");
+  for (Command c :
+       {Command::kSim, Command::kPairs, Command::kNeighbors, Command::kEval,
+        Command::kRel, Command::kIndex, Command::kInfo, Command::kCompile,
+        Command::kSenses}) {
+    SCOPED_TRACE(std::string(CommandName(c)));
+    const std::string help = HelpText(c);
+    std::set<std::string> in_help;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), long_option);
+         it != std::sregex_iterator(); ++it) {
+      in_help.insert(it->str());
+    }
+    std::set<std::string> taken;
+    for (std::string_view name : OptionNamesOf(c)) taken.emplace(name);
+    EXPECT_EQ(in_help, taken);
+  }
 }
 
 }  // namespace
