@@ -2,10 +2,14 @@
 // and hypernym paths at the same time, get CountWS's scores and bounds
 // no smaller. Run under ThreadSanitizer by scripts/test-all.
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "Tavrin_WS_Api.h"
+#include "neighbours.h"
 #include "gtest/gtest.h"
 #include "precomputed_scorer.h"
 #include "tavrin_kb.h"
@@ -57,6 +61,47 @@ TEST(PrecomputedScorerThreadsTest, ThreadsFillingOneScorerGetTheLibraryScores) {
       ASSERT_EQ(std::memcmp(&got[i][k], &expected[i][k], sizeof(double)), 0)
           << "thread " << i << ", entries " << k << " and " << other(k, i);
       ASSERT_GE(bound[i][k], expected[i][k]) << "thread " << i << ", entry " << k;
+    }
+  }
+}
+
+// Neighbour lists under the weighted rule on several threads, whose
+// workers weigh the same query senses and meet on the shared weight table
+// and on the bounds of a cold scorer, are the one-thread lists.
+TEST(PrecomputedScorerThreadsTest, WeightedNeighbourListsOnThreadsAreOneThreads) {
+  std::ifstream in(TAVRIN_SAMPLE_KB, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf()
+       << "\nuses bank@1 30\nuses bank@2 4\nuses light@2 12\n"
+          "uses fish@1 7\nuses mouse@2 1\n";
+  ASSERT_TRUE(tavrin::kb::LoadText(text.str(), "uses.kb").ok);
+  ASSERT_TRUE(tavrin::kb::HasUseCounts());
+  tavrin::host::NeighbourQuery query;
+  query.rule.rule = tavrin::host::SenseRule::kWeighted;
+  query.top_k = 12;
+  for (const char* word : {"bank", "light", "fish"}) {
+    const std::vector<TAVRIN_ULONG> senses = tavrin::kb::FindEntries(word);
+    // The threads first, while the first word's scorer and weights are
+    // cold.
+    std::vector<std::vector<tavrin::host::Neighbour>> got(4);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+      threads.emplace_back([&, i] {
+        tavrin::host::NeighbourQuery q = query;
+        q.jobs = 3;
+        got[i] = tavrin::host::NearestEntries(senses, tavrin::Tuning{}, q);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    query.jobs = 1;
+    const auto one = tavrin::host::NearestEntries(senses, tavrin::Tuning{},
+                                                  query);
+    for (const auto& list : got) {
+      ASSERT_EQ(list.size(), one.size()) << word;
+      for (std::size_t n = 0; n < one.size(); ++n) {
+        EXPECT_EQ(list[n].entry, one[n].entry) << word << " " << n;
+        EXPECT_EQ(list[n].best.score, one[n].best.score) << word << " " << n;
+      }
     }
   }
 }
