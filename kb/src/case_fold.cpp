@@ -72,4 +72,19 @@ std::string FoldCase(std::string_view text) {
   return folded;
 }
 
+bool FoldsToItself(std::string_view text) {
+  if (FindInvalidUtf8(text) < text.size()) return true;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte >= 'A' && byte <= 'Z') return false;
+      ++i;
+      continue;
+    }
+    const char32_t c = DecodeUtf8(text, &i);
+    if (LowerOf(c) != c) return false;
+  }
+  return true;
+}
+
 }  // namespace tavrin::kb

@@ -14,6 +14,9 @@ namespace tavrin::kb {
 // lower-case form stay as they are. Text that is not well-formed UTF-8 is
 // returned unchanged.
 std::string FoldCase(std::string_view text);
+// Whether FoldCase(text) == text, without making the folded copy (so
+// without allocating, as the threads of a load prefer).
+bool FoldsToItself(std::string_view text);
 
 }  // namespace tavrin::kb
 

@@ -171,7 +171,7 @@ void BuildWordFormTables(KnowledgeBase* kb) {
       const EntryList senses = kb->word_index.Entries(kb->entries[e].word);
       if (senses.empty() || senses[0] != e) continue;  // not the first sense
       const std::string_view word = kb->WordOfEntry(static_cast<TAVRIN_ULONG>(e));
-      folds[e] = FoldCase(word) != word;
+      folds[e] = !FoldsToItself(word);
     }
   });
   for (std::uint32_t e = 0; e < entries; ++e) {

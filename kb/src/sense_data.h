@@ -62,6 +62,9 @@ bool FinishSenses(SenseData* senses, std::size_t entries);
 bool FinishSensesInOrder(SenseData* senses, std::size_t entries);
 // The senses by name (sense numbers, ties in no particular order).
 std::vector<std::uint32_t> SensesByName(const SenseData& senses);
+// The same into `order`, which holds one place per sense.
+void SortSensesByName(const SenseData& senses,
+                      std::vector<std::uint32_t>* order);
 
 // The sense named `name`, or kNoSense.
 std::uint32_t FindSense(const SenseData& senses, std::string_view name);

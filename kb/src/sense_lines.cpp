@@ -58,12 +58,17 @@ bool FinishSenses(SenseData* senses, std::size_t entries) {
 
 std::vector<std::uint32_t> SensesByName(const SenseData& senses) {
   std::vector<std::uint32_t> order(senses.size());
-  for (std::uint32_t s = 0; s < senses.size(); ++s) order[s] = s;
-  std::sort(order.begin(), order.end(),
+  SortSensesByName(senses, &order);
+  return order;
+}
+
+void SortSensesByName(const SenseData& senses,
+                      std::vector<std::uint32_t>* order) {
+  for (std::uint32_t s = 0; s < order->size(); ++s) (*order)[s] = s;
+  std::sort(order->begin(), order->end(),
             [&senses](std::uint32_t a, std::uint32_t b) {
               return senses.NameOf(a) < senses.NameOf(b);
             });
-  return order;
 }
 
 bool FinishSensesInOrder(SenseData* senses, std::size_t entries) {
@@ -257,10 +262,14 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
   out.text = out.own_text;
   // Every sense is known by now: the order by name is sorted on a thread
   // of its own while the gloss words and links are resolved.
-  std::future<std::vector<std::uint32_t>> sorting;
+  // The order's table is made here, so that the sorting thread allocates
+  // nothing (a thread that allocates gets a malloc arena of its own, whose
+  // address space a process under a limit may not have).
+  std::vector<std::uint32_t> order(out.size());
+  std::future<void> sorting;
   try {
     sorting = std::async(std::launch::async,
-                         [&out] { return SensesByName(out); });
+                         [&out, &order] { SortSensesByName(out, &order); });
   } catch (const std::system_error&) {
     // No thread to spare: sorted below instead.
   }
@@ -428,7 +437,12 @@ bool Parser::ResolveSenses(KnowledgeBase* kb) {
     out.link_starts.push_back(static_cast<std::uint32_t>(out.links.size()));
   }
 
-  out.by_name = sorting.valid() ? sorting.get() : SensesByName(out);
+  if (sorting.valid()) {
+    sorting.get();
+  } else {
+    SortSensesByName(out, &order);
+  }
+  out.by_name = std::move(order);
   // The names were found distinct above; this builds the entries' senses.
   FinishSensesInOrder(&out, entries);
   return true;

@@ -73,12 +73,19 @@ TEST(CaseFoldTest, EachRangeOfCapitalsIsLoweredToItsEdgesAndNoFurther) {
     // Within a word, between characters of one and two bytes.
     EXPECT_EQ(FoldCase("X" + Utf8(c.from) + "\xC3\x89"),
               "x" + Utf8(c.to) + "\xC3\xA9");
+    // The check without the copy agrees, alone and among lower-case text.
+    EXPECT_EQ(FoldsToItself(Utf8(c.from)), c.from == c.to);
+    EXPECT_EQ(FoldsToItself("x" + Utf8(c.from) + "\xC3\xA9"), c.from == c.to);
   }
+  EXPECT_FALSE(FoldsToItself("caR"));
+  EXPECT_TRUE(FoldsToItself("car_park-2"));
+  EXPECT_TRUE(FoldsToItself(""));
 }
 
 TEST(CaseFoldTest, TextThatIsNotUtf8StaysAsItIs) {
   for (const char* text : {"CAR\xFF", "\xC3", "A\xE2\x82", "\xC0\x80"}) {
     EXPECT_EQ(FoldCase(text), text);
+    EXPECT_TRUE(FoldsToItself(text));
   }
 }
 
