@@ -104,6 +104,9 @@ inline const std::vector<BadFile>& BadFiles() {
        "t.kb:3:12: found 'x', expected a sense number from 1 after '@'"},
       {"sense number 0", "concept a\nentry w n = a\nentry u n = a\nsynonyms w@0 u",
        "t.kb:4:12: found '0', expected a sense number from 1 after '@'"},
+      {"sense number of seven digits",
+       "concept a\nentry w n = a\nentry u n = a\nsynonyms w@1000000 u",
+       "t.kb:4:12: found '1000000', expected a sense number from 1 after '@'"},
       {"unknown word", "concept a\nentry w n = a\nantonyms w v",
        "t.kb:3:12: unknown word 'v', expected a word declared by an 'entry' "
        "line"},

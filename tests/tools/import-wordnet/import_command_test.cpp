@@ -142,12 +142,13 @@ TEST_F(ImportCommand, FrameAndPoleOptionsReachTheFile) {
   const fs::path out = dir_ / "frames.kb";
   Outcome run = Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
                         "--frame-hypernyms", "none", "--no-frame-gloss-self",
+                        "--frame-gloss-words", "5",
                         "--antonym-pole-levels", "2",
                         "--verb-antonym-pole-levels", "3"});
   ASSERT_EQ(run.status, kExitOk) << run.err;
   const std::string text = ReadFile(out);
   EXPECT_THAT(text, HasSubstr("antonym poles 2 (verbs 3), frame gloss words "
-                              "12, frame hypernyms none\n"));
+                              "5, frame hypernyms none\n"));
   EXPECT_THAT(text, HasSubstr("\nconcept toasty/adj1 : Pole2/toasty/adj1\n"));
   EXPECT_THAT(text, HasSubstr("\nframe flurbish/adj1 = Adjective "
                               "(flurbish/adj1, gloss: flurb/n1)\n"));
