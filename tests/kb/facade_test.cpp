@@ -138,6 +138,8 @@ TEST_F(FacadeTest, DefMatchGeneralMatchesSpecificNotTheReverse) {
   const S_DEF* unknown = dic_.Get_DEF(1000);
   EXPECT_LT(tax_.Def_Match(unknown, unknown, 0, 0), 0);
   EXPECT_LT(tax_.Def_Match(doctor, physician, 0, 64), 0);
+  EXPECT_LT(tax_.Def_Match(doctor, physician, 64, 0), 0);
+  EXPECT_LT(tax_.Def_Match(doctor, physician, -1, 0), 0);
 }
 
 TEST_F(FacadeTest, DefMatchPairsChildrenWithDistinctNodes) {

@@ -197,6 +197,8 @@ def test_neighbors_among_candidates(scorer, cli, tmp_path):
         with pytest.raises(error, match=message):
             scorer.neighbors("bank", k=k)
     assert scorer.neighbors("bank", k=2**70) == everything
+    with pytest.raises(ValueError, match="min_score must be a number"):
+        scorer.neighbors("bank", min_score=float("nan"))
     assert scorer.neighbors("bank", k=np.int64(2)) == everything[:2]
     with pytest.raises(IndexError, match=f"query: entry {2**70} does not exist"):
         scorer.neighbors(2**70)

@@ -578,6 +578,12 @@ TEST_F(NeighborOptionsTest, EachOptionShapesTheList) {
   const RunResult from_stdin =
       Ws({"neighbors", "car", "--candidates", "-"}, "truck\n");
   EXPECT_EQ(from_stdin.out, "0.214286\ttruck@1\tn\tcar@1\n");
+  // Ten without -k, of more to be had.
+  const std::vector<std::string> eleven =
+      Lines(Ws({"neighbors", "car", "-k", "11"}).out);
+  ASSERT_EQ(eleven.size(), 11u);
+  EXPECT_EQ(Lines(Ws({"neighbors", "car"}).out),
+            std::vector<std::string>(eleven.begin(), eleven.begin() + 10));
   EXPECT_EQ(Ws({"neighbors", "car", "--min-score", "x"}).status, 2);
   EXPECT_EQ(Ws({"neighbors", "car", "--pos", "q"}).status, 2);
   // The word itself must have a sense of the part of speech.
