@@ -57,6 +57,21 @@ class ImageStructureTest : public ::testing::Test {
     std::memcpy(image->data() + kChecksumAt, &sum, sizeof sum);
   }
 
+  // Refits the patched image's checksum, so that only the structural checks
+  // can tell it is damaged, and loads it over the fixture's knowledge base:
+  // the load must be refused for `reason` and leave that knowledge base.
+  void ExpectRefusedKeepingTheLoaded(std::string patched, const char* reason) {
+    Refit(&patched);
+    std::ofstream(Path("patched.tkb"), std::ios::binary | std::ios::trunc)
+        << patched;
+    ASSERT_TRUE(LoadText(kText, "t.kb").ok);
+    const Status status = LoadFile(Path("patched.tkb"));
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find(reason), std::string::npos)
+        << status.message;
+    EXPECT_EQ(FindEntries("bank").size(), 2u);
+  }
+
   std::uint32_t U32At(std::size_t at) const {
     std::uint32_t value;
     std::memcpy(&value, image_.data() + at, sizeof value);
@@ -176,16 +191,7 @@ TEST_F(ImageStructureTest, EachCheckRefusesWhatItIsFor) {
       std::memcpy(patched.data() + p.at, p.bytes.data(), p.bytes.size());
     }
     ASSERT_FALSE(patched == image_) << "the patch changes the image";
-    Refit(&patched);
-    std::ofstream(Path("patched.tkb"), std::ios::binary | std::ios::trunc)
-        << patched;
-    ASSERT_TRUE(LoadText(kText, "t.kb").ok);
-    const Status status = LoadFile(Path("patched.tkb"));
-    EXPECT_FALSE(status.ok);
-    EXPECT_NE(status.message.find(c.reason), std::string::npos)
-        << status.message;
-    // The knowledge base loaded before stays.
-    EXPECT_EQ(FindEntries("bank").size(), 2u);
+    ExpectRefusedKeepingTheLoaded(patched, c.reason);
   }
 }
 
@@ -220,16 +226,7 @@ TEST_F(ImageStructureTest, ASenseMemberNamingTheEntryCountIsRefused) {
   std::string patched = images[0];
   const std::uint32_t past = static_cast<std::uint32_t>(entries);
   std::memcpy(patched.data() + at, &past, sizeof past);
-  Refit(&patched);
-  std::ofstream(Path("patched.tkb"), std::ios::binary | std::ios::trunc)
-      << patched;
-  ASSERT_TRUE(LoadText(kText, "t.kb").ok);
-  const Status status = LoadFile(Path("patched.tkb"));
-  EXPECT_FALSE(status.ok);
-  EXPECT_NE(status.message.find("a sense member out of range"),
-            std::string::npos)
-      << status.message;
-  EXPECT_EQ(FindEntries("bank").size(), 2u);
+  ExpectRefusedKeepingTheLoaded(patched, "a sense member out of range");
 }
 
 }  // namespace
