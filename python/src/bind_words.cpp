@@ -17,6 +17,7 @@
 #include "binding.h"
 #include "knowledge_base.h"
 #include "tavrin_kb.h"
+#include "word_language.h"
 #include "word_lookup.h"
 
 namespace py = pybind11;
@@ -75,17 +76,34 @@ void BindWords(py::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls) {
            "'word#n', 'word@2'): 'Cars' in kb when 'car' is there. False "
            "for anything but a str.")
       .def("_word_table",
-           [](const KnowledgeBase& kb, const std::optional<std::string>& pos) {
+           [](const KnowledgeBase& kb, const std::optional<std::string>& pos,
+              const std::optional<std::string>& lang) {
+             std::optional<WordLanguage> language;
+             if (lang) {
+               language = ParseWordLanguage(*lang);
+               if (!language) {
+                 throw py::value_error(
+                     "lang must be 'zh' or 'en', not " +
+                     py::repr(py::str(*lang)).cast<std::string>());
+               }
+             }
              std::vector<bool> of_pos;
              std::vector<std::int32_t> ranks;
              WordTable table = WithKb(kb, [&] {
                WordTable made = MakeWordTable(kb);
                const std::string wanted = kb.FilePos(pos ? *pos : "");
+               std::vector<bool> word_kept(made.words.size(), true);
+               if (language) {
+                 for (std::size_t w = 0; w < made.words.size(); ++w) {
+                   word_kept[w] = LanguageOfWord(made.words[w]) == *language;
+                 }
+               }
                of_pos.reserve(made.word_of_entry.size());
                ranks.reserve(made.word_of_entry.size());
                for (TAVRIN_ULONG e = 0; e < made.word_of_entry.size(); ++e) {
-                 of_pos.push_back(wanted.empty() ||
-                                  tavrin::kb::PosOf(e) == wanted);
+                 of_pos.push_back(
+                     (wanted.empty() || tavrin::kb::PosOf(e) == wanted) &&
+                     word_kept[made.word_of_entry[e]]);
                  ranks.push_back(tavrin::kb::SenseRankOf(e));
                }
                return made;
@@ -101,12 +119,13 @@ void BindWords(py::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls) {
              return py::make_tuple(py::cast(table.words), ids, mask,
                                    rank_array);
            },
-           py::arg("pos") = py::none(),
+           py::arg("pos") = py::none(), py::arg("lang") = py::none(),
            "(words(), the index into it of each entry's word as a numpy "
-           "uint32 array, whether each entry is of part of speech pos (all "
-           "True for None), each entry's sense rank among its word's "
-           "entries of its part of speech, from 1). ValueError for a pos "
-           "the file does not have.");
+           "uint32 array, whether each entry is of part of speech pos and "
+           "its word of language lang ('zh' or 'en', as neighbors() reads "
+           "it; all True for two Nones), each entry's sense rank among its "
+           "word's entries of its part of speech, from 1). ValueError for a "
+           "pos the file does not have or another lang.");
 }
 
 }  // namespace tavrin::python

@@ -194,6 +194,7 @@ class Scorer:
         topn: Optional[int] = 10,
         pos: Optional[str] = None,
         threads: int = 0,
+        lang: Optional[str] = None,
     ) -> list[Tuple[str, float]]: ...
     def similarity_matrix(
         self, words: Iterable[str], pos: Optional[str] = None, threads: int = 0

@@ -59,7 +59,7 @@ def _scores_against(scorer, senses, ranks, threads):
 
 
 def most_similar(self, positive=None, negative=None, topn=10, pos=None,
-                 threads=0):
+                 threads=0, lang=None):
     kb = self.kb
     plus = _word_list(positive, "positive")
     minus = _word_list(negative, "negative")
@@ -67,7 +67,7 @@ def most_similar(self, positive=None, negative=None, topn=10, pos=None,
         raise ValueError("most_similar needs at least one positive word")
     if topn is not None and (not isinstance(topn, int) or topn < 0):
         raise ValueError(f"topn must be an int of 0 or more, or None, not {topn!r}")
-    words, word_of_entry, of_pos, ranks = kb._word_table(pos)
+    words, word_of_entry, of_pos, ranks = kb._word_table(pos, lang)
     count = len(word_of_entry)
     combined = np.zeros(count)
     left_out = set()
@@ -134,8 +134,11 @@ positive, negative: a word or a list of words (read as by sim(); 'word#n'
 keeps one part of speech). The query words themselves are left out, not
 their synonyms. topn: at most this many (None: every word). pos: the query
 words' senses and the candidates of that part of speech only (n, v, a, r
-or as the file names it). threads: as for pairs(). UnknownWordError naming
-an unknown word; ValueError without a positive word."""
+or as the file names it). threads: as for pairs(). lang: 'zh' for
+candidate words holding a Han character only, 'en' for the others, as
+neighbors() takes it (the query words may be of either). UnknownWordError
+naming an unknown word; ValueError without a positive word or for another
+lang."""
 
 similarity_matrix.__doc__ = """A float64 numpy array M of shape (n, n) for
 n words, M[i, j] = sim(words[i], words[j]), scored in bulk as by pairs().

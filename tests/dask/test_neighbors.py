@@ -47,6 +47,7 @@ LISTS = {
     "no synonyms": (["--no-synonyms"], {"with_synonyms": False}),
     "per word": (["--per-word"], {"per_word": True}),
     "min score": (["--min-score", "0.5"], {"min_score": 0.5}),
+    "chinese": (["--lang", "zh"], {"lang": "zh"}),
 }
 
 
@@ -57,6 +58,7 @@ LISTS = {
     (4, False, None, {}, "no synonyms"),
     (4, True, None, {}, "per word"),
     (None, False, None, {}, "min score"),
+    (4, False, None, {}, "chinese"),
 ])
 def test_table_by_word_is_the_program_for_every_word(
         client, tmp_path, sample, sample_kb, tavrin_ws, k, with_self, senses, tuning,

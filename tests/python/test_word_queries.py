@@ -60,6 +60,21 @@ def test_most_similar_keeps_to_a_part_of_speech(scorer, kb):
     assert len(verbs) < len(scorer.most_similar("walk", topn=None))
 
 
+def test_most_similar_keeps_to_a_language(scorer):
+    def han(word):
+        return any("\u3400" <= c <= "\u9fff" for c in word)
+    mixed = scorer.most_similar("dog", topn=None)
+    for lang, wanted in (("zh", True), ("en", False)):
+        kept = scorer.most_similar("dog", topn=None, lang=lang)
+        assert kept, lang
+        # The filter drops candidates; it changes no score and no order.
+        assert kept == [(w, s) for w, s in mixed if han(w) == wanted]
+    # The query words may be of the other language.
+    assert scorer.most_similar("狗", topn=3, lang="en") == [
+        (w, s) for w, s in scorer.most_similar("狗", topn=None)
+        if not han(w)][:3]
+
+
 @pytest.mark.parametrize("call, error, message", [
     (lambda s: s.most_similar(["dog", "zebra"]), tavrin.UnknownWordError, "zebra"),
     (lambda s: s.most_similar("dog", negative="zebra"), tavrin.UnknownWordError, "zebra"),
@@ -67,6 +82,7 @@ def test_most_similar_keeps_to_a_part_of_speech(scorer, kb):
     (lambda s: s.most_similar("dog", topn=-1), ValueError, "topn"),
     (lambda s: s.most_similar(["dog", 5]), TypeError, "5"),
     (lambda s: s.most_similar("dog", pos="x"), ValueError, "x"),
+    (lambda s: s.most_similar("dog", lang="fr"), ValueError, "'fr'"),
     (lambda s: s.similarity_matrix(["cat", "zebra"]), tavrin.UnknownWordError, "zebra"),
     (lambda s: s.doesnt_match(["cat"]), ValueError, "two"),
     (lambda s: s.doesnt_match(["cat", "zebra"]), tavrin.UnknownWordError, "zebra"),

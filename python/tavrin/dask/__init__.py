@@ -108,8 +108,8 @@ def pair_file_text(path, kb_path=None, *, blocksize=None, senses="weighted",
 def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
                    block_size=None, with_self=False, pos=None,
                    with_synonyms=True, per_word=False, min_score=None,
-                   senses="weighted", output=None, client=None, resume=False,
-                   progress=None, worker_wait=None, **tuning):
+                   lang=None, senses="weighted", output=None, client=None,
+                   resume=False, progress=None, worker_wait=None, **tuning):
     """The ``k`` nearest entries of every query, over the whole dictionary.
 
     ``by="entry"``: a query per entry (sense). Its list is what
@@ -124,8 +124,10 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
     ``pos`` (``n``, ``v``, ``a``, ``r`` or as the file spells it), as the
     program's ``--pos``: the query's senses of that part of speech against
     the entries of it; a query without such a sense has no rows.
-    ``with_synonyms=False``, ``per_word=True`` and ``min_score`` are the
-    program's ``--no-synonyms``, ``--per-word`` and ``--min-score``;
+    ``with_synonyms=False``, ``per_word=True``, ``min_score`` and ``lang``
+    (``"zh"`` or ``"en"``: candidates of that language only) are the
+    program's ``--no-synonyms``, ``--per-word``, ``--min-score`` and
+    ``--lang``;
     ``k=None`` keeps every neighbour (with ``min_score``: every one scoring
     at least that).
 
@@ -144,7 +146,8 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
     ``tavrin-ws neighbors``), computes it, and returns a summary;
     ``resume``, ``progress`` and ``worker_wait`` as for ``score_pair_file``.
     """
-    listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score)
+    listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score,
+                          lang)
     job = NeighborJob(kb_path, by, queries, block_size, listing, senses, tuning,
                       client)
     if output is None:
@@ -156,10 +159,11 @@ def neighbor_table(kb_path=None, k=10, *, by="entry", queries=None,
 def neighbor_table_text(kb_path=None, k=10, *, by="entry", queries=None,
                         block_size=None, with_self=False, pos=None,
                         with_synonyms=True, per_word=False, min_score=None,
-                        senses="weighted", client=None, progress=None,
-                        worker_wait=None, **tuning):
+                        lang=None, senses="weighted", client=None,
+                        progress=None, worker_wait=None, **tuning):
     """The TSV table as ``(bytes, summary)``, for tables that fit in memory."""
-    listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score)
+    listing = ListOptions(k, with_self, pos, with_synonyms, per_word, min_score,
+                          lang)
     job = NeighborJob(kb_path, by, queries, block_size, listing, senses, tuning,
                       client)
     return neighbor_text(job, progress=progress, worker_wait=worker_wait)

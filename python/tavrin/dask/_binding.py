@@ -58,7 +58,7 @@ def _neighbors(scorer, query, listing):
         query, k=listing.k, pos=listing.pos, candidate_pos=listing.pos,
         with_self=listing.with_self,
         with_synonyms=listing.with_synonyms, per_word=listing.per_word,
-        min_score=listing.min_score, threads=1))
+        min_score=listing.min_score, threads=1, lang=listing.lang))
 
 
 def word_neighbours(scorer, word, listing):

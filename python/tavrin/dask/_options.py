@@ -89,13 +89,15 @@ class ListOptions:
     """What a neighbour list holds, as the options of `tavrin-ws neighbors`:
     the top k (None: every one, for use with min_score), the query's own
     senses or not, one part of speech, synonyms of the query's senses or
-    not, one line per word, a lowest score."""
+    not, one line per word, a lowest score, candidates of one language
+    ('zh' or 'en')."""
     k: int | None = 10
     with_self: bool = False
     pos: str | None = None
     with_synonyms: bool = True
     per_word: bool = False
     min_score: float | None = None
+    lang: str | None = None
 
     def __post_init__(self):
         if self.k is not None and (isinstance(self.k, bool) or not isinstance(self.k, int)
@@ -113,5 +115,7 @@ class ListOptions:
                 raise ValueError(f"invalid value '{self.min_score}' for min_score: "
                                  "expected a number")
             object.__setattr__(self, "min_score", value)
+        if self.lang is not None and self.lang not in ("zh", "en"):
+            raise ValueError(f"invalid value '{self.lang}' for lang: expected zh or en")
         for name in ("with_self", "with_synonyms", "per_word"):
             object.__setattr__(self, name, bool(getattr(self, name)))

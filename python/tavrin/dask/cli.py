@@ -147,6 +147,9 @@ def _parser():
                            help="one line per neighbouring word")
     neighbors.add_argument("--min-score", type=float, metavar="X",
                            help="only neighbours scoring at least X")
+    neighbors.add_argument("--lang", choices=("zh", "en"),
+                           help="only neighbours whose word holds a Han character "
+                                "(zh) or none (en)")
     neighbors.add_argument("--queries", type=_query_range, metavar="FROM:TO",
                            help="only queries FROM to TO-1 (entry numbers, or "
                                 "places in the word order)")
@@ -357,7 +360,7 @@ def _run(args):
                           block_size=args.block, with_self=args.with_self,
                           pos=args.pos, with_synonyms=not args.no_synonyms,
                           per_word=args.per_word, min_score=args.min_score,
-                          senses=args.senses or "weighted", client=client,
+                          lang=args.lang, senses=args.senses or "weighted", client=client,
                           **run, **tuning)
             if args.output:
                 summary = neighbor_table(args.kb, output=args.output,
