@@ -119,6 +119,32 @@ def test_table_by_entry_is_the_program_for_every_sense(
         assert b"".join(rows[sense]) == prefixed(sense, expected[asked[sense]])
 
 
+def test_what_is_left_unsaid_is_the_programs_default(
+        client, tmp_path, sample, sample_kb, tavrin_ws):
+    """No k, by, senses or list option: each form lists what the program
+    prints for the sense without options (ten neighbours, weighted senses,
+    synonyms in, the query out)."""
+    kb, words, _ = sample
+    queries = range(0, 12)
+    typed = {}
+    for e in queries:
+        m = sum(1 for f in kb.entries(words[e]) if f <= e and kb.pos(f) == kb.pos(e))
+        typed[kb.sense_name(e)] = f"{words[e]}#{kb.pos(e)}@{m}"
+    expected = program_lines(tavrin_ws, sample_kb, list(typed.values()))
+    want = b"".join(prefixed(sense, expected[name]) for sense, name in typed.items())
+    assert all(len(expected[name].splitlines()) == 10 for name in typed.values())
+
+    text, summary = td.neighbor_table_text(sample_kb, queries=queries, client=client)
+    assert text == want
+    assert summary["queries"] == len(queries)
+    written = td.neighbor_table(sample_kb, queries=queries, client=client,
+                                output=tmp_path / "table")
+    assert b"".join(open(p, "rb").read() for p in written["parts"]) == want
+    frame = td.neighbor_table(sample_kb, queries=queries, client=client).compute()
+    assert list(frame["query"]) == [e for e in queries for _ in range(10)]
+    assert list(frame["rank"]) == list(range(1, 11)) * len(queries)
+
+
 def test_part_of_speech_as_the_program_reads_it(client, sample, sample_kb, tavrin_ws):
     """--pos: the query's senses of that part of speech against the entries
     of it; a word or sense without one has no lines (the program refuses

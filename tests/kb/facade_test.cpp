@@ -178,6 +178,30 @@ TEST_F(FacadeTest, DefCompareIgnoresTheStartNodesRoles) {
   EXPECT_NE(tax_.Def_Compare(healer, healed, -1, 1), 0);
 }
 
+// The unknown code names no concept, so a node of it equals nothing, not
+// even another node of it: the unknown record, or a caller's record with an
+// unknown child, is never equal to itself or to a copy.
+TEST_F(FacadeTest, NodesOfTheUnknownCodeEqualNothing) {
+  MustLoad("role r\nconcept top\nconcept mid : top\n"
+           "entry two n = top (r: mid)\n");
+  const S_DEF* two = DefOf("two");
+  ASSERT_EQ(two->NodeNum, 2);
+  const S_DEF* unknown = dic_.Get_DEF(1000);
+  EXPECT_NE(tax_.Def_Compare(unknown, unknown, 0, 0), 0);
+  S_DEF unknown_child = *two;
+  unknown_child.Node[1].Sememe = kUnknownCode;
+  const S_DEF copy = unknown_child;
+  EXPECT_NE(tax_.Def_Compare(&unknown_child, &unknown_child, 0, 0), 0);
+  EXPECT_NE(tax_.Def_Compare(&unknown_child, &copy, 0, 0), 0);
+  EXPECT_NE(tax_.Def_Compare(&unknown_child, &copy, 1, 1), 0);
+  EXPECT_NE(tax_.Def_Compare(two, &unknown_child, 0, 0), 0);
+  EXPECT_LT(tax_.Def_Match(&unknown_child, &copy, 0, 0), 0);
+  // Control: the known child, copied, is equal.
+  const S_DEF known = *two;
+  EXPECT_EQ(tax_.Def_Compare(two, &known, 0, 0), 0);
+  EXPECT_EQ(tax_.Def_Compare(two, &known, 1, 1), 0);
+}
+
 // Records come from callers too: a damaged one whose child links lead back
 // up (to the node itself, or to the root from its child) is walked as the
 // nodes below each node that the links allow, never round a cycle.

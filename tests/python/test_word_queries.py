@@ -54,6 +54,50 @@ def test_negative_words_take_their_scores_off(kb, senses):
         assert found[word] == pytest.approx(expected, abs=1e-12), word
 
 
+# "bank" is an animal first and money second: its second sense is the
+# query's twin, so the sense rule decides how near it comes, both as a
+# candidate and as the query.
+TWO_SENSES_KB = """\
+concept thing
+concept money
+concept animal : thing
+entry cash n = money
+entry bank n = animal
+entry bank n = money
+entry coin n = money
+entry dog n = animal
+"""
+
+
+@pytest.mark.parametrize("senses, bank_near_cash, cash_near_bank", [
+    ("max", 1.0, 1.0),
+    ("first", None, None),     # only first senses: bank the animal, as far as dog
+    ("ranked", 0.9, 0.9),      # the second sense, one step down
+    ("weighted", 0.9, 0.9),    # no use counts: weighed as ranked
+])
+def test_the_sense_rule_decides_which_senses_count(tmp_path, senses,
+                                                   bank_near_cash,
+                                                   cash_near_bank):
+    path = tmp_path / "two-senses.kb"
+    path.write_text(TWO_SENSES_KB, encoding="utf-8")
+    kb = tavrin.KnowledgeBase.load(path)
+    scorer = tavrin.Scorer(kb, senses=senses)
+    near_cash = dict(scorer.most_similar("cash", topn=None))
+    near_bank = dict(scorer.most_similar("bank", topn=None))
+    assert set(near_cash) == {"bank", "coin", "dog"}
+    assert near_cash["coin"] == 1.0
+    far = near_cash["dog"]
+    assert far < 0.1
+    assert near_cash["bank"] == pytest.approx(
+        far if bank_near_cash is None else bank_near_cash, abs=1e-12)
+    assert near_bank["cash"] == pytest.approx(
+        far if cash_near_bank is None else cash_near_bank, abs=1e-12)
+    # The scores neighbors() gives each word.
+    for query, found in (("cash", near_cash), ("bank", near_bank)):
+        assert found == {kb.word(n.entry): n.score for n in
+                         scorer.neighbors(query, k=None, per_word=True)}
+
+
 def test_most_similar_keeps_to_a_part_of_speech(scorer, kb):
     verbs = scorer.most_similar("walk", topn=None, pos="v")
     assert verbs and all(kb.entries(w, "v") for w, _ in verbs)

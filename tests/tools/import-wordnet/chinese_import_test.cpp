@@ -374,6 +374,30 @@ TEST(ChineseCommand, TwoImportsGiveTheSameBytesAndEnglishAloneIsUnchanged) {
   EXPECT_THAT(synsets, HasSubstr("温暖\ta\t00000080\n"));
 }
 
+// The summary counts links left out by their reason: those of synsets not
+// in the database are one count however many synsets they name (the report
+// file names each).
+TEST(ChineseCommand, TheSummaryCountsLinksLeftOutByReason) {
+  ScratchDir dir;
+  const fs::path chinese = dir.path() / "zh";
+  fs::copy(TAVRIN_CHINESE_FIXTURE, chinese);
+  dir.Write("zh/wikt-wn-wikt-cmn.tab",
+            ReadFile(chinese / "wikt-wn-wikt-cmn.tab") +
+                "00000510-n\tcmn:lemma\t甲\n"
+                "00000520-n\tcmn:lemma\t乙\n");
+  std::ostringstream o, e;
+  ASSERT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o",
+                              (dir.path() / "out.kb").string(), "--chinese",
+                              chinese.string()},
+                             o, e),
+            0)
+      << e.str();
+  EXPECT_THAT(o.str(),
+              HasSubstr("\n  5 links left out: 1 an English word of its "
+                        "synset, 3 no synset, 1 not writable in GBK; 1 links "
+                        "repeated\n"));
+}
+
 TEST(ChineseCommand, ABadSourceWritesNothing) {
   ScratchDir dir;
   const fs::path chinese = dir.path() / "zh";

@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -642,6 +644,65 @@ TEST(CliMainTest, AStaleOrForeignIndexIsRebuiltNeverUsed) {
   EXPECT_THAT(r.out, HasSubstr("antonym\tyes\thot@1\tcold@1\n"));
   EXPECT_THAT(r.err, HasSubstr("stale: not a regular file; built '" +
                                (dir.path() / "cache" / "tavrin").string()));
+}
+
+// The index's record is read only as it is written, byte for byte: a record
+// changed in any way is no record of the index, which is then stale for
+// that reason (not taken for another knowledge base's) and rebuilt.
+TEST(CliMainTest, AChangedIndexRecordIsNoRecord) {
+  ScratchDir dir;
+  const std::string kb = dir.Write("test.kb", kTestKb);
+  const std::string index = kb + ".synset.idx";
+  ASSERT_EQ(RunTavrinWsProcess({"--kb", kb, "index"}).status, 0);
+  std::string record;
+  {
+    std::ifstream in(index + ".sum", std::ios::binary);
+    record.assign(std::istreambuf_iterator<char>(in),
+                  std::istreambuf_iterator<char>());
+  }
+  const std::size_t count_at = record.find("\nentries 16\n");
+  const std::size_t content_at = record.find("\ncontent ");
+  ASSERT_NE(count_at, std::string::npos) << record;
+  ASSERT_NE(content_at, std::string::npos) << record;
+  const auto replaced = [&](std::size_t at, std::size_t size,
+                            const std::string& with) {
+    return std::string(record).replace(at, size, with);
+  };
+  std::string upper = record;
+  for (std::size_t i = content_at + 9; i < content_at + 25; ++i) {
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+  }
+  std::string crlf;
+  for (char c : record) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"an empty entry count", replaced(count_at, 12, "\nentries \n")},
+      {"a leading zero", replaced(count_at, 12, "\nentries 016\n")},
+      {"a letter in the count", replaced(count_at, 12, "\nentries 1x\n")},
+      {"a count of twenty digits",
+       replaced(count_at, 12, "\nentries 10000000000000000016\n")},
+      {"upper-case hexadecimal", upper},
+      {"a checksum a digit short", replaced(content_at + 9, 1, "")},
+      {"a line more", record + "more\n"},
+      {"no last line end", record.substr(0, record.size() - 1)},
+      {"line ends of another system", crlf},
+      {"another heading", "x" + record},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("test.kb.synset.idx.sum", c.text);
+    const RunResult r = RunTavrinWsProcess({"--kb", kb, "info"});
+    EXPECT_THAT(r.out, HasSubstr("synset index\t" + index +
+                                 " (stale: no record of what it was built "
+                                 "from (" + index + ".sum))\n"));
+  }
+  // The record as written makes it usable again.
+  dir.Write("test.kb.synset.idx.sum", record);
+  EXPECT_THAT(RunTavrinWsProcess({"--kb", kb, "info"}).out,
+              HasSubstr("synset index\t" + index + " (present)\n"));
 }
 
 // A knowledge base in a directory the user cannot write (an installed share
