@@ -2,6 +2,9 @@
 // from their examples, gloss words and links, as the loader reads them back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +131,59 @@ TEST(SenseImportTest, ImportedSensesLoadBack) {
   }
   EXPECT_NE(std::find(words.begin(), words.end(), "gadget"), words.end());
   EXPECT_NE(std::find(words.begin(), words.end(), "stuff"), words.end());
+}
+
+// Replaces the first `from` in `path` with `to` (in a data file, of the same
+// length: its lines are found by byte offset).
+void Patch(const std::filesystem::path& path, const std::string& from,
+           const std::string& to) {
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in),
+                std::istreambuf_iterator<char>());
+  }
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A sense line sits on an entry of the word that names it. A database whose
+// index line lists a synset twice (here glim's, with glim made the first
+// word of glimmet's synset) counts more senses than the word has entries:
+// the sense the count places past them is left out, never put on the next
+// word's entry.
+TEST(SenseImportTest, ASenseSitsOnAnEntryOfTheWordThatNamesIt) {
+  const ::tavrin::testing::ScratchDir scratch;
+  const std::filesystem::path db = scratch.path() / "db";
+  std::filesystem::copy(TAVRIN_WORDNET_FIXTURE, db);
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "glim's index line lists a synset twice" : "intact");
+    if (damaged) {
+      Patch(db / "index.noun", "glim n 2 1 @ 2 0 00000899 00000472  ",
+            "glim n 3 1 @ 3 0 00000899 00000899 00000472");
+      Patch(db / "data.noun", "00000472 05 n 02 glimmet 0 glim 0 ",
+            "00000472 05 n 02 glim 0 glimmet 0 ");
+    }
+    const std::string out = (scratch.path() / "out.kb").string();
+    std::ostringstream out_text, err_text;
+    ASSERT_EQ(RunImportWordnet({db.string(), "-o", out}, out_text, err_text), 0)
+        << err_text.str();
+    std::ifstream in(out);
+    std::size_t senses = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("sense ", 0) != 0) continue;
+      ++senses;
+      // "sense WORD[@N] LEMMA.P.NN ...": WORD is LEMMA.
+      const std::size_t word_end = line.find_first_of("@ ", 6);
+      const std::string word = line.substr(6, word_end - 6);
+      const std::size_t name_at = line.find(' ', 6) + 1;
+      EXPECT_EQ(line.substr(name_at, line.find('.', name_at) - name_at), word)
+          << line;
+    }
+    EXPECT_EQ(senses, damaged ? 13u + 3u + 4u + 1u - 1u : 13u + 3u + 4u + 1u);
+  }
 }
 
 }  // namespace
