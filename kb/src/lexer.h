@@ -60,6 +60,14 @@ class Lexer {
 
   std::string_view text() const { return text_; }
 
+  // Goes on at `offset`, later on the current line, outside parentheses
+  // (the caller knows there is no line end, quote or parenthesis between),
+  // as if the tokens up to it had been read.
+  void SkipTo(std::size_t offset) {
+    has_peeked_ = false;
+    pos_ = offset;
+  }
+
   // 1-based column of `position`, counted in characters.
   std::size_t ColumnOf(const Position& position) const;
 

@@ -95,7 +95,7 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
   const Pieced pieced =
       pieces > 1 ? ParseInPieces(CutsFor(pieces)) : Pieced::kOnePass;
   if (pieced == Pieced::kJoinFailed) {
-    // The file is wrong; one pass finds the first fault and names it as
+    // One pass reads the text, or finds its first fault and names it as
     // always.
     Parser serial(text, source_name_);
     serial.SetPieces(1);
@@ -239,14 +239,55 @@ bool Parser::ParseEntry() {
   Token word, pos;
   RawEntry entry;
   if (!ExpectName("the entry's word", &word) ||
-      !ExpectName("a part of speech after the word", &pos) ||
-      !ExpectPunct('=', "'=' and the definition") || !ParseTree(&entry.tree)) {
+      !ExpectName("a part of speech after the word", &pos)) {
     return false;
   }
+  const std::uint32_t definition = DefinitionAfter(lexer_.Peek());
+  if (!ExpectPunct('=', "'=' and the definition")) return false;
   entry.word = word.text;
   entry.pos = pos.text;
+  if (definition != kNoDefinition) {
+    const DefinitionSpan& span = (*definitions_)[definition];
+    if (span.first != definition) {
+      // The same bytes as an earlier definition, which the pieces parse
+      // before it is needed: the same tokens, the same tree, and every
+      // name in it already met; the join takes that tree.
+      lexer_.SkipTo(span.line_end());
+      entry.definition = definition;
+      entries_.push_back(entry);
+      return ExpectEndOfLine();
+    }
+  }
+  if (!ParseTree(&entry.tree)) return false;
+  if (definition != kNoDefinition) {
+    // Shared only by a tree that is the whole rest of its line.
+    const Token& next = lexer_.Peek();
+    if (next.kind == TokenKind::kNewline &&
+        next.position.offset == (*definitions_)[definition].line_end()) {
+      entry.definition = definition;
+    }
+  }
   entries_.push_back(entry);
   return ExpectEndOfLine();
+}
+
+std::uint32_t Parser::DefinitionAfter(const Token& equals) {
+  if (definitions_ == nullptr || equals.kind != TokenKind::kPunct ||
+      equals.punct != '=') {
+    return kNoDefinition;
+  }
+  const DefinitionSpan* spans = definitions_->Of(definitions_piece_);
+  const std::size_t count = definitions_->CountOf(definitions_piece_);
+  while (next_definition_ < count &&
+         spans[next_definition_].equals < equals.position.offset) {
+    ++next_definition_;
+  }
+  if (next_definition_ == count ||
+      spans[next_definition_].equals != equals.position.offset) {
+    return kNoDefinition;
+  }
+  return definitions_->BaseOf(definitions_piece_) +
+         static_cast<std::uint32_t>(next_definition_++);
 }
 
 bool Parser::FinishEntryRef(const Token& word, EntryRef* ref) {

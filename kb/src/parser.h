@@ -17,6 +17,7 @@
 #include "knowledge_base.h"
 #include "lexer.h"
 #include "name_map.h"
+#include "same_definitions.h"
 
 namespace tavrin::kb::parsing {
 
@@ -56,10 +57,20 @@ struct RawTree {
   std::uint32_t count = 0;
 };
 
+constexpr std::uint32_t kNoDefinition = 0xFFFFFFFFu;
+
 struct RawEntry {
   std::string_view word;
   std::string_view pos;
   RawTree tree;
+  // While pieces are parsed: the index of the entry's definition among the
+  // text's SameDefinitions, when its tree was parsed and ends at the line's
+  // end or when it repeats an earlier one and was not parsed at all;
+  // kNoDefinition otherwise.
+  std::uint32_t definition = kNoDefinition;
+  // Once joined: the earlier entry whose tree this one shares because its
+  // definition is spelt alike, or kNoDefinition.
+  std::uint32_t same_as = kNoDefinition;
 };
 
 struct RawFrame {
@@ -166,14 +177,18 @@ class Parser {
 
   // How many pieces Run parses the text in: 0 (the default) as many as the
   // text's size and the machine's threads make worth it, 1 one pass on the
-  // calling thread. Pieces start at lines that begin with "entry ", or,
-  // with `at_any_line`, at any line (for tests: every kind of cut).
+  // calling thread. Pieces start at lines that begin with a keyword (a
+  // lower-case letter), or, with `at_any_line`, at any line (for tests:
+  // every kind of cut).
   void SetPieces(std::size_t pieces, bool at_any_line = false) {
     pieces_wanted_ = pieces;
     cut_at_any_line_ = at_any_line;
   }
   // How many pieces Run parsed and joined; 0 when it read in one pass.
   std::size_t PiecesJoined() const { return pieces_joined_; }
+  // How many entries of those pieces took the tree of an earlier entry
+  // whose definition is spelt alike instead of parsing their own.
+  std::size_t TreesShared() const { return trees_shared_; }
 
  private:
   // A piece: the lines of `text` from offset `begin`, which starts line
@@ -196,13 +211,17 @@ class Parser {
     // parser is unchanged.
     kOnePass,
     // The pieces contradict each other (a name declared in two of them,
-    // say): the file is wrong, and this parser holds part of the join.
+    // say: the file is wrong), or a repeated definition finds no first
+    // tree to share; this parser holds part of the join.
     kJoinFailed,
   };
   std::vector<std::size_t> CutsFor(std::size_t pieces) const;
   void ReserveFor(std::size_t bytes, std::size_t lines);
   Pieced ParseInPieces(const std::vector<std::size_t>& cuts);
-  bool Absorb(Parser* piece);
+  bool Absorb(Parser* piece, std::vector<std::uint32_t>* entry_of_definition);
+  // The index among definitions_ of the definition after `equals` (the
+  // entry's '=' token), or kNoDefinition.
+  std::uint32_t DefinitionAfter(const Token& equals);
 
   // --- messages --------------------------------------------------------
   bool Fail(const Position& at, const std::string& message);
@@ -323,10 +342,17 @@ class Parser {
   Position end_line_at_;
   Position text_end_at_;  // where the text (this parser's part) ends
 
+  // A piece's definitions: those of the whole text and which piece this
+  // is; null when the parser reads alone.
+  const SameDefinitions* definitions_ = nullptr;
+  std::size_t definitions_piece_ = 0;
+  std::size_t next_definition_ = 0;  // within the piece's
+
   std::size_t begin_ = 0;  // where this parser's statements start
   std::size_t pieces_wanted_ = 0;
   bool cut_at_any_line_ = false;
   std::size_t pieces_joined_ = 0;
+  std::size_t trees_shared_ = 0;
   // The pieces joined into this parser, kept while what was parsed lives:
   // their lexers hold the unescaped quoted names that it views.
   std::vector<std::unique_ptr<Parser>> pieces_;

@@ -20,6 +20,7 @@
 
 #include "parallel_chunks.h"
 #include "parser.h"
+#include "same_definitions.h"
 
 namespace tavrin::kb::parsing {
 
@@ -29,11 +30,17 @@ std::vector<std::size_t> Parser::CutsFor(std::size_t pieces) const {
   for (std::size_t i = 1; i < pieces; ++i) {
     std::size_t at = text.size() / pieces * i;
     if (at <= cuts.back()) continue;
-    // The next line start at or after `at`: of an entry line, which is
-    // where the bulk of a large file is and where a cut is nearly always
-    // between statements.
-    const std::string_view line_start = cut_at_any_line_ ? "\n" : "\nentry ";
-    const std::size_t found = text.find(line_start, at - 1);
+    // The next line start at or after `at`: of a line that starts with a
+    // keyword (a lower-case letter), where a cut is nearly always between
+    // statements. Every section may be cut, not only the entries: a file
+    // that ends in long runs of sense, gloss-word and link lines would
+    // otherwise leave them all to its last piece.
+    std::size_t found = text.find('\n', at - 1);
+    while (!cut_at_any_line_ && found != std::string_view::npos &&
+           found + 1 < text.size() &&
+           (text[found + 1] < 'a' || text[found + 1] > 'z')) {
+      found = text.find('\n', found + 1);
+    }
     if (found == std::string_view::npos) break;
     at = found + 1;
     if (at >= text.size()) break;
@@ -86,8 +93,14 @@ Parser::Pieced Parser::ParseInPieces(const std::vector<std::size_t>& cuts) {
     line += static_cast<std::uint32_t>(piece_lines[p]);
   }
 
+  // Definitions spelt like an earlier one are taken from it rather than
+  // parsed again, in whichever piece it stands.
+  SameDefinitions definitions;
+  definitions.Find(text, cuts);
   for (std::size_t p = 0; p < count; ++p) {
     pieces[p]->ReserveFor(cuts[p + 1] - cuts[p], piece_lines[p]);
+    pieces[p]->definitions_ = &definitions;
+    pieces[p]->definitions_piece_ = p;
   }
   // One flag per piece rather than a shared vector<bool>, whose bits share
   // bytes between threads.
@@ -143,15 +156,21 @@ Parser::Pieced Parser::ParseInPieces(const std::vector<std::size_t>& cuts) {
   gloss_word_lines_.reserve(lines);
   sense_words_.reserve(words);
   links_between_senses_.reserve(links);
+  // The entry that parsed each definition, once joined.
+  std::vector<std::uint32_t> entry_of_definition(definitions.size(),
+                                                 kNoDefinition);
   for (auto& piece : pieces) {
-    if (!Absorb(piece.get())) return Pieced::kJoinFailed;
+    if (!Absorb(piece.get(), &entry_of_definition)) {
+      return Pieced::kJoinFailed;
+    }
     pieces_.push_back(std::move(piece));
   }
   pieces_joined_ = count;
   return Pieced::kJoined;
 }
 
-bool Parser::Absorb(Parser* piece) {
+bool Parser::Absorb(Parser* piece,
+                    std::vector<std::uint32_t>* entry_of_definition) {
   // A counts line stands before every other statement of the file, once.
   if (!piece->declared_counts_.empty()) {
     if (statements_ > 0 || !declared_counts_.empty()) return false;
@@ -218,6 +237,22 @@ bool Parser::Absorb(Parser* piece) {
   }
   for (RawEntry entry : piece->entries_) {
     entry.tree.first += node_base;
+    if (entry.definition != kNoDefinition) {
+      const std::uint32_t first =
+          (*piece->definitions_)[entry.definition].first;
+      if (first == entry.definition) {
+        (*entry_of_definition)[first] =
+            static_cast<std::uint32_t>(entries_.size());
+      } else {
+        // A repeat whose first tree was not taken (it did not end its
+        // line, say): one pass reads the text.
+        const std::uint32_t original = (*entry_of_definition)[first];
+        if (original == kNoDefinition) return false;
+        entry.tree = entries_[original].tree;
+        entry.same_as = original;
+        ++trees_shared_;
+      }
+    }
     entries_.push_back(entry);
   }
   for (RawFrame frame : piece->frames_) {
@@ -239,6 +274,7 @@ bool Parser::Absorb(Parser* piece) {
 
   // What the piece parsed is copied; what its lexer unescaped stays.
   piece->ReleaseParsed();
+  piece->definitions_ = nullptr;
   return true;
 }
 

@@ -193,6 +193,12 @@ bool Parser::Resolve(KnowledgeBase* kb) {
       kb->text.append(raw.pos);
     }
     entry.pos = pos_span[pos_id];
+    // A tree shared with an earlier entry gives that entry's record, which
+    // the pool would find for it anyway.
+    if (raw.same_as != kNoDefinition) {
+      entry_record[i] = entry_record[raw.same_as];
+      continue;
+    }
     // Built on the stack; the pool copies it only when it is new.
     S_DEF def;
     BuildRecord(raw.tree, &def);

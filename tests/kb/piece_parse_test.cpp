@@ -28,6 +28,7 @@ struct Outcome {
   std::vector<std::string> warnings;
   std::string error;
   std::size_t pieces_joined = 0;
+  std::size_t trees_shared = 0;
 };
 
 Outcome Parse(std::string_view text, std::size_t pieces, bool at_any_line) {
@@ -36,6 +37,7 @@ Outcome Parse(std::string_view text, std::size_t pieces, bool at_any_line) {
   Outcome outcome;
   const std::unique_ptr<KnowledgeBase> kb = parser.Run(&outcome.error);
   outcome.pieces_joined = parser.PiecesJoined();
+  outcome.trees_shared = parser.TreesShared();
   if (kb != nullptr) {
     outcome.image = ImageOf(*kb);
     outcome.warnings = kb->warnings;
@@ -43,19 +45,23 @@ Outcome Parse(std::string_view text, std::size_t pieces, bool at_any_line) {
   return outcome;
 }
 
-// Parses `text` in 2 to `most` pieces, cut before any line and before entry
-// lines, and expects what one pass gives. Returns that, and in `*joined`
-// how many of those parses were joined from pieces rather than read again
-// in one pass.
+// Parses `text` in 2 to `most` pieces, cut before any line and before lines
+// that start with a keyword, and expects what one pass gives. Returns that,
+// and in `*joined` how many of those parses were joined from pieces rather
+// than read again in one pass, in `*shared` how many trees the joined ones
+// shared in all.
 Outcome ExpectPiecesReadAsOnePass(std::string_view text, std::size_t most,
-                                  std::size_t* joined = nullptr) {
+                                  std::size_t* joined = nullptr,
+                                  std::size_t* shared = nullptr) {
   const Outcome one = Parse(text, 1, false);
   EXPECT_EQ(one.pieces_joined, 0u);
+  EXPECT_EQ(one.trees_shared, 0u);
   if (joined != nullptr) *joined = 0;
+  if (shared != nullptr) *shared = 0;
   for (std::size_t pieces = 2; pieces <= most; ++pieces) {
     for (const bool at_any_line : {true, false}) {
       SCOPED_TRACE(std::to_string(pieces) + " pieces, cut " +
-                   (at_any_line ? "at any line" : "at entry lines"));
+                   (at_any_line ? "at any line" : "at keyword lines"));
       const Outcome in_pieces = Parse(text, pieces, at_any_line);
       EXPECT_EQ(in_pieces.error, one.error);
       // Not EXPECT_EQ: an image is too large to print usefully.
@@ -64,6 +70,7 @@ Outcome ExpectPiecesReadAsOnePass(std::string_view text, std::size_t most,
           << one.image.size();
       EXPECT_EQ(in_pieces.warnings, one.warnings);
       if (joined != nullptr && in_pieces.pieces_joined > 1) ++*joined;
+      if (shared != nullptr) *shared += in_pieces.trees_shared;
     }
   }
   return one;
@@ -200,6 +207,69 @@ TEST(PieceParseTest, FaultsAreNamedAsOnePassNamesThem) {
   }
 }
 
+TEST(PieceParseTest, RepeatedDefinitionsShareTheFirstTreeAsOnePassReadsThem) {
+  // Entries whose definitions are spelt alike, in the same piece and in
+  // pieces apart, between lines of other kinds: a tree with a label and a
+  // link, nested runs, a name outside ASCII, blanks before the line end.
+  const std::string declarations =
+      "role agent patient\nconcept thing\nconcept animal : thing\n"
+      "concept \xE7\x8B\x97 : animal\nconcept event : thing\n";
+  const char* const definitions[] = {
+      "event (agent: animal &a, patient: thing (agent: animal *a))",
+      "animal (agent: \xE7\x8B\x97 (patient: thing))  ",
+      "thing",
+      "\xE7\x8B\x97",
+  };
+  std::string sound = declarations;
+  for (int i = 0; i < 40; ++i) {
+    sound += "entry w" + std::to_string(i % 13) + " n = " +
+             definitions[(i * 7) % 4] + "\n";
+    if (i == 9) sound += "frame animal = animal (agent: thing)\n";
+    if (i == 27) sound += "synonyms w1@1 w2@1\nframe event = event\n";
+  }
+  {
+    SCOPED_TRACE("sound");
+    std::size_t joined, shared;
+    const Outcome one = ExpectPiecesReadAsOnePass(sound, 12, &joined, &shared);
+    EXPECT_EQ(one.error, "");
+    EXPECT_GT(joined, 0u);
+    EXPECT_GT(shared, joined);
+  }
+  std::string filler;
+  for (int i = 0; i < 30; ++i) {
+    filler += "entry f" + std::to_string(i) + " n = thing (agent: thing)\n";
+  }
+  std::string too_large = "thing (agent: thing";
+  for (int i = 0; i < 64; ++i) too_large += ", agent: thing";
+  too_large += ")\n";
+  // Repeats whose first tree does not stand alone on its line, or whose
+  // names or size go wrong: one pass decides, as it would without sharing.
+  const std::string cases[] = {
+      // A first tree over two lines, later whole again, or its first line
+      // alone.
+      declarations + "entry a n = thing (agent: thing,\n  patient: thing)\n" +
+          filler + "entry b n = thing (agent: thing,\n  patient: thing)\n" +
+          filler,
+      declarations + "entry a n = thing (agent: thing,\n  patient: thing)\n" +
+          filler + "entry b n = thing (agent: thing,\nentry c n = thing\n",
+      // An undeclared name met first in a repeated definition.
+      declarations + filler + "entry g n = ghost (agent: thing)\n" + filler +
+          "entry h n = ghost (agent: thing)\n",
+      // A name used as a role in a repeated definition and declared a
+      // concept between the first and a repeat.
+      declarations + "entry r n = thing (q: thing)\n" + filler +
+          "concept q\n" + filler + "entry s n = thing (q: thing)\n",
+      // A definition of more than 64 nodes, repeated.
+      declarations + "entry x n = " + too_large + filler + "entry y n = " +
+          too_large,
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(declarations.size(), 48));
+    const Outcome one = ExpectPiecesReadAsOnePass(text, 9);
+    EXPECT_EQ(one.error.empty(), &text == &cases[0]) << one.error;
+  }
+}
+
 TEST(PieceParseTest, TooManyNamesAcrossPieces) {
   // 65,534 names load; one more, in the last piece, is one too many.
   std::string text;
@@ -209,7 +279,9 @@ TEST(PieceParseTest, TooManyNamesAcrossPieces) {
   text += "\n";
   std::size_t joined;
   EXPECT_EQ(ExpectPiecesReadAsOnePass(text, 4, &joined).error, "");
-  EXPECT_EQ(joined, 3u);  // cut at any line; there are no entry lines
+  // Joined in every case: the role lines start with a keyword, so the
+  // default cuts fall between them as well as any-line cuts do.
+  EXPECT_EQ(joined, 6u);
   text += "concept one_more\n";
   EXPECT_NE(ExpectPiecesReadAsOnePass(text, 4).error, "");
 }
