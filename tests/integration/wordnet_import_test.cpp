@@ -266,7 +266,7 @@ TEST_F(WordNetImport, NeighborsOfCommonWordsAreCloseWordsInScoreOrder) {
     const char* word;
     std::vector<const char*> expected;  // each among the first ten
   } cases[] = {
-      {"dog", {"domestic_dog@1", "puppy@1"}},
+      {"dog", {"domestic_dog@1", "lapdog@1"}},
       {"coffee", {"mocha_coffee@1", "decaf@1"}},
       {"run", {"lope@3", "scamper@2"}},
       {"happy", {"blissful@1", "laughing@1"}},

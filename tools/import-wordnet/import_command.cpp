@@ -42,8 +42,9 @@ constexpr char kUsage[] =
     "  --leaf-concepts WHICH\n"
     "                      leaf synsets that get concepts of their own besides\n"
     "                      antonyms and those needed to keep definitions\n"
-    "                      apart: none, verbs (default), tagged (verbs and\n"
-    "                      senses in common use), all (as many as fit)\n"
+    "                      apart: none, verbs, tagged-nouns (verbs and nouns\n"
+    "                      in common use, default), tagged (verbs and senses\n"
+    "                      in common use), all (as many as fit)\n"
     "  --gloss-words N     content words of a gloss kept in its definition,\n"
     "                      0 to 63 (default 6; 0 leaves the glosses out)\n"
     "  --gloss-leaves-only gloss words only for synsets that are not concepts\n"
@@ -156,6 +157,7 @@ bool ParseLeafConcepts(const std::string& text, LeafConcepts* value) {
   static const std::pair<const char*, LeafConcepts> kNames[] = {
       {"none", LeafConcepts::kNone},
       {"verbs", LeafConcepts::kVerbs},
+      {"tagged-nouns", LeafConcepts::kTaggedNouns},
       {"tagged", LeafConcepts::kTagged},
       {"all", LeafConcepts::kAll}};
   for (const auto& [name, which] : kNames) {
@@ -173,6 +175,8 @@ const char* LeafConceptsName(LeafConcepts which) {
       return "none";
     case LeafConcepts::kVerbs:
       return "verbs";
+    case LeafConcepts::kTaggedNouns:
+      return "tagged-nouns";
     case LeafConcepts::kTagged:
       return "tagged";
     case LeafConcepts::kAll:
@@ -231,7 +235,7 @@ std::string ParseArguments(const std::vector<std::string>& args,
         break;
       case kOptionLeafConcepts:
         if (!ParseLeafConcepts(option.value, &parsed->mapping.leaf_concepts)) {
-          return "--leaf-concepts needs one of none, verbs, tagged, all";
+          return "--leaf-concepts needs one of none, verbs, tagged-nouns, tagged, all";
         }
         break;
       case kOptionNoClassRoles:

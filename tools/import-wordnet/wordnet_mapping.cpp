@@ -546,6 +546,10 @@ class Mapper {
         case LeafConcepts::kVerbs:
           wanted = SynsetAt(id).pos == Pos::kVerb;
           break;
+        case LeafConcepts::kTaggedNouns:
+          wanted = SynsetAt(id).pos == Pos::kVerb ||
+                   (untagged == 0 && SynsetAt(id).pos == Pos::kNoun);
+          break;
         case LeafConcepts::kTagged:
           wanted = SynsetAt(id).pos == Pos::kVerb || untagged == 0;
           break;

@@ -31,6 +31,14 @@ constexpr std::size_t kMaxDefinitionChildren = 63;
 enum class LeafConcepts {
   kNone,    // only what antonyms and distinct definitions need
   kVerbs,   // also every verb leaf
+  // Also the noun leaves that are a tagged sense of one of their words. A
+  // noun leaf is a kind of its hypernym; as an entry on the hypernym's
+  // concept it scores at least 0.625 against the hypernym and every sibling
+  // leaf, above any two concepts one step apart, so a common kind (an inch
+  // against a yard, a groom against a bride) needs a concept of its own to
+  // be placed by the taxonomy. An adjective satellite is a near synonym of
+  // its head, which is what the shared concept says.
+  kTaggedNouns,
   kTagged,  // also the leaves that are a tagged sense of one of their words
   kAll,     // every leaf the budget holds, the senses in common use first
 };
@@ -55,7 +63,7 @@ struct MappingOptions {
   // next to their product. Off: the same links use the plain roles
   // "derived" and "SubstanceOf".
   bool class_roles = false;
-  LeafConcepts leaf_concepts = LeafConcepts::kVerbs;
+  LeafConcepts leaf_concepts = LeafConcepts::kTaggedNouns;
   // At most this many content words of a synset's gloss become "gloss"
   // nodes of its definition; 0 leaves the glosses out.
   std::size_t gloss_words = 6;

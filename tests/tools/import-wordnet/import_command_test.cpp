@@ -58,11 +58,11 @@ TEST_F(ImportCommand, UsageErrorsExitWithTwo) {
        "tavrin-import-wordnet: error: --max-codes needs a number"},
       {{"--leaf-concepts", "some", "-o", "x"},
        "tavrin-import-wordnet: error: --leaf-concepts needs one of none, "
-       "verbs, tagged, all"},
+       "verbs, tagged-nouns, tagged, all"},
       // Without a value the option takes the next argument as one.
       {{"--leaf-concepts", "-o", "x"},
        "tavrin-import-wordnet: error: --leaf-concepts needs one of none, "
-       "verbs, tagged, all"},
+       "verbs, tagged-nouns, tagged, all"},
       {{"--gloss-words", "64", "-o", "x"},
        "tavrin-import-wordnet: error: --gloss-words needs a number from 0 to "
        "63"},
@@ -125,7 +125,7 @@ TEST_F(ImportCommand, ImportIsCompleteAndRepeatable) {
   EXPECT_THAT(text, HasSubstr("\n# Fixture database for the importer's tests"));
   EXPECT_THAT(text,
               HasSubstr("\n# options: max-codes 65534, frames, no class "
-                        "roles, leaf concepts verbs, gloss words 6, "
+                        "roles, leaf concepts tagged-nouns, gloss words 6, "
                         "verb classes, extra hypernyms, deepest hypernym, antonym poles 1 "
                         "(verbs 4), "
                         "frame gloss words 12 and self, frame hypernyms all\n"));
@@ -191,7 +191,7 @@ TEST_F(ImportCommand, MappingOptionsReachTheFile) {
   }
 
   // Each leaf choice reaches the header.
-  for (const char* which : {"none", "verbs", "tagged", "all"}) {
+  for (const char* which : {"none", "verbs", "tagged-nouns", "tagged", "all"}) {
     run = Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(), "--leaf-concepts",
                   which, "--gloss-words", "0"});
     ASSERT_EQ(run.status, kExitOk) << run.err;

@@ -506,22 +506,33 @@ TEST_F(FixtureMapping, GlossWordsNameWhatRelationsDoNot) {
 }
 
 TEST_F(FixtureMapping, LeafConceptsChooseWhichLeavesGetCodes) {
-  // goo's word is made a tagged sense, so that "tagged" has one to take.
+  // goo's word and the satellite roasty are made tagged senses, so that
+  // "tagged-nouns" and "tagged" have one each to take. roasty's gloss names
+  // a concept, so that its definition no longer equals its head's and it
+  // needs no concept to be told apart.
   for (IndexLine& line : db_.index[0]) {
     if (line.lemma == "goo") line.tagged_senses = 1;
+  }
+  for (IndexLine& line : db_.index[2]) {
+    if (line.lemma == "roasty") line.tagged_senses = 1;
+  }
+  for (Synset& s : db_.synsets[2]) {
+    if (s.words.at(0).rfind("roasty", 0) == 0) s.gloss = "warm like a flurb";
   }
   const struct {
     LeafConcepts which;
     bool zorp;       // the verb leaf
     bool goo;        // a tagged noun leaf
+    bool roasty;     // a tagged adjective satellite
     bool whirligig;  // an untagged noun leaf
     std::size_t synset_concepts;
   } cases[] = {
-      // Antonyms (2) and the leaves kept apart (3) whatever the choice.
-      {LeafConcepts::kNone, false, false, false, 16},
-      {LeafConcepts::kVerbs, true, false, false, 17},
-      {LeafConcepts::kTagged, true, true, false, 18},
-      {LeafConcepts::kAll, true, true, true, 21},
+      // Antonyms (2) and the leaves kept apart (2) whatever the choice.
+      {LeafConcepts::kNone, false, false, false, false, 15},
+      {LeafConcepts::kVerbs, true, false, false, false, 16},
+      {LeafConcepts::kTaggedNouns, true, true, false, false, 17},
+      {LeafConcepts::kTagged, true, true, true, false, 18},
+      {LeafConcepts::kAll, true, true, true, true, 21},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.which));
@@ -530,6 +541,7 @@ TEST_F(FixtureMapping, LeafConceptsChooseWhichLeavesGetCodes) {
     const KbModel m = Map(options);
     EXPECT_EQ(ConceptIndex(m, "zorp/v1") >= 0, c.zorp);
     EXPECT_EQ(ConceptIndex(m, "goo/n1") >= 0, c.goo);
+    EXPECT_EQ(ConceptIndex(m, "roasty/adj1") >= 0, c.roasty);
     EXPECT_EQ(ConceptIndex(m, "whirligig/n1") >= 0, c.whirligig);
     EXPECT_EQ(report_.synset_concepts, c.synset_concepts);
     EXPECT_EQ(report_.promoted_antonyms, 2u);
