@@ -23,9 +23,9 @@ unsigned WorkerCount(std::size_t count, unsigned threads);
 // Calls body(worker, index) once for every index in [0, count), worker being
 // in [0, WorkerCount(count, threads)). Returns when all calls are done. If a
 // call throws, the remaining indices are dropped and the first exception is
-// rethrown here. When the system cannot start as many threads, those it
-// can start share the work, and the calling thread does it all when it
-// cannot start one. `progress`, when set, is called on the calling thread only,
+// rethrown here. One worker is the calling thread. When the system cannot
+// start as many threads, those it can start share the work, and the calling
+// thread does it all when it cannot start one. `progress`, when set, is called on the calling thread only,
 // a few times a second and once at the end, with the number of finished
 // jobs.
 void ParallelFor(

@@ -65,6 +65,13 @@ class PrecomputedScorer {
   double UpperBound(TAVRIN_ULONG first, TAVRIN_ULONG second,
                     const Tuning& tuning) const;
 
+  // Fills every entry's data now, on up to `threads` threads (0: as many
+  // as the knowledge-base load reads with), instead of one entry at a time
+  // on first use: for a search that reads every entry. Entries another
+  // thread fills meanwhile are taken as that thread leaves them. Returns
+  // at once when all are filled.
+  void FillAll(unsigned threads = 0) const;
+
   std::uint32_t generation() const { return generation_; }
 
   struct Codes;
@@ -92,6 +99,7 @@ class PrecomputedScorer {
   std::unique_ptr<std::atomic<std::uint8_t>[]> special_state_;
   // What UpperBound reads, by entry; written with the entry's data.
   std::unique_ptr<BoundData[]> bounds_;
+  mutable std::atomic<bool> all_filled_{false};
   // The hypernym paths of the class sememes met so far, by code: 256 pages
   // of 256 codes, each page made when a code of it is first met.
   struct PathPage;

@@ -76,6 +76,11 @@ class alignas(64) WordScorer {
                             const std::vector<TAVRIN_ULONG>& second,
                             const std::vector<int>& second_ranks);
 
+  // Readies at once what scores against most of the dictionary read: under
+  // kPrecomputed every entry's data (PrecomputedScorer::FillAll), filled on
+  // several threads before a search instead of one by one inside it.
+  void PrepareForEveryEntry();
+
   // Whether BestRankedBound bounds: the precomputed engine, the similarity
   // measure and a rule whose factors are not negative.
   bool CanBound() const;

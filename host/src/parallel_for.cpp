@@ -68,9 +68,11 @@ void ParallelFor(
     if (--running == 0) finished.notify_all();
   };
 
+  // One worker is the calling thread itself: a query asked on one thread
+  // (each of many side by side) starts none.
   std::vector<std::thread> pool;
   pool.reserve(workers);
-  for (unsigned w = 0; w < workers; ++w) {
+  for (unsigned w = 0; w < workers && workers > 1; ++w) {
     try {
       pool.push_back(StartThread([&work, w] { work(w); }));
     } catch (const std::system_error&) {
@@ -78,7 +80,8 @@ void ParallelFor(
     }
   }
   if (pool.empty()) {
-    // Not even one: the calling thread does it all.
+    // One worker, or not even one thread to be had: the calling thread
+    // does it all.
     auto last = std::chrono::steady_clock::now();
     run(0, [&] {
       if (!progress) return;

@@ -8,6 +8,7 @@
 
 #include "Tavrin_WS_Api.h"
 #include "negation_steps.h"
+#include "parallel_for.h"
 #include "role_pair_steps.h"
 #include "subdefinition.h"
 #include "tavrin_kb.h"
@@ -428,6 +429,19 @@ const PrecomputedScorer::EntryData& PrecomputedScorer::Entry(
     FillBound(data, &bounds_[entry]);
   });
   return data;
+}
+
+void PrecomputedScorer::FillAll(unsigned threads) const {
+  if (all_filled_.load(std::memory_order_acquire)) return;
+  // As many threads as the image read takes: the fill is part of getting a
+  // knowledge base ready, like the load, and its lookups spread over them.
+  constexpr unsigned kFillThreads = 6;
+  if (threads == 0) threads = std::min(kFillThreads, DefaultThreadCount());
+  ParallelFor(entry_count_, threads,
+              [this](unsigned, std::size_t entry) {
+                Entry(static_cast<TAVRIN_ULONG>(entry));
+              });
+  all_filled_.store(true, std::memory_order_release);
 }
 
 void PrecomputedScorer::MakeSpecialsReady(TAVRIN_ULONG entry) const {

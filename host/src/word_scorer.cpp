@@ -225,6 +225,10 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
                         });
 }
 
+void WordScorer::PrepareForEveryEntry() {
+  if (engine_ == ScoreEngine::kPrecomputed) Precomputed().FillAll();
+}
+
 bool WordScorer::CanBound() const {
   if (engine_ != ScoreEngine::kPrecomputed ||
       senses_.measure != Measure::kSimilarity) {

@@ -1,6 +1,6 @@
 // Threads that score on one cold precomputed scorer, and so fill its entries
-// and hypernym paths at the same time, get CountWS's scores and bounds
-// no smaller. Run under ThreadSanitizer by scripts/test-all.
+// and hypernym paths at the same time (one of them filling every entry on
+// threads of its own), get CountWS's scores and bounds no smaller. Run under ThreadSanitizer by scripts/test-all.
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -55,6 +55,9 @@ TEST(PrecomputedScorerThreadsTest, ThreadsFillingOneScorerGetTheLibraryScores) {
       }
     });
   }
+  // And one fills every entry on threads of its own meanwhile, as a
+  // search over the whole dictionary does first.
+  threads.emplace_back([&engine] { engine.FillAll(3); });
   for (std::thread& thread : threads) thread.join();
   for (int i = 0; i < kThreads; ++i) {
     for (TAVRIN_ULONG k = 0; k < n; ++k) {

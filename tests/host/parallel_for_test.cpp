@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace tavrin::host {
@@ -53,6 +54,19 @@ TEST(ParallelForTest, RunsEveryIndexExactlyOnceWithItsWorkerAlone) {
     for (std::size_t i = 1; i < progress.size(); ++i) {
       EXPECT_LE(progress[i - 1], progress[i]);
     }
+  }
+}
+
+// Many one-thread queries side by side start no thread each: one worker
+// is the caller, whatever the count.
+TEST(ParallelForTest, OneWorkerIsTheCallingThread) {
+  const std::thread::id caller = std::this_thread::get_id();
+  for (std::size_t count : {std::size_t{1}, std::size_t{1001}}) {
+    std::atomic<int> elsewhere{0};
+    ParallelFor(count, 1, [&](unsigned, std::size_t) {
+      if (std::this_thread::get_id() != caller) ++elsewhere;
+    });
+    EXPECT_EQ(elsewhere, 0) << count;
   }
 }
 
