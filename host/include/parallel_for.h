@@ -33,6 +33,13 @@ void ParallelFor(
     const std::function<void(unsigned worker, std::size_t index)>& body,
     const std::function<void(std::size_t done)>& progress = {});
 
+// ParallelFor over [0, count) in blocks of `block` indices: body(begin, end)
+// for each, a block on one thread. For jobs too small to hand out one by
+// one, whose neighbours' results share cache lines.
+void ParallelForBlocks(std::size_t count, std::size_t block, unsigned threads,
+                       const std::function<void(std::size_t begin,
+                                                std::size_t end)>& body);
+
 }  // namespace tavrin::host
 
 #endif  // TAVRIN_HOST_PARALLEL_FOR_H_

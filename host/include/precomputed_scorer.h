@@ -65,12 +65,16 @@ class PrecomputedScorer {
   double UpperBound(TAVRIN_ULONG first, TAVRIN_ULONG second,
                     const Tuning& tuning) const;
 
-  // Fills every entry's data now, on up to `threads` threads (0: as many
-  // as the knowledge-base load reads with), instead of one entry at a time
-  // on first use: for a search that reads every entry. Entries another
-  // thread fills meanwhile are taken as that thread leaves them. Returns
-  // at once when all are filled.
+  // Fills every entry's data now, on up to `threads` threads (0:
+  // kFillThreads), instead of one entry at a time on first use: for a
+  // search that reads every entry. Entries another thread fills meanwhile
+  // are taken as that thread leaves them. Returns at once when all are
+  // filled.
   void FillAll(unsigned threads = 0) const;
+  // As many threads as the image read takes: filling is part of getting a
+  // knowledge base ready, like its load, whatever threads a search is
+  // given.
+  static constexpr unsigned kFillThreads = 6;
 
   std::uint32_t generation() const { return generation_; }
 
@@ -82,6 +86,8 @@ class PrecomputedScorer {
  private:
   class KeptRecords;
   const EntryData& Entry(TAVRIN_ULONG entry) const;
+  // Entry(entry) without the call once the entry is ready.
+  const EntryData& Filled(TAVRIN_ULONG entry) const;
   void MakeSpecialsReady(TAVRIN_ULONG entry) const;
   void Fill(TAVRIN_ULONG entry, RecordSource& records, EntryData* data) const;
   void FillSpecials(RecordSource& records, EntryData* data) const;
@@ -92,13 +98,19 @@ class PrecomputedScorer {
   std::uint32_t generation_ = 0;
   TAVRIN_ULONG entry_count_ = 0;
   std::unique_ptr<Codes> codes_;
+  // Storage for one object per entry, made when the entry is filled: no
+  // pass over the arrays up front, and the pages of entries that no score
+  // reaches are never touched.
+  struct FreeStorage {
+    void operator()(void* storage) const;
+  };
   // Per entry: its data, and 0 (not filled), 1 (being filled) or 2 (ready).
-  std::unique_ptr<EntryData[]> entries_;
+  std::unique_ptr<EntryData[], FreeStorage> entries_;
   std::unique_ptr<std::atomic<std::uint8_t>[]> entry_state_;
   // The same states for each entry's role nodes and negation copy.
   std::unique_ptr<std::atomic<std::uint8_t>[]> special_state_;
   // What UpperBound reads, by entry; written with the entry's data.
-  std::unique_ptr<BoundData[]> bounds_;
+  std::unique_ptr<BoundData[], FreeStorage> bounds_;
   mutable std::atomic<bool> all_filled_{false};
   // The hypernym paths of the class sememes met so far, by code: 256 pages
   // of 256 codes, each page made when a code of it is first met.

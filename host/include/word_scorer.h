@@ -77,8 +77,9 @@ class alignas(64) WordScorer {
                             const std::vector<int>& second_ranks);
 
   // Readies at once what scores against most of the dictionary read: under
-  // kPrecomputed every entry's data (PrecomputedScorer::FillAll), filled on
-  // several threads before a search instead of one by one inside it.
+  // kPrecomputed every entry's data (PrecomputedScorer::FillAll) and, under
+  // the weighted rule, every entry's weight, filled on several threads
+  // before a search instead of one by one inside it.
   void PrepareForEveryEntry();
 
   // Whether BestRankedBound bounds: the precomputed engine, the similarity

@@ -107,4 +107,14 @@ void ParallelFor(
   if (progress) progress(done.load());
 }
 
+void ParallelForBlocks(std::size_t count, std::size_t block, unsigned threads,
+                       const std::function<void(std::size_t begin,
+                                                std::size_t end)>& body) {
+  block = std::max<std::size_t>(1, block);
+  ParallelFor((count + block - 1) / block, threads,
+              [&](unsigned, std::size_t b) {
+                body(b * block, std::min(count, (b + 1) * block));
+              });
+}
+
 }  // namespace tavrin::host

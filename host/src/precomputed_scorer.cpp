@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <thread>
+#include <type_traits>
 
 #include "Tavrin_WS_Api.h"
 #include "negation_steps.h"
@@ -287,14 +290,32 @@ std::shared_ptr<const PrecomputedScorer> PrecomputedScorer::ForLoadedKb() {
   return current;
 }
 
+namespace {
+
+// Room for `count` objects of type T, none made yet.
+template <class T>
+T* StorageFor(std::size_t count) {
+  static_assert(std::is_trivially_destructible_v<T>,
+                "storage is freed without destroying what it holds");
+  void* storage = std::malloc(std::max<std::size_t>(1, count) * sizeof(T));
+  if (storage == nullptr) throw std::bad_alloc();
+  return static_cast<T*>(storage);
+}
+
+}  // namespace
+
+void PrecomputedScorer::FreeStorage::operator()(void* storage) const {
+  std::free(storage);
+}
+
 PrecomputedScorer::PrecomputedScorer()
     : generation_(tavrin::kb::LoadedGeneration()),
       entry_count_(DisApi.GetUnitNum()),
       codes_(std::make_unique<Codes>()),
-      entries_(new EntryData[entry_count_]),
+      entries_(StorageFor<EntryData>(entry_count_)),
       entry_state_(new std::atomic<std::uint8_t>[entry_count_]()),
       special_state_(new std::atomic<std::uint8_t>[entry_count_]()),
-      bounds_(new BoundData[entry_count_]) {
+      bounds_(StorageFor<BoundData>(entry_count_)) {
   codes_->co_event = CodeOf("CoEvent");
   codes_->material_of = CodeOf("MaterialOf");
   codes_->adjunct = CodeOf(tavrin_ws::kAdjunctName);
@@ -364,7 +385,7 @@ void PrecomputedScorer::Fill(TAVRIN_ULONG entry, RecordSource& records,
 }
 
 void PrecomputedScorer::FillBound(const EntryData& data, BoundData* bound) {
-  *bound = BoundData{};
+  new (bound) BoundData{};
   bound->root_place = data.root_place;
   bound->node_num = data.def->NodeNum;
   bound->def_cap = tavrin_ws::MatchCountCap(*data.def);
@@ -425,22 +446,30 @@ const PrecomputedScorer::EntryData& PrecomputedScorer::Entry(
   EntryData& data = entries_[entry];
   FillOnce(entry_state_[entry], [this, entry, &data] {
     KeptRecords records(*this);
+    new (&data) EntryData{};
     Fill(entry, records, &data);
     FillBound(data, &bounds_[entry]);
   });
   return data;
 }
 
+inline const PrecomputedScorer::EntryData& PrecomputedScorer::Filled(
+    TAVRIN_ULONG entry) const {
+  if (entry_state_[entry].load(std::memory_order_acquire) == kReady) {
+    return entries_[entry];
+  }
+  return Entry(entry);
+}
+
 void PrecomputedScorer::FillAll(unsigned threads) const {
   if (all_filled_.load(std::memory_order_acquire)) return;
-  // As many threads as the image read takes: the fill is part of getting a
-  // knowledge base ready, like the load, and its lookups spread over them.
-  constexpr unsigned kFillThreads = 6;
   if (threads == 0) threads = std::min(kFillThreads, DefaultThreadCount());
-  ParallelFor(entry_count_, threads,
-              [this](unsigned, std::size_t entry) {
-                Entry(static_cast<TAVRIN_ULONG>(entry));
-              });
+  ParallelForBlocks(entry_count_, 1024, threads,
+                    [this](std::size_t begin, std::size_t end) {
+                      for (std::size_t e = begin; e < end; ++e) {
+                        Entry(static_cast<TAVRIN_ULONG>(e));
+                      }
+                    });
   all_filled_.store(true, std::memory_order_release);
 }
 
@@ -473,14 +502,14 @@ double PrecomputedScorer::Score(TAVRIN_ULONG first, TAVRIN_ULONG second,
   const EntryData* a;
   const EntryData* b;
   if (first < entry_count_) {
-    a = &Entry(first);
+    a = &Filled(first);
   } else {
     Fill(first, local_first_records, &local_first);
     FillSpecials(local_first_records, &local_first);
     a = &local_first;
   }
   if (second < entry_count_) {
-    b = &Entry(second);
+    b = &Filled(second);
   } else {
     Fill(second, local_second_records, &local_second);
     FillSpecials(local_second_records, &local_second);
@@ -500,8 +529,8 @@ double PrecomputedScorer::UpperBound(TAVRIN_ULONG first, TAVRIN_ULONG second,
   if (first >= entry_count_ || second >= entry_count_ || !BoundHolds(tuning)) {
     return std::numeric_limits<double>::infinity();
   }
-  const EntryData& a = Entry(first);
-  Entry(second);
+  const EntryData& a = Filled(first);
+  Filled(second);
   const BoundData& a_bound = bounds_[first];
   const BoundData& b_bound = bounds_[second];
   BoundSteps<BoundData> steps{a_bound, b_bound, *a.class_path};

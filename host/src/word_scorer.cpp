@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "parallel_for.h"
 #include "relatedness.h"
 #include "tavrin_kb.h"
 #include "word_lookup.h"
@@ -34,6 +35,18 @@ class SenseWeightTable {
            std::memcmp(&exponent, &exponent_, sizeof exponent) == 0;
   }
 
+  // Every entry's weight, on up to `threads` threads; at once when done.
+  void FillAll(const SenseChoice& rule, unsigned threads) {
+    if (all_ready_.load(std::memory_order_acquire)) return;
+    ParallelForBlocks(entries_, 4096, threads,
+                      [this, &rule](std::size_t begin, std::size_t end) {
+                        for (std::size_t e = begin; e < end; ++e) {
+                          Of(rule, static_cast<TAVRIN_ULONG>(e));
+                        }
+                      });
+    all_ready_.store(true, std::memory_order_release);
+  }
+
   double Of(const SenseChoice& rule, TAVRIN_ULONG entry) {
     if (entry >= entries_) return SenseWeight(rule, entry);
     if (ready_[entry].load(std::memory_order_acquire) != 0) {
@@ -51,6 +64,7 @@ class SenseWeightTable {
   const TAVRIN_ULONG entries_;
   std::unique_ptr<std::atomic<std::uint8_t>[]> ready_;
   std::unique_ptr<std::atomic<double>[]> values_;
+  std::atomic<bool> all_ready_{false};
 };
 
 namespace {
@@ -226,7 +240,17 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
 }
 
 void WordScorer::PrepareForEveryEntry() {
-  if (engine_ == ScoreEngine::kPrecomputed) Precomputed().FillAll();
+  if (engine_ != ScoreEngine::kPrecomputed) return;
+  const PrecomputedScorer& precomputed = Precomputed();
+  precomputed.FillAll();
+  if (senses_.rule == SenseRule::kWeighted && tavrin::kb::HasUseCounts()) {
+    if (weights_ == nullptr ||
+        !weights_->Serves(tavrin::kb::LoadedGeneration(),
+                          senses_.weight_exponent)) {
+      weights_ = WeightTableFor(senses_.weight_exponent);
+    }
+    weights_->FillAll(senses_, PrecomputedScorer::kFillThreads);
+  }
 }
 
 bool WordScorer::CanBound() const {
