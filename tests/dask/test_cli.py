@@ -59,6 +59,24 @@ def test_pairs_and_neighbors_on_a_local_cluster(tmp_path, tavrin_ws, tavrin_ws_d
                                        for line in alone.stdout.splitlines()))
 
 
+@pytest.mark.parametrize("options, listing", [
+    ([], dict(k=10)),                                   # ten per sense
+    (["--min-score", "0.5"], dict(k=None, min_score=0.5)),  # every one
+])
+def test_neighbors_without_options_list_the_defaults(client, tavrin_ws_dask,
+                                                     sample_kb, options, listing):
+    printed = run_cli(tavrin_ws_dask, "neighbors", "--workers", "1", "--kb",
+                      sample_kb, "--queries", "0:6", *options)
+    assert printed.returncode == 0, printed.stderr
+    text, _ = td.neighbor_table_text(sample_kb, by="entry", queries=range(0, 6),
+                                     with_self=False, with_synonyms=True,
+                                     per_word=False, senses="weighted",
+                                     client=client, **listing)
+    assert printed.stdout == text
+    if listing["k"] == 10:
+        assert len(text.splitlines()) == 60
+
+
 @pytest.mark.parametrize("args, status, message", [
     (["pairs", "x.tsv", "--alpha", "abc"], 2,
      "invalid value 'abc' for --alpha: expected a number greater than 0"),

@@ -31,6 +31,10 @@ def test_neighbors_frame_is_neighbors_row_by_row(scorer):
     assert list(frame.columns) == list(rows[0]._fields)
     assert [tuple(r) for r in frame.itertuples(index=False)] == [tuple(r) for r in rows]
     assert scorer.neighbors_frame("dog", k=0).empty
+    # Without k, the ten that neighbors lists.
+    assert [tuple(r) for r in scorer.neighbors_frame("dog").itertuples(index=False)] == [
+        tuple(r) for r in scorer.neighbors("dog")]
+    assert len(scorer.neighbors("dog")) == 10
 
 
 def test_without_pandas_the_error_says_what_to_install(tmp_path):

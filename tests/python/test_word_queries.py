@@ -28,6 +28,7 @@ def test_one_positive_word_ranks_as_neighbors_per_word(scorer, kb):
                   for n in scorer.neighbors("dog", k=None, per_word=True)}
     assert dict(found[:20]) == {w: neighbours[w] for w, _ in found[:20]}
     assert scorer.most_similar(["dog"], topn=3) == found[:3]
+    assert scorer.most_similar("dog") == found[:10]
 
 
 @pytest.mark.parametrize("senses", ["max", "first", "ranked"])
