@@ -616,6 +616,18 @@ TEST(CliMainTest, AStaleOrForeignIndexIsRebuiltNeverUsed) {
   r = RunTavrinWsProcess({"--kb", kb, "rel", "doctor", "physician"});
   EXPECT_THAT(r.err, IsEmpty());
 
+  // One byte changed, the size kept.
+  {
+    std::fstream f(index, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(20);
+    const char byte = static_cast<char>(f.get() ^ 0x01);
+    f.seekp(20);
+    f.put(byte);
+  }
+  r = RunTavrinWsProcess({"--kb", kb, "rel", "doctor", "physician"});
+  EXPECT_THAT(r.out, StartsWith("synonym\tno\n"));
+  EXPECT_THAT(r.err, HasSubstr("stale: its bytes differ from its record"));
+
   // Cut short.
   fs::resize_file(index, 100);
   r = RunTavrinWsProcess({"--kb", kb, "rel", "hot", "cold"});
