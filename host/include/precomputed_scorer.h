@@ -65,6 +65,22 @@ class PrecomputedScorer {
   double UpperBound(TAVRIN_ULONG first, TAVRIN_ULONG second,
                     const Tuning& tuning) const;
 
+  // Where each code stands on one entry's class path (its first place;
+  // kAbsent when it is not on it), for bounding that entry against many
+  // others: UpperBound with them reads one place per code of the other
+  // entry's path instead of searching the first's. 64 KiB.
+  struct PathPlaces {
+    static constexpr unsigned char kAbsent = 0xFF;
+    TAVRIN_ULONG entry = 0;
+    bool in_range = false;
+    unsigned char place[1 << 16];
+  };
+  // Sets `places` to those of `entry`.
+  void PlacesOf(TAVRIN_ULONG entry, PathPlaces* places) const;
+  // UpperBound(first.entry, second, tuning): the same double.
+  double UpperBound(const PathPlaces& first, TAVRIN_ULONG second,
+                    const Tuning& tuning) const;
+
   // Fills every entry's data now, on up to `threads` threads (0:
   // kFillThreads), instead of one entry at a time on first use: for a
   // search that reads every entry. Entries another thread fills meanwhile

@@ -99,7 +99,8 @@ class alignas(64) WordScorer {
  private:
   // The precomputed scorer of the loaded knowledge base.
   const PrecomputedScorer& Precomputed();
-  // BestRanked with `pair_score(first, second, floor)` scoring each pair.
+  // BestRanked with `pair_score(i, j, floor)` scoring the pair of first[i]
+  // and second[j].
   template <class ScorePair>
   SensePairScore BestRankedWith(const std::vector<TAVRIN_ULONG>& first,
                                 const std::vector<int>& first_ranks,
@@ -125,6 +126,11 @@ class alignas(64) WordScorer {
   std::shared_ptr<SenseWeightTable> weights_;  // the kept weights
   std::vector<double> first_weights_;
   std::vector<double> second_weights_;
+  // BestRankedBound: the path places of the first senses it last bounded,
+  // kept while they stay the same senses of the same knowledge base.
+  std::vector<TAVRIN_ULONG> placed_first_;
+  std::uint32_t placed_generation_ = 0;
+  std::vector<PrecomputedScorer::PathPlaces> first_places_;
 };
 
 // kWeighted: the weight of one sense (1 on a knowledge base without use

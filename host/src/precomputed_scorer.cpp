@@ -215,32 +215,49 @@ struct PrecomputedSteps {
 // i + j over every code common to both paths (entry i of a's path, j of
 // b's) is at most the sum of the first common pair that StepsBetween
 // takes; a common code past b's kept codes has j of at least kPathCodes.
-// a's whole path (with its low-byte filter) is read, b's kept codes only.
-unsigned char StepsAtLeast(const tavrin_ws::HypernymPath& a,
+// a's whole path is searched, b's kept codes only: `place_in_a(code)` is
+// the first place of the code on a's path, or -1 when it is not on it.
+template <class PlaceInA>
+unsigned char StepsAtLeast(const PlaceInA& place_in_a,
                            const PrecomputedScorer::BoundData& b) {
   constexpr int kept = PrecomputedScorer::BoundData::kPathCodes;
   int least = tavrin_ws::kNoCommonHypernym;
   for (int j = 0; j < kept && b.path[j] != PATH_END; ++j) {
     if (j >= least) return static_cast<unsigned char>(least);
-    const unsigned short code = b.path[j];
-    const unsigned low = code & 0xFFu;
-    if (((a.low_bytes[low >> 6] >> (low & 63u)) & 1u) == 0) continue;
-    for (int i = 0; i < HYPERNYM_PATH_MAX && a.codes[i] != PATH_END; ++i) {
-      if (a.codes[i] == code) {
-        if (i + j < least) least = i + j;
-        break;
-      }
-    }
+    const int i = place_in_a(b.path[j]);
+    if (i >= 0 && i + j < least) least = i + j;
   }
   if (!b.path_complete && least > kept) least = kept;
   return static_cast<unsigned char>(least);
 }
 
-template <class BoundData>
+// The place of a code on a path, searched (with the path's low-byte filter).
+struct PlaceOnPath {
+  const tavrin_ws::HypernymPath& path;
+  int operator()(unsigned short code) const {
+    const unsigned low = code & 0xFFu;
+    if (((path.low_bytes[low >> 6] >> (low & 63u)) & 1u) == 0) return -1;
+    for (int i = 0; i < HYPERNYM_PATH_MAX && path.codes[i] != PATH_END; ++i) {
+      if (path.codes[i] == code) return i;
+    }
+    return -1;
+  }
+};
+
+// The same, read from the path's places.
+struct PlaceFromTable {
+  const PrecomputedScorer::PathPlaces& places;
+  int operator()(unsigned short code) const {
+    const unsigned char i = places.place[code];
+    return i == PrecomputedScorer::PathPlaces::kAbsent ? -1 : i;
+  }
+};
+
+template <class BoundData, class PlaceInA>
 struct BoundSteps {
   const BoundData& a;
   const BoundData& b;
-  const tavrin_ws::HypernymPath& a_path;
+  const PlaceInA& place_in_a;
 
   bool Bonus() const {
     return tavrin::kb::PlaceSubsumes(a.root_place, b.root_place) ||
@@ -249,7 +266,7 @@ struct BoundSteps {
   unsigned char WholeMatches() const { return std::min(a.def_cap, b.def_cap); }
   bool RolePair() const { return false; }
   bool NegationPair() const { return false; }
-  unsigned char ClassSteps() const { return StepsAtLeast(a_path, b); }
+  unsigned char ClassSteps() const { return StepsAtLeast(place_in_a, b); }
   bool FrameMatches(unsigned char* matches, int* node_count_sum) const {
     if (!a.has_frame || !b.has_frame) return false;
     *matches = tavrin_ws::AgreeingAtMost(a.frame_keys, a.frame_cap,
@@ -275,6 +292,14 @@ bool BoundHolds(const Tuning& t) {
 
 tavrin_ws::ScoreTuning StepTuning(const Tuning& t) {
   return {t.alpha, t.w_class, t.w_frame, t.w_def, t.bonus};
+}
+
+template <class PlaceInA>
+double ComposeBound(const PrecomputedScorer::BoundData& a,
+                    const PrecomputedScorer::BoundData& b,
+                    const PlaceInA& place_in_a, const Tuning& tuning) {
+  BoundSteps<PrecomputedScorer::BoundData, PlaceInA> steps{a, b, place_in_a};
+  return tavrin_ws::ComposeScore(steps, a, b, StepTuning(tuning));
 }
 
 }  // namespace
@@ -531,10 +556,32 @@ double PrecomputedScorer::UpperBound(TAVRIN_ULONG first, TAVRIN_ULONG second,
   }
   const EntryData& a = Filled(first);
   Filled(second);
-  const BoundData& a_bound = bounds_[first];
-  const BoundData& b_bound = bounds_[second];
-  BoundSteps<BoundData> steps{a_bound, b_bound, *a.class_path};
-  return tavrin_ws::ComposeScore(steps, a_bound, b_bound, StepTuning(tuning));
+  return ComposeBound(bounds_[first], bounds_[second],
+                      PlaceOnPath{*a.class_path}, tuning);
+}
+
+void PrecomputedScorer::PlacesOf(TAVRIN_ULONG entry,
+                                 PathPlaces* places) const {
+  places->entry = entry;
+  places->in_range = entry < entry_count_;
+  std::memset(places->place, PathPlaces::kAbsent, sizeof places->place);
+  if (!places->in_range) return;
+  const unsigned short* codes = Filled(entry).class_path->codes;
+  for (int i = 0; i < HYPERNYM_PATH_MAX && codes[i] != PATH_END; ++i) {
+    unsigned char& place = places->place[codes[i]];
+    if (place == PathPlaces::kAbsent) place = static_cast<unsigned char>(i);
+  }
+}
+
+double PrecomputedScorer::UpperBound(const PathPlaces& first,
+                                     TAVRIN_ULONG second,
+                                     const Tuning& tuning) const {
+  if (!first.in_range || second >= entry_count_ || !BoundHolds(tuning)) {
+    return std::numeric_limits<double>::infinity();
+  }
+  Filled(second);
+  return ComposeBound(bounds_[first.entry], bounds_[second],
+                      PlaceFromTable{first}, tuning);
 }
 
 }  // namespace tavrin::host

@@ -198,25 +198,25 @@ SensePairScore WordScorer::BestRankedWith(
       };
       switch (senses_.rule) {
         case SenseRule::kMax:
-          score = pair_score(first[i], second[j], above(1.0));
+          score = pair_score(i, j, above(1.0));
           break;
         case SenseRule::kWeighted: {
           const double factor =
               weighted ? first_weights_[i] * second_weights_[j] : 1.0;
-          score = pair_score(first[i], second[j], above(factor));
+          score = pair_score(i, j, above(factor));
           if (weighted) score = score * first_weights_[i] * second_weights_[j];
           break;
         }
         case SenseRule::kFirst:
           if (first_ranks[i] != 1 || second_ranks[j] != 1) continue;
-          score = pair_score(first[i], second[j], above(1.0));
+          score = pair_score(i, j, above(1.0));
           break;
         case SenseRule::kRanked:
         default: {
           const double factor =
               std::pow(1.0 - senses_.decay,
                        (first_ranks[i] - 1) + (second_ranks[j] - 1));
-          score = pair_score(first[i], second[j], above(factor)) * factor;
+          score = pair_score(i, j, above(factor)) * factor;
           break;
         }
       }
@@ -233,10 +233,11 @@ SensePairScore WordScorer::BestRanked(const std::vector<TAVRIN_ULONG>& first,
                                       const std::vector<int>& first_ranks,
                                       const std::vector<TAVRIN_ULONG>& second,
                                       const std::vector<int>& second_ranks) {
-  return BestRankedWith(first, first_ranks, second, second_ranks,
-                        [this](TAVRIN_ULONG a, TAVRIN_ULONG b, double floor) {
-                          return PairScoreAbove(a, b, floor);
-                        });
+  return BestRankedWith(
+      first, first_ranks, second, second_ranks,
+      [this, &first, &second](std::size_t i, std::size_t j, double floor) {
+        return PairScoreAbove(first[i], second[j], floor);
+      });
 }
 
 void WordScorer::PrepareForEveryEntry() {
@@ -278,10 +279,21 @@ double WordScorer::BestRankedBound(const std::vector<TAVRIN_ULONG>& first,
                                    const std::vector<int>& second_ranks) {
   if (!CanBound()) return std::numeric_limits<double>::infinity();
   const PrecomputedScorer& precomputed = Precomputed();
+  // A search bounds the same senses against every candidate in turn: the
+  // places of their paths are set once for all of them.
+  const std::uint32_t generation = tavrin::kb::LoadedGeneration();
+  if (first != placed_first_ || placed_generation_ != generation) {
+    placed_first_ = first;
+    placed_generation_ = generation;
+    first_places_.resize(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      precomputed.PlacesOf(first[i], &first_places_[i]);
+    }
+  }
   const SensePairScore bound = BestRankedWith(
       first, first_ranks, second, second_ranks,
-      [this, &precomputed](TAVRIN_ULONG a, TAVRIN_ULONG b, double) {
-        return precomputed.UpperBound(a, b, tuning_);
+      [this, &precomputed, &second](std::size_t i, std::size_t j, double) {
+        return precomputed.UpperBound(first_places_[i], second[j], tuning_);
       });
   return bound.found ? bound.score : -std::numeric_limits<double>::infinity();
 }

@@ -4,9 +4,11 @@
 // out of range, and a reload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -64,6 +66,23 @@ void ExpectSameScores(
       if (!holds) {
         ADD_FAILURE() << "entries " << a << " and " << b << " under alpha "
                       << t.alpha << ": score " << got << ", bound " << bound;
+        return;
+      }
+    }
+    // A search bounds through the first entry's path places: the same
+    // double. Pairs by first entry, so that each entry's places are set once.
+    auto by_first = pairs;
+    std::sort(by_first.begin(), by_first.end());
+    auto places = std::make_unique<PrecomputedScorer::PathPlaces>();
+    for (std::size_t k = 0; k < by_first.size(); ++k) {
+      const auto [a, b] = by_first[k];
+      if (k == 0 || by_first[k - 1].first != a) engine.PlacesOf(a, places.get());
+      const double searched = engine.UpperBound(a, b, t);
+      const double placed = engine.UpperBound(*places, b, t);
+      if (!SameBits(searched, placed)) {
+        ADD_FAILURE() << "entries " << a << " and " << b << " under alpha "
+                      << t.alpha << ": bound " << searched
+                      << ", through the path places " << placed;
         return;
       }
     }
@@ -164,6 +183,11 @@ TEST_F(PrecomputedScorerTest, BoundsAreTightEnoughToPrune) {
     EXPECT_TRUE(std::isinf(engine.UpperBound(1, 2, t))) << t.alpha;
   }
   EXPECT_TRUE(std::isinf(engine.UpperBound(n, 2, Tuning{})));
+  auto places = std::make_unique<PrecomputedScorer::PathPlaces>();
+  engine.PlacesOf(n, places.get());
+  EXPECT_TRUE(std::isinf(engine.UpperBound(*places, 2, Tuning{})));
+  engine.PlacesOf(1, places.get());
+  EXPECT_TRUE(std::isinf(engine.UpperBound(*places, n, Tuning{})));
 }
 
 // Neighbour lists, which the precomputed engine's queries prune by the
