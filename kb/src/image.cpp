@@ -158,7 +158,7 @@ std::uint64_t ImageChecksum(const char* data, std::size_t size) {
 std::string ImageOf(const KnowledgeBase& kb) {
   // Senses only where there are some, so that other images keep format 1,
   // and use counts only where the text has uses lines.
-  return ImageInFormat(kb, !kb.senses.empty() ? kImageVersionWithSenseOrder
+  return ImageInFormat(kb, !kb.senses.empty() ? kImageVersionWithFormTables
                            : kb.has_uses      ? kImageVersionWithUses
                                               : kImageVersionWithoutSenses);
 }
@@ -169,7 +169,9 @@ std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
       version == kImageVersionWithoutSenses ? !senses && !kb.has_uses
       : version == kImageVersion            ? senses && !kb.has_uses
       : version == kImageVersionWithUses    ? kb.has_uses
-      : version == kImageVersionWithSenseOrder && senses;
+      : (version == kImageVersionWithSenseOrder ||
+         version == kImageVersionWithFormTables) &&
+            senses;
   if (!holds) return std::string();
   std::string out(kHeaderSize, '\0');
   // The text file's name: the pair lines that index warnings cite are its.
@@ -218,8 +220,20 @@ std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
   // gives the same bytes.
   PutBytes(&out, kb.separator);
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.form_lines));
-  Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.forms.size()));
-  for (std::size_t k = 0; k < kb.forms.size(); ++k) {
+  if (version == kImageVersionWithFormTables) {
+    // Format 5: the tables as they are held, copied back whole at load.
+    const IrregularForms forms = kb.forms.InKeyOrder();
+    const IrregularForms::Tables tables = forms.Raw();
+    for (std::string_view table :
+         {tables.text, tables.bases, tables.lines, tables.keys}) {
+      PutBytes(&out, table);
+    }
+  }
+  if (version != kImageVersionWithFormTables) {
+    Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.forms.size()));
+  }
+  for (std::size_t k = 0;
+       version != kImageVersionWithFormTables && k < kb.forms.size(); ++k) {
     PutBytes(&out, kb.forms.Inflected(k));
     Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.forms.LineCount(k)));
     for (std::size_t i = 0; i < kb.forms.LineCount(k); ++i) {
@@ -252,14 +266,16 @@ std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
                      static_cast<std::uint32_t>(kb.parts_of_speech.size()));
   for (const std::string& pos : kb.parts_of_speech) PutBytes(&out, pos);
   // Format 2: the senses' block. Format 3: whether there are senses, their
-  // block if so, then the counts. Format 4: whether there are use counts,
-  // the senses' block with their order by name, then the counts if any.
+  // block if so, then the counts. Formats 4 and 5: whether there are use
+  // counts, the senses' block with their order by name, then the counts if
+  // any.
   if (version == kImageVersion) {
     PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/false));
   } else if (version == kImageVersionWithUses) {
     Put<std::uint8_t>(&out, senses ? 1 : 0);
     if (senses) PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/false));
-  } else if (version == kImageVersionWithSenseOrder) {
+  } else if (version == kImageVersionWithSenseOrder ||
+             version == kImageVersionWithFormTables) {
     Put<std::uint8_t>(&out, kb.has_uses ? 1 : 0);
     PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/true));
   }
@@ -315,13 +331,15 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   const auto version = GetAt<std::uint32_t>(data, kVersionAt);
   if (version != kImageVersion && version != kImageVersionWithoutSenses &&
       version != kImageVersionWithUses &&
-      version != kImageVersionWithSenseOrder) {
+      version != kImageVersionWithSenseOrder &&
+      version != kImageVersionWithFormTables) {
     *error = name + ": knowledge-base image of format version " +
              std::to_string(version) + ", expected version " +
              std::to_string(kImageVersionWithoutSenses) + ", " +
              std::to_string(kImageVersion) + ", " +
-             std::to_string(kImageVersionWithUses) + " or " +
-             std::to_string(kImageVersionWithSenseOrder) +
+             std::to_string(kImageVersionWithUses) + ", " +
+             std::to_string(kImageVersionWithSenseOrder) + " or " +
+             std::to_string(kImageVersionWithFormTables) +
              "; compile it again with this version of tavrin-ws";
     return nullptr;
   }
@@ -464,7 +482,20 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   kb->separator = std::string(in.GetBytes());
   kb->form_lines = in.Get<std::uint32_t>();
-  const std::uint32_t inflected_count = in.GetCount(8);
+  if (version == kImageVersionWithFormTables) {
+    IrregularForms::Tables tables;
+    tables.text = in.GetBytes();
+    tables.bases = in.GetBytes();
+    tables.lines = in.GetBytes();
+    tables.keys = in.GetBytes();
+    const char* what = "";
+    if (in.ok() && !kb->forms.Take(tables, kb->form_lines, &what)) {
+      in.Fail(what);
+    }
+  }
+  // Older formats: the lines one by one, grouped again.
+  const std::uint32_t inflected_count =
+      version == kImageVersionWithFormTables ? 0 : in.GetCount(8);
   // At least a line and a base of a few bytes each per inflected form, and
   // never more bytes than the tables have left (the count was checked
   // against them too).
@@ -489,7 +520,7 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
       kb->forms.Add(inflected, pos, bases);
     }
   }
-  kb->forms.Finish();
+  if (version != kImageVersionWithFormTables) kb->forms.Finish();
   const std::uint32_t rule_count = in.GetCount(12);
   for (std::uint32_t r = 0; r < rule_count && in.ok(); ++r) {
     SuffixRule rule;
@@ -514,12 +545,13 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   bool with_uses = version == kImageVersionWithUses;
   bool with_senses = version == kImageVersion;
-  const bool with_order = version == kImageVersionWithSenseOrder;
+  const bool with_order = version == kImageVersionWithSenseOrder ||
+                          version == kImageVersionWithFormTables;
   if (with_uses) {
     // Format 3: whether there are senses.
     with_senses = in.ok() && in.Get<std::uint8_t>() != 0;
   } else if (with_order) {
-    // Format 4: senses always; whether there are use counts.
+    // Formats 4 and 5: senses always; whether there are use counts.
     const std::uint8_t flag = in.Get<std::uint8_t>();
     if (flag > 1) in.Fail("a flag out of range");
     with_uses = flag != 0;

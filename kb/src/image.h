@@ -19,15 +19,18 @@
 namespace tavrin::kb {
 
 constexpr char kImageMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'K', 'B'};
-// Images of knowledge bases with senses are format 4 (the senses with
-// their order by name, use counts or not), those with use counts but no
-// senses format 3; the others keep format 1, which loaders that know
-// nothing of senses read too. Format 2 (senses, their order rebuilt at
-// load) and 3 with senses are no longer written, and still read.
+// Images of knowledge bases with senses are format 5 (the senses with
+// their order by name, use counts or not, the irregular forms as the
+// tables they are held in), those with use counts but no senses format 3;
+// the others keep format 1, which loaders that know nothing of senses read
+// too. Format 2 (senses, their order rebuilt at load), 3 with senses and 4
+// (the irregular forms line by line, grouped again at load) are no longer
+// written, and still read.
 constexpr std::uint32_t kImageVersion = 2;
 constexpr std::uint32_t kImageVersionWithoutSenses = 1;
 constexpr std::uint32_t kImageVersionWithUses = 3;
 constexpr std::uint32_t kImageVersionWithSenseOrder = 4;
+constexpr std::uint32_t kImageVersionWithFormTables = 5;
 
 // Whether `start` (the first bytes of a file) begins like an image.
 bool LooksLikeImage(std::string_view start);
@@ -44,8 +47,8 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
 std::string ImageOf(const KnowledgeBase& kb);
 // The image of `kb` in format `version`, or "" when that format cannot
 // hold it (1: neither senses nor use counts; 2: senses without use counts;
-// 3: use counts; 4: senses). For checking that images of older formats
-// still load.
+// 3: use counts; 4 and 5: senses). For checking that images of older
+// formats still load.
 std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version);
 
 // Checksum of the image bytes after the header's checksum field.

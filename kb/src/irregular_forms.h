@@ -52,8 +52,8 @@ class IrregularForms {
     line.pos = Keep(pos);
     line.first_base = static_cast<std::uint32_t>(bases_.size());
     for (const auto& base : bases) bases_.push_back(Keep(base));
-    line.base_count = static_cast<std::uint32_t>(bases_.size()) -
-                      line.first_base;
+    line.base_count =
+        static_cast<std::uint32_t>(bases_.size()) - line.first_base;
     lines_.push_back(line);
     line_inflected_.push_back(Keep(inflected));
   }
@@ -83,6 +83,23 @@ class IrregularForms {
   // Bytes kept so far; spans count them in 32 bits, so the caller keeps
   // this below 4 GiB (a text file is, and an image reader checks).
   std::size_t bytes() const { return text_.size(); }
+
+  // The finished tables as they lie in memory (the bytes, the spans of the
+  // base forms, the lines, the inflected forms), for an image to hold, and
+  // tables read back from one: Take copies them in whole and checks that
+  // they hold together (every span within the bytes, every line's bases
+  // within their table, the inflected forms strictly in byte order with
+  // their lines one run after another, `lines` lines in all); on failure it
+  // sets `*what` and leaves these forms empty.
+  struct Tables {
+    std::string_view text, bases, lines, keys;
+  };
+  Tables Raw() const;
+  // The same forms added afresh in byte order of the inflected forms, as
+  // an image of an older format reads them: tables of one layout, however
+  // these were filled, so that one knowledge base gives one image.
+  IrregularForms InKeyOrder() const;
+  bool Take(const Tables& tables, std::size_t lines, const char** what);
 
  private:
   struct Key {

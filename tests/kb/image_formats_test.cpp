@@ -1,8 +1,10 @@
 // Images of every format a knowledge base with senses or use counts can be
-// written in load to the same answers: format 4, which stores the senses'
-// order by name, and formats 2 and 3, which older programs wrote and which
-// rebuild that order at load. A format 4 image whose order is wrong, with
-// its checksum refitted, is refused rather than served.
+// written in load to the same answers: format 5, which stores the senses'
+// order by name and the irregular forms as the tables they are held in,
+// format 4 (the forms line by line) and formats 2 and 3, which older
+// programs wrote and which rebuild that order at load. An image whose order
+// or form tables are wrong, with its checksum refitted, is refused rather
+// than served.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +36,9 @@ constexpr char kSenses[] =
     "sense bark@1 bark.v.01 \"make a noise like a dog\"\n"
     "sense dog@2 dog.v.01 \"follow closely\"\n"
     "glosswords wolf.n.01 dog\n"
-    "link hypernym dog.n.01 wolf.n.01\n";
+    "link hypernym dog.n.01 wolf.n.01\n"
+    "form v dogged = dog\nform n wolves = wolf\nform v barks = bark\n"
+    "form n barks = bark\nform v dogs = dog\n";
 constexpr char kUses[] = "uses dog@1 12\nuses bark@1 3\n";
 
 constexpr std::size_t kChecksumAt = 24;
@@ -62,6 +66,12 @@ std::string Answers() {
   for (const char* name : {"bark.v.01", "dog.n.01", "dog.v.01", "wolf.n.01",
                            "cat.n.01", ""}) {
     all += std::to_string(SenseNamed(name)) + " ";
+  }
+  for (const char* typed : {"wolves", "barks", "dogs", "dogged", "cats"}) {
+    for (TAVRIN_ULONG e : LookUpWord(typed).entries) {
+      all += std::to_string(e) + ",";
+    }
+    all += "|";
   }
   all += HasUseCounts() ? "uses:" : "no uses:";
   for (TAVRIN_ULONG e = 0; e < 5; ++e) {
@@ -94,8 +104,8 @@ TEST_F(ImageFormatsTest, EveryFormatThatHoldsTheKnowledgeBaseLoadsAlike) {
     std::vector<std::uint32_t> holding;  // the formats that can hold it
   };
   const std::vector<Case> cases = {
-      {"senses", kSenses, 4, {2, 4}},
-      {"senses and use counts", std::string(kSenses) + kUses, 4, {3, 4}},
+      {"senses", kSenses, 5, {2, 4, 5}},
+      {"senses and use counts", std::string(kSenses) + kUses, 5, {3, 4, 5}},
       {"use counts alone",
        "concept thing\nentry dog n = thing\nentry dog v = thing\n"
        "uses dog@2 5\n",
@@ -109,7 +119,7 @@ TEST_F(ImageFormatsTest, EveryFormatThatHoldsTheKnowledgeBaseLoadsAlike) {
     const std::string expected = Answers();
     const std::string newest = ImageOf(*Current());
     EXPECT_EQ(static_cast<std::uint32_t>(newest[8]), c.newest);
-    for (std::uint32_t version = 1; version <= 4; ++version) {
+    for (std::uint32_t version = 1; version <= 5; ++version) {
       SCOPED_TRACE("format " + std::to_string(version));
       ASSERT_TRUE(LoadText(c.text, "t.kb").ok);
       const std::string image = ImageInFormat(*Current(), version);
@@ -131,7 +141,7 @@ TEST_F(ImageFormatsTest, EveryFormatThatHoldsTheKnowledgeBaseLoadsAlike) {
 TEST_F(ImageFormatsTest, AStoredSenseOrderThatIsWrongIsRefused) {
   ASSERT_TRUE(LoadText(kSenses, "t.kb").ok);
   const std::string image = ImageOf(*Current());
-  ASSERT_EQ(image[8], 4);
+  ASSERT_EQ(image[8], 5);
   // The sense block ends with the order by name, one 32-bit sense number
   // each, and is preceded by its length and the flag of use counts.
   const std::string block = SenseBlockOf(Current()->senses, true);
@@ -175,6 +185,84 @@ TEST_F(ImageFormatsTest, AStoredSenseOrderThatIsWrongIsRefused) {
   EXPECT_NE(status.message.find("(a flag out of range)"), std::string::npos)
       << status.message;
   // And the image as written loads.
+  const Status loaded = LoadBytes(image);
+  EXPECT_TRUE(loaded.ok) << loaded.message;
+}
+
+
+TEST_F(ImageFormatsTest, FormTablesThatDoNotHoldTogetherAreRefused) {
+  ASSERT_TRUE(LoadText(kSenses, "t.kb").ok);
+  const std::string image = ImageOf(*Current());
+  ASSERT_EQ(image[8], 5);
+  // The four tables follow one another, each after its 32-bit length: the
+  // bytes, the base forms' spans (offset, size), the lines (part of
+  // speech's span, first base, base count), the inflected forms (span,
+  // first line, line count), 4 forms of 5 lines here.
+  const IrregularForms forms = Current()->forms.InKeyOrder();
+  const IrregularForms::Tables tables = forms.Raw();
+  std::string written;
+  for (std::string_view table :
+       {tables.text, tables.bases, tables.lines, tables.keys}) {
+    const std::uint32_t size = static_cast<std::uint32_t>(table.size());
+    written.append(reinterpret_cast<const char*>(&size), sizeof size);
+    written.append(table);
+  }
+  const std::size_t at = image.find(written);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(tables.keys.size(), 4u * 16);
+  ASSERT_EQ(tables.lines.size(), 5u * 16);
+  const std::size_t bases_at = at + 4 + tables.text.size() + 4;
+  const std::size_t lines_at = bases_at + tables.bases.size() + 4;
+  const std::size_t keys_at = lines_at + tables.lines.size() + 4;
+  const auto patch = [](std::string* bytes, std::size_t offset,
+                        std::uint32_t value) {
+    std::memcpy(bytes->data() + offset, &value, sizeof value);
+  };
+  const auto value_at = [&](std::size_t offset) {
+    std::uint32_t value;
+    std::memcpy(&value, image.data() + offset, sizeof value);
+    return value;
+  };
+  const std::uint32_t text_size =
+      static_cast<std::uint32_t>(tables.text.size());
+  struct Case {
+    const char* name;
+    std::size_t offset;
+    std::uint32_t value;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a base form past the bytes", bases_at + 4, text_size + 1,
+       "a word form out of range"},
+      {"a part of speech past the bytes", lines_at, text_size,
+       "a word form out of range"},
+      {"a line's bases past their table", lines_at + 12, 1000,
+       "a word form out of range"},
+      {"an inflected form's lines not after the one before", keys_at + 16 + 8,
+       0, "a word form out of range"},
+      {"an inflected form without lines", keys_at + 12, 0,
+       "a word form out of range"},
+      {"two inflected forms swapped", keys_at, value_at(keys_at + 16),
+       "word forms not in order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string patched = image;
+    patch(&patched, c.offset, c.value);
+    if (std::string(c.name) == "two inflected forms swapped") {
+      patch(&patched, keys_at + 16, value_at(keys_at));
+      patch(&patched, keys_at + 4, value_at(keys_at + 16 + 4));
+      patch(&patched, keys_at + 16 + 4, value_at(keys_at + 4));
+    }
+    Refit(&patched);
+    ASSERT_TRUE(LoadText(kSenses, "t.kb").ok);
+    const Status status = LoadBytes(patched);
+    EXPECT_FALSE(status.ok);
+    EXPECT_NE(status.message.find(c.reason), std::string::npos)
+        << status.message;
+    EXPECT_EQ(LookUpWord("wolves").entries.size(), 1u)
+        << "the loaded one stays";
+  }
   const Status loaded = LoadBytes(image);
   EXPECT_TRUE(loaded.ok) << loaded.message;
 }
