@@ -14,6 +14,7 @@
 #include "knowledge_base.h"
 #include "lexer.h"
 #include "utf8.h"
+#include "utf8_pieces.h"
 
 namespace tavrin::kb {
 namespace parsing {
@@ -67,7 +68,8 @@ std::unique_ptr<KnowledgeBase> Parser::Run(std::string* error) {
              ": file too large, expected less than 4 GiB of text";
     return nullptr;
   }
-  const std::size_t bad = FindInvalidUtf8(text);
+  // Large texts on several threads; the first bad byte is the same.
+  const std::size_t bad = FindInvalidUtf8InPieces(text, std::size_t{4} << 20);
   if (bad < text.size()) {
     Position at;
     for (std::size_t i = 0; i < bad; ++i) {
