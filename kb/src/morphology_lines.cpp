@@ -3,13 +3,14 @@
 // words lead to the entries' base forms. The rules come from the file, so
 // the library itself knows no language.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "case_fold.h"
+#include "name_map.h"
 #include "parallel_chunks.h"
 #include "parser.h"
 
@@ -106,30 +107,30 @@ bool Parser::ResolveMorphology(KnowledgeBase* kb) {
 
   if (has_separator_) kb->separator = std::string(separator_);
 
-  // Position of each (part of speech, inflected form) for duplicates,
-  // keyed by views of the text, which outlives the map.
-  struct PairHash {
-    std::size_t operator()(
-        const std::pair<std::string_view, std::string_view>& key) const {
-      const std::hash<std::string_view> hash;
-      return hash(key.first) * 31 + hash(key.second);
-    }
-  };
-  std::unordered_map<std::pair<std::string_view, std::string_view>, Position,
-                     PairHash>
-      seen;
-  seen.reserve(forms_.size());
-  for (const RawForm& raw : forms_) {
+  // Each (part of speech, inflected form) once: the lines seen so far in
+  // an open table of line indices plus one (0: free), at most half full.
+  std::size_t capacity = 16;
+  while (capacity < 2 * forms_.size()) capacity *= 2;
+  std::vector<std::uint32_t> seen(capacity, 0);
+  const std::size_t mask = capacity - 1;
+  for (std::size_t f = 0; f < forms_.size(); ++f) {
+    const RawForm& raw = forms_[f];
     if (!check_pos(raw.pos, raw.pos_at)) return false;
-    const auto [it, added] =
-        seen.emplace(std::make_pair(raw.pos, raw.inflected), raw.at);
-    if (!added) {
-      return Fail(raw.at, "second form line for " + Quoted(raw.inflected) +
-                              " (" + std::string(raw.pos) + ", line " +
-                              std::to_string(it->second.line) +
-                              "), expected each inflected form once per "
-                              "part of speech, with all its base forms");
+    std::size_t slot =
+        (HashBytes(raw.pos.data(), raw.pos.size()) * 0x9E3779B1u ^
+         HashBytes(raw.inflected.data(), raw.inflected.size())) &
+        mask;
+    for (; seen[slot] != 0; slot = (slot + 1) & mask) {
+      const RawForm& other = forms_[seen[slot] - 1];
+      if (other.pos == raw.pos && other.inflected == raw.inflected) {
+        return Fail(raw.at, "second form line for " + Quoted(raw.inflected) +
+                                " (" + std::string(raw.pos) + ", line " +
+                                std::to_string(other.at.line) +
+                                "), expected each inflected form once per "
+                                "part of speech, with all its base forms");
+      }
     }
+    seen[slot] = static_cast<std::uint32_t>(f + 1);
     kb->forms.Add(raw.inflected, raw.pos, raw.bases);
   }
   kb->forms.Finish();
