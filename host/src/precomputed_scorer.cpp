@@ -215,8 +215,9 @@ struct PrecomputedSteps {
 // i + j over every code common to both paths (entry i of a's path, j of
 // b's) is at most the sum of the first common pair that StepsBetween
 // takes; a common code past b's kept codes has j of at least kPathCodes.
-// a's whole path is searched, b's kept codes only: `place_in_a(code)` is
-// the first place of the code on a's path, or -1 when it is not on it.
+// a's whole path is searched, b's kept codes only: `place_in_a(code,
+// limit)` is the first place of the code on a's path when it is below
+// `limit` (a later place would not lower the least sum), else -1.
 template <class PlaceInA>
 unsigned char StepsAtLeast(const PlaceInA& place_in_a,
                            const PrecomputedScorer::BoundData& b) {
@@ -224,8 +225,8 @@ unsigned char StepsAtLeast(const PlaceInA& place_in_a,
   int least = tavrin_ws::kNoCommonHypernym;
   for (int j = 0; j < kept && b.path[j] != PATH_END; ++j) {
     if (j >= least) return static_cast<unsigned char>(least);
-    const int i = place_in_a(b.path[j]);
-    if (i >= 0 && i + j < least) least = i + j;
+    const int i = place_in_a(b.path[j], least - j);
+    if (i >= 0) least = i + j;
   }
   if (!b.path_complete && least > kept) least = kept;
   return static_cast<unsigned char>(least);
@@ -234,10 +235,11 @@ unsigned char StepsAtLeast(const PlaceInA& place_in_a,
 // The place of a code on a path, searched (with the path's low-byte filter).
 struct PlaceOnPath {
   const tavrin_ws::HypernymPath& path;
-  int operator()(unsigned short code) const {
+  int operator()(unsigned short code, int limit) const {
     const unsigned low = code & 0xFFu;
     if (((path.low_bytes[low >> 6] >> (low & 63u)) & 1u) == 0) return -1;
-    for (int i = 0; i < HYPERNYM_PATH_MAX && path.codes[i] != PATH_END; ++i) {
+    if (limit > HYPERNYM_PATH_MAX) limit = HYPERNYM_PATH_MAX;
+    for (int i = 0; i < limit && path.codes[i] != PATH_END; ++i) {
       if (path.codes[i] == code) return i;
     }
     return -1;
@@ -247,9 +249,9 @@ struct PlaceOnPath {
 // The same, read from the path's places.
 struct PlaceFromTable {
   const PrecomputedScorer::PathPlaces& places;
-  int operator()(unsigned short code) const {
-    const unsigned char i = places.place[code];
-    return i == PrecomputedScorer::PathPlaces::kAbsent ? -1 : i;
+  int operator()(unsigned short code, int limit) const {
+    const int i = places.place[code];
+    return i == PrecomputedScorer::PathPlaces::kAbsent || i >= limit ? -1 : i;
   }
 };
 
