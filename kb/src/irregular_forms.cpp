@@ -13,9 +13,30 @@ void IrregularForms::Finish() {
   const auto before = [this](std::uint32_t a, std::uint32_t b) {
     return View(line_inflected_[a]) < View(line_inflected_[b]);
   };
-  // An image gives its lines in this order already: checked in one pass.
-  if (!std::is_sorted(order.begin(), order.end(), before)) {
-    std::stable_sort(order.begin(), order.end(), before);
+  // An image of an older format gives its lines in this order already,
+  // and a file in a few dozen sorted runs (by part of speech, say): the
+  // runs found in one pass are merged pairwise, each merge stable, the
+  // earlier run first, until one is left.
+  std::vector<std::size_t> run_ends;
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    if (i == order.size() || before(order[i], order[i - 1])) {
+      run_ends.push_back(i);
+    }
+  }
+  while (run_ends.size() > 1) {
+    std::vector<std::size_t> merged;
+    merged.reserve(run_ends.size() / 2 + 1);
+    for (std::size_t r = 0; r < run_ends.size(); r += 2) {
+      if (r + 1 == run_ends.size()) {
+        merged.push_back(run_ends[r]);
+        break;
+      }
+      const std::size_t begin = r == 0 ? 0 : run_ends[r - 1];
+      std::inplace_merge(order.begin() + begin, order.begin() + run_ends[r],
+                         order.begin() + run_ends[r + 1], before);
+      merged.push_back(run_ends[r + 1]);
+    }
+    run_ends = std::move(merged);
   }
   std::vector<LineData> lines;
   lines.reserve(lines_.size());

@@ -163,6 +163,30 @@ TEST(WordFormsTest, BadWordFormLinesGiveExactMessagesAndLoadNothing) {
   }
 }
 
+TEST(WordFormsTest, FormLinesOutOfOrderGiveTheirBasesInFileOrder) {
+  // The lines of "w" stand in five runs of ascending inflected forms, each
+  // line's part of speech another: its base forms come in file order, and
+  // so do those of the other forms.
+  MustLoad(
+      "concept a\n"
+      "entry b0 n = a\nentry b1 v = a\nentry b2 adj = a\nentry b3 adv = a\n"
+      "entry b4 x = a\nentry c n = a\n"
+      "form n w = b0\nform v c = b1\nform v w = b1\nform adj b = c\n"
+      "form adj w = b2\nform adv a = c\nform adv w = b3\nform n a = c\n"
+      "form x c = b4\nform x w = b4\nform x a = c b4\n");
+  const Case cases[] = {
+      {"w", "", WordMatch::kBaseForm, {0, 1, 2, 3, 4}},
+      {"a", "", WordMatch::kBaseForm, {5, 4}},
+      {"c", "", WordMatch::kExact, {5, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const FoundEntries found = LookUpWord(c.typed, c.pos);
+    EXPECT_EQ(found.match, c.match);
+    EXPECT_EQ(found.entries, c.entries);
+  }
+}
+
 TEST(WordFormsTest, CountsLineCountsFormsAndSuffixRules) {
   constexpr char kBody[] =
       "concept a\nentry w n = a\nform n ws = w\nsuffix n s =\nend\n";
