@@ -25,9 +25,9 @@ unsigned WorkerCount(std::size_t count, unsigned threads);
 // call throws, the remaining indices are dropped and the first exception is
 // rethrown here. One worker is the calling thread. When the system cannot
 // start as many threads, those it can start share the work, and the calling
-// thread does it all when it cannot start one. `progress`, when set, is called on the calling thread only,
-// a few times a second and once at the end, with the number of finished
-// jobs.
+// thread does it all when it cannot start one. `progress`, when set, is
+// called on the calling thread only, a few times a second and once at the
+// end, with the number of finished jobs.
 void ParallelFor(
     std::size_t count, unsigned threads,
     const std::function<void(unsigned worker, std::size_t index)>& body,

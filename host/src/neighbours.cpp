@@ -129,6 +129,9 @@ std::vector<Neighbour> NearestEntries(
     best[i] = scorers[worker].BestRanked(senses, ranks, candidate[worker],
                                          candidate_rank[worker]);
   };
+  // A search over most of the dictionary reads every entry's data: filled
+  // here on several threads rather than one by one by the query's workers.
+  if (scored.size() >= entries / 2) scorers[0].PrepareForEveryEntry();
   // A list of the k best entries needs only the candidates that can reach
   // them. Each candidate's bound (at least its score) comes cheap; the
   // candidates of the highest bounds are scored first, and the k-th best
@@ -136,9 +139,6 @@ std::vector<Neighbour> NearestEntries(
   // k others and cannot be in the list, so it is not scored (and takes no
   // place in the order). Lists by word or group need more than the k best
   // entries, so they score every candidate.
-  // A search over most of the dictionary reads every entry's data: filled
-  // here on several threads rather than one by one by the query's workers.
-  if (scored.size() >= entries / 2) scorers[0].PrepareForEveryEntry();
   const std::size_t seeds =
       std::min(scored.size(), std::max<std::size_t>(32, query.top_k * 4));
   const bool prune = !query.per_word && !query.per_group && query.top_k > 0 &&
