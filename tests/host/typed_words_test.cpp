@@ -121,8 +121,19 @@ TEST_F(TypedWordsTest, WordsThatCannotBeFoundSayWhy) {
     SCOPED_TRACE(std::string(c.typed) + " / " + c.pos);
     EXPECT_EQ(Found(c.typed, c.pos), c.error);
   }
-  EXPECT_EQ(FilePartOfSpeech("A"), "adj");
-  EXPECT_EQ(FilePartOfSpeech("r"), "");  // the sample has no adverbs
+  // One letter of the four, or the file's own spelling; nothing longer is
+  // read by its first letter.
+  const struct {
+    const char* typed;
+    const char* pos;
+  } spellings[] = {
+      {"A", "adj"}, {"adj", "adj"}, {"n", "n"}, {"V", "v"},
+      {"r", ""},  // the sample has no adverbs
+      {"verb", ""}, {"vroom", ""}, {"nn", ""}, {"adjective", ""}, {"", ""},
+  };
+  for (const auto& c : spellings) {
+    EXPECT_EQ(FilePartOfSpeech(c.typed), c.pos) << c.typed;
+  }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ inline const std::vector<BadFile>& BadFiles() {
   static const std::vector<BadFile> cases = {
       {"missing name", "concept",
        "t.kb:1:8: found end of file, expected a concept name"},
+      {"role line without a name", "role\nconcept a\nentry w n = a\n",
+       "t.kb:1:5: found end of line, expected a role name"},
       {"unknown keyword", "concept a\nconcpet b",
        "t.kb:2:1: found 'concpet', expected a keyword (role, concept, frame, "
        "entry, synonyms, antonyms, converses, uses, counts, separator, form, suffix, "

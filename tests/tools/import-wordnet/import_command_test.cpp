@@ -80,6 +80,14 @@ TEST_F(ImportCommand, UsageErrorsExitWithTwo) {
       {{"--verb-antonym-pole-levels", "9", "-o", "x"},
        "tavrin-import-wordnet: error: --verb-antonym-pole-levels needs a "
        "number from 1 to 8"},
+      // The Chinese outputs and the dictionary mean nothing without the
+      // Chinese wordnets.
+      {{"--chinese-report", "r.tsv", "-o", "x"},
+       "tavrin-import-wordnet: error: --chinese-report needs --chinese DIR"},
+      {{"--chinese-synsets", "s.tsv", "-o", "x"},
+       "tavrin-import-wordnet: error: --chinese-synsets needs --chinese DIR"},
+      {{"--cedict", "d.js", "-o", "x"},
+       "tavrin-import-wordnet: error: --cedict needs --chinese DIR"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
