@@ -79,16 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!tavrin::kb::LoadText(std::string_view(bytes, size), "fuzz.kb").ok) {
       return 0;
     }
-    // The newest format, or, on half the other inputs, an older one that
-    // holds the knowledge base (format 2 or 3 for senses, or format 4),
-    // which loaders still read.
+    // The newest format, or, on every other input, an older one that holds
+    // the knowledge base (format 2 or 3 for senses, format 4 or 5), which
+    // loaders still read.
     const tavrin::kb::KnowledgeBase& loaded = *tavrin::kb::Current();
     *image = tavrin::kb::ImageOf(loaded);
     if (size > 0 && (data[0] & 1) != 0 && !loaded.senses.empty()) {
       *image = tavrin::kb::ImageInFormat(
-          loaded, (data[0] & 2) != 0 ? tavrin::kb::kImageVersionWithSenseOrder
-                  : loaded.has_uses  ? tavrin::kb::kImageVersionWithUses
-                                     : tavrin::kb::kImageVersion);
+          loaded, (data[0] & 6) == 2 ? tavrin::kb::kImageVersionWithSenseOrder
+                  : (data[0] & 6) == 4
+                      ? tavrin::kb::kImageVersionWithFormTables
+                  : loaded.has_uses ? tavrin::kb::kImageVersionWithUses
+                                    : tavrin::kb::kImageVersion);
     }
     std::string error;
     Require(tavrin::kb::ReadImage(image->data(), image->size(), image,

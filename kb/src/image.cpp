@@ -51,6 +51,16 @@ void PutArray(std::string* out, const Table<T>& table) {
 
 std::size_t Aligned(std::size_t at) { return (at + 63) / 64 * 64; }
 
+// Formats that hold the irregular forms as tables; from format 6 each
+// table's bytes start at a multiple of 8 from the image's start.
+bool HoldsFormTables(std::uint32_t version) {
+  return version == kImageVersionWithFormTables ||
+         version == kImageVersionWithAlignedForms;
+}
+constexpr std::size_t kFormTableAlignment = 8;
+static_assert(kFormTableAlignment % IrregularForms::kTableAlignment == 0,
+              "aligned as the form tables need");
+
 template <typename T>
 void PutAt(std::string* out, std::size_t at, T value) {
   std::memcpy(out->data() + at, &value, sizeof(T));
@@ -158,7 +168,7 @@ std::uint64_t ImageChecksum(const char* data, std::size_t size) {
 std::string ImageOf(const KnowledgeBase& kb) {
   // Senses only where there are some, so that other images keep format 1,
   // and use counts only where the text has uses lines.
-  return ImageInFormat(kb, !kb.senses.empty() ? kImageVersionWithFormTables
+  return ImageInFormat(kb, !kb.senses.empty() ? kImageVersionWithAlignedForms
                            : kb.has_uses      ? kImageVersionWithUses
                                               : kImageVersionWithoutSenses);
 }
@@ -170,7 +180,8 @@ std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
       : version == kImageVersion            ? senses && !kb.has_uses
       : version == kImageVersionWithUses    ? kb.has_uses
       : (version == kImageVersionWithSenseOrder ||
-         version == kImageVersionWithFormTables) &&
+         version == kImageVersionWithFormTables ||
+         version == kImageVersionWithAlignedForms) &&
             senses;
   if (!holds) return std::string();
   std::string out(kHeaderSize, '\0');
@@ -220,20 +231,26 @@ std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
   // gives the same bytes.
   PutBytes(&out, kb.separator);
   Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.form_lines));
-  if (version == kImageVersionWithFormTables) {
-    // Format 5: the tables as they are held, copied back whole at load.
+  if (HoldsFormTables(version)) {
+    // Formats 5 and 6: the tables as they are held, used in place or
+    // copied back whole at load; in format 6 zeros before each table's
+    // length put its bytes at a multiple of 8.
     const IrregularForms forms = kb.forms.InKeyOrder();
     const IrregularForms::Tables tables = forms.Raw();
     for (std::string_view table :
          {tables.text, tables.bases, tables.lines, tables.keys}) {
+      while (version == kImageVersionWithAlignedForms &&
+             (out.size() + sizeof(std::uint32_t)) % kFormTableAlignment != 0) {
+        out.push_back('\0');
+      }
       PutBytes(&out, table);
     }
   }
-  if (version != kImageVersionWithFormTables) {
+  if (!HoldsFormTables(version)) {
     Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.forms.size()));
   }
-  for (std::size_t k = 0;
-       version != kImageVersionWithFormTables && k < kb.forms.size(); ++k) {
+  for (std::size_t k = 0; !HoldsFormTables(version) && k < kb.forms.size();
+       ++k) {
     PutBytes(&out, kb.forms.Inflected(k));
     Put<std::uint32_t>(&out, static_cast<std::uint32_t>(kb.forms.LineCount(k)));
     for (std::size_t i = 0; i < kb.forms.LineCount(k); ++i) {
@@ -266,7 +283,7 @@ std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
                      static_cast<std::uint32_t>(kb.parts_of_speech.size()));
   for (const std::string& pos : kb.parts_of_speech) PutBytes(&out, pos);
   // Format 2: the senses' block. Format 3: whether there are senses, their
-  // block if so, then the counts. Formats 4 and 5: whether there are use
+  // block if so, then the counts. Formats 4 to 6: whether there are use
   // counts, the senses' block with their order by name, then the counts if
   // any.
   if (version == kImageVersion) {
@@ -275,7 +292,7 @@ std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version) {
     Put<std::uint8_t>(&out, senses ? 1 : 0);
     if (senses) PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/false));
   } else if (version == kImageVersionWithSenseOrder ||
-             version == kImageVersionWithFormTables) {
+             HoldsFormTables(version)) {
     Put<std::uint8_t>(&out, kb.has_uses ? 1 : 0);
     PutBytes(&out, SenseBlockOf(kb.senses, /*with_order=*/true));
   }
@@ -331,15 +348,15 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   const auto version = GetAt<std::uint32_t>(data, kVersionAt);
   if (version != kImageVersion && version != kImageVersionWithoutSenses &&
       version != kImageVersionWithUses &&
-      version != kImageVersionWithSenseOrder &&
-      version != kImageVersionWithFormTables) {
+      version != kImageVersionWithSenseOrder && !HoldsFormTables(version)) {
     *error = name + ": knowledge-base image of format version " +
              std::to_string(version) + ", expected version " +
              std::to_string(kImageVersionWithoutSenses) + ", " +
              std::to_string(kImageVersion) + ", " +
              std::to_string(kImageVersionWithUses) + ", " +
-             std::to_string(kImageVersionWithSenseOrder) + " or " +
-             std::to_string(kImageVersionWithFormTables) +
+             std::to_string(kImageVersionWithSenseOrder) + ", " +
+             std::to_string(kImageVersionWithFormTables) + " or " +
+             std::to_string(kImageVersionWithAlignedForms) +
              "; compile it again with this version of tavrin-ws";
     return nullptr;
   }
@@ -482,12 +499,16 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   kb->separator = std::string(in.GetBytes());
   kb->form_lines = in.Get<std::uint32_t>();
-  if (version == kImageVersionWithFormTables) {
+  if (HoldsFormTables(version)) {
     IrregularForms::Tables tables;
-    tables.text = in.GetBytes();
-    tables.bases = in.GetBytes();
-    tables.lines = in.GetBytes();
-    tables.keys = in.GetBytes();
+    for (std::string_view* table :
+         {&tables.text, &tables.bases, &tables.lines, &tables.keys}) {
+      while (version == kImageVersionWithAlignedForms && in.ok() &&
+             (in.at() + sizeof(std::uint32_t)) % kFormTableAlignment != 0) {
+        if (in.Get<std::uint8_t>() != 0) in.Fail("word form tables out of place");
+      }
+      *table = in.GetBytes();
+    }
     const char* what = "";
     if (in.ok() && !kb->forms.Take(tables, kb->form_lines, &what)) {
       in.Fail(what);
@@ -495,7 +516,7 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   // Older formats: the lines one by one, grouped again.
   const std::uint32_t inflected_count =
-      version == kImageVersionWithFormTables ? 0 : in.GetCount(8);
+      HoldsFormTables(version) ? 0 : in.GetCount(8);
   // At least a line and a base of a few bytes each per inflected form, and
   // never more bytes than the tables have left (the count was checked
   // against them too).
@@ -520,7 +541,7 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
       kb->forms.Add(inflected, pos, bases);
     }
   }
-  if (version != kImageVersionWithFormTables) kb->forms.Finish();
+  if (!HoldsFormTables(version)) kb->forms.Finish();
   const std::uint32_t rule_count = in.GetCount(12);
   for (std::uint32_t r = 0; r < rule_count && in.ok(); ++r) {
     SuffixRule rule;
@@ -545,13 +566,13 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
   }
   bool with_uses = version == kImageVersionWithUses;
   bool with_senses = version == kImageVersion;
-  const bool with_order = version == kImageVersionWithSenseOrder ||
-                          version == kImageVersionWithFormTables;
+  const bool with_order =
+      version == kImageVersionWithSenseOrder || HoldsFormTables(version);
   if (with_uses) {
     // Format 3: whether there are senses.
     with_senses = in.ok() && in.Get<std::uint8_t>() != 0;
   } else if (with_order) {
-    // Formats 4 and 5: senses always; whether there are use counts.
+    // Formats 4 to 6: senses always; whether there are use counts.
     const std::uint8_t flag = in.Get<std::uint8_t>();
     if (flag > 1) in.Fail("a flag out of range");
     with_uses = flag != 0;

@@ -19,18 +19,20 @@
 namespace tavrin::kb {
 
 constexpr char kImageMagic[8] = {'T', 'A', 'V', 'R', 'I', 'N', 'K', 'B'};
-// Images of knowledge bases with senses are format 5 (the senses with
+// Images of knowledge bases with senses are format 6 (the senses with
 // their order by name, use counts or not, the irregular forms as the
-// tables they are held in), those with use counts but no senses format 3;
-// the others keep format 1, which loaders that know nothing of senses read
-// too. Format 2 (senses, their order rebuilt at load), 3 with senses and 4
-// (the irregular forms line by line, grouped again at load) are no longer
-// written, and still read.
+// tables they are held in, each aligned so that a load uses it in place),
+// those with use counts but no senses format 3; the others keep format 1,
+// which loaders that know nothing of senses read too. Format 2 (senses,
+// their order rebuilt at load), 3 with senses, 4 (the irregular forms line
+// by line, grouped again at load) and 5 (their tables unaligned, copied)
+// are no longer written, and still read.
 constexpr std::uint32_t kImageVersion = 2;
 constexpr std::uint32_t kImageVersionWithoutSenses = 1;
 constexpr std::uint32_t kImageVersionWithUses = 3;
 constexpr std::uint32_t kImageVersionWithSenseOrder = 4;
 constexpr std::uint32_t kImageVersionWithFormTables = 5;
+constexpr std::uint32_t kImageVersionWithAlignedForms = 6;
 
 // Whether `start` (the first bytes of a file) begins like an image.
 bool LooksLikeImage(std::string_view start);
@@ -47,7 +49,7 @@ std::unique_ptr<KnowledgeBase> ReadImage(const char* data, std::size_t size,
 std::string ImageOf(const KnowledgeBase& kb);
 // The image of `kb` in format `version`, or "" when that format cannot
 // hold it (1: neither senses nor use counts; 2: senses without use counts;
-// 3: use counts; 4 and 5: senses). For checking that images of older
+// 3: use counts; 4, 5 and 6: senses). For checking that images of older
 // formats still load.
 std::string ImageInFormat(const KnowledgeBase& kb, std::uint32_t version);
 

@@ -1,6 +1,7 @@
 #include "irregular_forms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -78,12 +79,24 @@ IrregularForms::Tables IrregularForms::Raw() const {
   static_assert(
       sizeof(Span) == 8 && sizeof(LineData) == 16 && sizeof(Key) == 16,
       "tables written as they lie, without padding");
-  return {text_, BytesOf(bases_), BytesOf(lines_), BytesOf(keys_)};
+  static_assert(alignof(Span) <= kTableAlignment &&
+                    alignof(LineData) <= kTableAlignment &&
+                    alignof(Key) <= kTableAlignment,
+                "tables aligned for use in place");
+  const auto bytes_of = [](const auto* data, std::size_t count) {
+    return std::string_view(reinterpret_cast<const char*>(data),
+                            sizeof(*data) * count);
+  };
+  const Key* keys = in_place_ ? place_key_data_ : keys_.data();
+  const LineData* lines = in_place_ ? place_line_data_ : lines_.data();
+  const Span* bases = in_place_ ? place_base_data_ : bases_.data();
+  return {Text(), bytes_of(bases, BaseCount()), bytes_of(lines, LineTotal()),
+          bytes_of(keys, size())};
 }
 
 IrregularForms IrregularForms::InKeyOrder() const {
   IrregularForms forms;
-  forms.Reserve(lines_.size(), text_.size());
+  forms.Reserve(LineTotal(), Text().size());
   std::vector<std::string_view> bases;
   for (std::size_t k = 0; k < size(); ++k) {
     for (std::size_t i = 0; i < LineCount(k); ++i) {
@@ -107,46 +120,70 @@ bool IrregularForms::Take(const Tables& tables, std::size_t lines,
     *what = reason;
     return false;
   };
-  text_.assign(tables.text);
-  if (!CopyInto(tables.bases, &bases_) || !CopyInto(tables.lines, &lines_) ||
-      !CopyInto(tables.keys, &keys_) || lines_.size() != lines) {
+  if (tables.bases.size() % sizeof(Span) != 0 ||
+      tables.lines.size() % sizeof(LineData) != 0 ||
+      tables.keys.size() % sizeof(Key) != 0 ||
+      tables.lines.size() / sizeof(LineData) != lines) {
     return fail("word form tables of odd sizes");
   }
-  const auto within = [this](Span span) {
-    return std::uint64_t{span.offset} + span.size <= text_.size();
+  const auto aligned = [](std::string_view table) {
+    return reinterpret_cast<std::uintptr_t>(table.data()) % kTableAlignment ==
+           0;
   };
-  for (const Span& base : bases_) {
-    if (!within(base)) return fail("a word form out of range");
+  if (aligned(tables.bases) && aligned(tables.lines) && aligned(tables.keys)) {
+    in_place_ = true;
+    place_text_ = tables.text;
+    place_base_data_ = reinterpret_cast<const Span*>(tables.bases.data());
+    place_line_data_ = reinterpret_cast<const LineData*>(tables.lines.data());
+    place_key_data_ = reinterpret_cast<const Key*>(tables.keys.data());
+    place_bases_ = tables.bases.size() / sizeof(Span);
+    place_lines_ = tables.lines.size() / sizeof(LineData);
+    place_keys_ = tables.keys.size() / sizeof(Key);
+  } else {
+    text_.assign(tables.text);
+    CopyInto(tables.bases, &bases_);
+    CopyInto(tables.lines, &lines_);
+    CopyInto(tables.keys, &keys_);
   }
-  for (const LineData& line : lines_) {
+  const std::size_t text_size = Text().size();
+  const auto within = [text_size](Span span) {
+    return std::uint64_t{span.offset} + span.size <= text_size;
+  };
+  for (std::size_t b = 0; b < BaseCount(); ++b) {
+    if (!within(BaseAt(b))) return fail("a word form out of range");
+  }
+  for (std::size_t l = 0; l < LineTotal(); ++l) {
+    const LineData& line = LineAt(l);
     if (!within(line.pos) ||
-        std::uint64_t{line.first_base} + line.base_count > bases_.size()) {
+        std::uint64_t{line.first_base} + line.base_count > BaseCount()) {
       return fail("a word form out of range");
     }
   }
   std::uint64_t next_line = 0;
-  for (std::size_t k = 0; k < keys_.size(); ++k) {
-    const Key& key = keys_[k];
+  for (std::size_t k = 0; k < size(); ++k) {
+    const Key& key = KeyAt(k);
     if (!within(key.inflected) || key.first_line != next_line ||
         key.line_count == 0) {
       return fail("a word form out of range");
     }
     next_line += key.line_count;
-    if (k > 0 && !(View(keys_[k - 1].inflected) < View(key.inflected))) {
+    if (k > 0 && !(View(KeyAt(k - 1).inflected) < View(key.inflected))) {
       return fail("word forms not in order");
     }
   }
-  if (next_line != lines_.size()) return fail("a word form out of range");
+  if (next_line != LineTotal()) return fail("a word form out of range");
   return true;
 }
 
 std::size_t IrregularForms::Find(std::string_view inflected) const {
-  const auto it = std::lower_bound(keys_.begin(), keys_.end(), inflected,
-                                   [this](const Key& key, std::string_view v) {
-                                     return View(key.inflected) < v;
-                                   });
-  if (it == keys_.end() || View(it->inflected) != inflected) return size();
-  return static_cast<std::size_t>(it - keys_.begin());
+  const Key* const keys = in_place_ ? place_key_data_ : keys_.data();
+  const Key* const end = keys + size();
+  const Key* const it = std::lower_bound(
+      keys, end, inflected, [this](const Key& key, std::string_view v) {
+        return View(key.inflected) < v;
+      });
+  if (it == end || View(it->inflected) != inflected) return size();
+  return static_cast<std::size_t>(it - keys);
 }
 
 }  // namespace tavrin::kb

@@ -32,7 +32,7 @@ class IrregularForms {
     std::string_view pos() const { return forms_->View(line_->pos); }
     std::size_t base_count() const { return line_->base_count; }
     std::string_view base(std::size_t i) const {
-      return forms_->View(forms_->bases_[line_->first_base + i]);
+      return forms_->View(forms_->BaseAt(line_->first_base + i));
     }
 
    private:
@@ -70,27 +70,29 @@ class IrregularForms {
   void Finish();
 
   // The distinct inflected forms, in byte order (after Finish).
-  std::size_t size() const { return keys_.size(); }
+  std::size_t size() const { return in_place_ ? place_keys_ : keys_.size(); }
   std::string_view Inflected(std::size_t k) const {
-    return View(keys_[k].inflected);
+    return View(KeyAt(k).inflected);
   }
-  std::size_t LineCount(std::size_t k) const { return keys_[k].line_count; }
+  std::size_t LineCount(std::size_t k) const { return KeyAt(k).line_count; }
   Line LineOf(std::size_t k, std::size_t i) const {
-    return Line(this, &lines_[keys_[k].first_line + i]);
+    return Line(this, &LineAt(KeyAt(k).first_line + i));
   }
   // Index of `inflected` among the inflected forms; size() when absent.
   std::size_t Find(std::string_view inflected) const;
   // Bytes kept so far; spans count them in 32 bits, so the caller keeps
   // this below 4 GiB (a text file is, and an image reader checks).
-  std::size_t bytes() const { return text_.size(); }
+  std::size_t bytes() const { return Text().size(); }
 
   // The finished tables as they lie in memory (the bytes, the spans of the
   // base forms, the lines, the inflected forms), for an image to hold, and
-  // tables read back from one: Take copies them in whole and checks that
-  // they hold together (every span within the bytes, every line's bases
-  // within their table, the inflected forms strictly in byte order with
-  // their lines one run after another, `lines` lines in all); on failure it
-  // sets `*what` and leaves these forms empty.
+  // tables read back from one: Take uses them where they lie when they are
+  // aligned for their types (the caller keeps them alive, as an image keeps
+  // its bytes), else copies them in whole, and checks that they hold
+  // together (every span within the bytes, every line's bases within their
+  // table, the inflected forms strictly in byte order with their lines one
+  // run after another, `lines` lines in all); on failure it sets `*what`
+  // and leaves these forms empty.
   struct Tables {
     std::string_view text, bases, lines, keys;
   };
@@ -100,6 +102,8 @@ class IrregularForms {
   // these were filled, so that one knowledge base gives one image.
   IrregularForms InKeyOrder() const;
   bool Take(const Tables& tables, std::size_t lines, const char** what);
+  // The alignment tables need to be used in place.
+  static constexpr std::size_t kTableAlignment = 4;
 
  private:
   struct Key {
@@ -107,8 +111,26 @@ class IrregularForms {
     std::uint32_t first_line = 0;
     std::uint32_t line_count = 0;
   };
+  std::string_view Text() const {
+    return in_place_ ? place_text_ : std::string_view(text_);
+  }
   std::string_view View(Span span) const {
-    return std::string_view(text_).substr(span.offset, span.size);
+    return Text().substr(span.offset, span.size);
+  }
+  const Span& BaseAt(std::size_t i) const {
+    return in_place_ ? place_base_data_[i] : bases_[i];
+  }
+  const LineData& LineAt(std::size_t i) const {
+    return in_place_ ? place_line_data_[i] : lines_[i];
+  }
+  const Key& KeyAt(std::size_t k) const {
+    return in_place_ ? place_key_data_[k] : keys_[k];
+  }
+  std::size_t BaseCount() const {
+    return in_place_ ? place_bases_ : bases_.size();
+  }
+  std::size_t LineTotal() const {
+    return in_place_ ? place_lines_ : lines_.size();
   }
   Span Keep(std::string_view bytes) {
     const Span span{static_cast<std::uint32_t>(text_.size()),
@@ -123,6 +145,15 @@ class IrregularForms {
   std::vector<Key> keys_;
   // While lines are added: the inflected form of each line.
   std::vector<Span> line_inflected_;
+  // Tables used where an image holds them (Take), instead of the above.
+  bool in_place_ = false;
+  std::string_view place_text_;
+  const Span* place_base_data_ = nullptr;
+  const LineData* place_line_data_ = nullptr;
+  const Key* place_key_data_ = nullptr;
+  std::size_t place_bases_ = 0;
+  std::size_t place_lines_ = 0;
+  std::size_t place_keys_ = 0;
 };
 
 }  // namespace tavrin::kb

@@ -1,8 +1,9 @@
 // Images of every format a knowledge base with senses or use counts can be
-// written in load to the same answers: format 5, which stores the senses'
+// written in load to the same answers: format 6, which stores the senses'
 // order by name and the irregular forms as the tables they are held in,
-// format 4 (the forms line by line) and formats 2 and 3, which older
-// programs wrote and which rebuild that order at load. An image whose order
+// aligned for use in place, format 5 (those tables unaligned), format 4
+// (the forms line by line) and formats 2 and 3, which older programs wrote
+// and which rebuild that order at load. An image whose order
 // or form tables are wrong, with its checksum refitted, is refused rather
 // than served.
 #include <gtest/gtest.h>
@@ -104,8 +105,9 @@ TEST_F(ImageFormatsTest, EveryFormatThatHoldsTheKnowledgeBaseLoadsAlike) {
     std::vector<std::uint32_t> holding;  // the formats that can hold it
   };
   const std::vector<Case> cases = {
-      {"senses", kSenses, 5, {2, 4, 5}},
-      {"senses and use counts", std::string(kSenses) + kUses, 5, {3, 4, 5}},
+      {"senses", kSenses, 6, {2, 4, 5, 6}},
+      {"senses and use counts", std::string(kSenses) + kUses, 6,
+       {3, 4, 5, 6}},
       {"use counts alone",
        "concept thing\nentry dog n = thing\nentry dog v = thing\n"
        "uses dog@2 5\n",
@@ -119,7 +121,7 @@ TEST_F(ImageFormatsTest, EveryFormatThatHoldsTheKnowledgeBaseLoadsAlike) {
     const std::string expected = Answers();
     const std::string newest = ImageOf(*Current());
     EXPECT_EQ(static_cast<std::uint32_t>(newest[8]), c.newest);
-    for (std::uint32_t version = 1; version <= 5; ++version) {
+    for (std::uint32_t version = 1; version <= 6; ++version) {
       SCOPED_TRACE("format " + std::to_string(version));
       ASSERT_TRUE(LoadText(c.text, "t.kb").ok);
       const std::string image = ImageInFormat(*Current(), version);
@@ -141,7 +143,7 @@ TEST_F(ImageFormatsTest, EveryFormatThatHoldsTheKnowledgeBaseLoadsAlike) {
 TEST_F(ImageFormatsTest, AStoredSenseOrderThatIsWrongIsRefused) {
   ASSERT_TRUE(LoadText(kSenses, "t.kb").ok);
   const std::string image = ImageOf(*Current());
-  ASSERT_EQ(image[8], 5);
+  ASSERT_EQ(image[8], 6);
   // The sense block ends with the order by name, one 32-bit sense number
   // each, and is preceded by its length and the flag of use counts.
   const std::string block = SenseBlockOf(Current()->senses, true);
@@ -193,27 +195,36 @@ TEST_F(ImageFormatsTest, AStoredSenseOrderThatIsWrongIsRefused) {
 TEST_F(ImageFormatsTest, FormTablesThatDoNotHoldTogetherAreRefused) {
   ASSERT_TRUE(LoadText(kSenses, "t.kb").ok);
   const std::string image = ImageOf(*Current());
-  ASSERT_EQ(image[8], 5);
-  // The four tables follow one another, each after its 32-bit length: the
-  // bytes, the base forms' spans (offset, size), the lines (part of
-  // speech's span, first base, base count), the inflected forms (span,
-  // first line, line count), 4 forms of 5 lines here.
+  ASSERT_EQ(image[8], 6);
+  // The four tables follow one another, each after its 32-bit length and
+  // the zeros that put its bytes at a multiple of 8: the bytes, the base
+  // forms' spans (offset, size), the lines (part of speech's span, first
+  // base, base count), the inflected forms (span, first line, line count),
+  // 4 forms of 5 lines here.
   const IrregularForms forms = Current()->forms.InKeyOrder();
   const IrregularForms::Tables tables = forms.Raw();
-  std::string written;
-  for (std::string_view table :
-       {tables.text, tables.bases, tables.lines, tables.keys}) {
-    const std::uint32_t size = static_cast<std::uint32_t>(table.size());
-    written.append(reinterpret_cast<const char*>(&size), sizeof size);
-    written.append(table);
+  std::size_t table_at[4];
+  std::size_t from = 0;
+  const std::string_view all[4] = {tables.text, tables.bases, tables.lines,
+                                   tables.keys};
+  for (int t = 0; t < 4; ++t) {
+    std::string written(4, '\0');
+    const std::uint32_t size = static_cast<std::uint32_t>(all[t].size());
+    std::memcpy(written.data(), &size, sizeof size);
+    written.append(all[t]);
+    const std::size_t at = image.find(written, from);
+    ASSERT_NE(at, std::string::npos);
+    table_at[t] = at + 4;
+    EXPECT_EQ(table_at[t] % 8, 0u);
+    from = table_at[t] + all[t].size();
   }
-  const std::size_t at = image.find(written);
-  ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(tables.keys.size(), 4u * 16);
   ASSERT_EQ(tables.lines.size(), 5u * 16);
-  const std::size_t bases_at = at + 4 + tables.text.size() + 4;
-  const std::size_t lines_at = bases_at + tables.bases.size() + 4;
-  const std::size_t keys_at = lines_at + tables.lines.size() + 4;
+  const std::size_t bases_at = table_at[1];
+  // Zeros stand between the bytes and the base forms' table.
+  ASSERT_LT(table_at[0] + tables.text.size(), bases_at - 4);
+  const std::size_t lines_at = table_at[2];
+  const std::size_t keys_at = table_at[3];
   const auto patch = [](std::string* bytes, std::size_t offset,
                         std::uint32_t value) {
     std::memcpy(bytes->data() + offset, &value, sizeof value);
@@ -244,6 +255,8 @@ TEST_F(ImageFormatsTest, FormTablesThatDoNotHoldTogetherAreRefused) {
        "a word form out of range"},
       {"two inflected forms swapped", keys_at, value_at(keys_at + 16),
        "word forms not in order"},
+      {"a padding byte that is not zero", bases_at - 5, 1,
+       "word form tables out of place"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

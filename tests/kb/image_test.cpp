@@ -232,11 +232,11 @@ TEST_F(ImageTest, OtherVersionsAndByteOrdersAreNamed) {
   ASSERT_TRUE(WriteImage(Path("plain.tkb")).ok);
   EXPECT_EQ(ReadAll(Path("plain.tkb"))[8], 1);
   std::string version = image_;
-  version[8] = 6;  // little-endian version field
+  version[8] = 7;  // little-endian version field
   const Status newer = LoadImageBytes(version);
   EXPECT_FALSE(newer.ok);
   EXPECT_NE(newer.message.find(
-                "format version 6, expected version 1, 2, 3, 4 or 5"),
+                "format version 7, expected version 1, 2, 3, 4, 5 or 6"),
             std::string::npos)
       << newer.message;
   std::string swapped = image_;

@@ -353,7 +353,7 @@ TEST(SensesTest, AnImageKeepsTheSenses) {
   const std::string expected = SenseAnswers();
   ASSERT_TRUE(WriteImage(path).ok);
   const std::string image = ReadAll(path);
-  EXPECT_EQ(image[8], 5);  // senses with their order by name
+  EXPECT_EQ(image[8], 6);  // senses with their order by name
   Unload();
   const Status loaded = LoadFile(path);
   ASSERT_TRUE(loaded.ok) << loaded.message;
