@@ -122,6 +122,21 @@ TEST_F(FacadeTest, EqualDefinitionsShareOneRecord) {
   EXPECT_EQ(DefOf("seller"), DefOf("vendor"));
   EXPECT_NE(DefOf("doctor"), DefOf("physician"));
   EXPECT_EQ(DefOf("physician")->Node[0].Sememe, CodeOf("physician"));
+  // Also once the records are many more than the table of records first
+  // holds: each later entry shares the record of an earlier equal one.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "concept c" + std::to_string(i) + "\n";
+  for (int i = 0; i < 3000; ++i) {
+    text += "entry w" + std::to_string(i) + " n = c" + std::to_string(i) + "\n";
+  }
+  for (int i : {0, 1, 2, 1500, 2999}) {
+    text += "entry again" + std::to_string(i) + " n = c" + std::to_string(i) + "\n";
+  }
+  MustLoad(text);
+  for (int i : {0, 1, 2, 1500, 2999}) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(DefOf("again" + n), DefOf("w" + n)) << i;
+  }
 }
 
 TEST_F(FacadeTest, DefMatchGeneralMatchesSpecificNotTheReverse) {

@@ -223,6 +223,24 @@ TEST_F(ChineseImport, EntriesShareTheirSynsetsDefinitionAndGroup) {
   EXPECT_EQ(report_.repeated_links, 1u);
 }
 
+// Chinese words join the synonym group of their synset's English words, or
+// make one with the synset's one English word: the report counts each kind
+// as the groups loaded show it.
+TEST_F(ChineseImport, TheReportCountsGroupsJoinedAndMade) {
+  std::size_t joined = 0, made = 0;
+  for (tavrin::kb::EntryList group : tavrin::kb::SynonymGroups()) {
+    std::size_t english = 0, chinese = 0;
+    for (TAVRIN_ULONG e : group) (e < english_entries_ ? english : chinese)++;
+    if (chinese == 0) continue;
+    EXPECT_GE(english, 1u);
+    (english == 1 ? made : joined)++;
+  }
+  EXPECT_EQ(report_.groups_joined, joined);
+  EXPECT_EQ(report_.groups_made, made);
+  EXPECT_GT(joined, 0u);
+  EXPECT_GT(made, 0u);
+}
+
 TEST_F(ChineseImport, LemmasAreCleanedAndAdjectivesGetTheirStem) {
   EXPECT_TRUE(tavrin::kb::FindEntries("小+玩意").empty());
   Only("小玩意");
