@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import os
+import re
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
@@ -267,8 +268,17 @@ def test_queries_and_options_are_checked_before_anything_runs(client, sample_kb,
         (ValueError, {"alpha": 0}),
         (ValueError, {"w_def": -1}),
         (TypeError, {"gamma": 1}),
+        (ValueError, {"pos": ""}),
+        (ValueError, {"lang": "fr"}),
     ]:
         with pytest.raises(bad):
             td.neighbor_table(sample_kb, output=tmp_path / "t", client=client,
                               **kwargs)
+        assert not os.listdir(tmp_path)
+    # A min_score that is no number is named as the caller gave it.
+    for value in (float("nan"), "high"):
+        with pytest.raises(ValueError, match=re.escape(
+                f"invalid value '{value}' for min_score: expected a number")):
+            td.neighbor_table(sample_kb, min_score=value, output=tmp_path / "t",
+                              client=client)
         assert not os.listdir(tmp_path)

@@ -99,6 +99,23 @@ def test_the_sense_rule_decides_which_senses_count(tmp_path, senses,
                          scorer.neighbors(query, k=None, per_word=True)}
 
 
+def test_weighted_senses_follow_the_use_counts(tmp_path):
+    """With use counts, bank's money sense is its commoner: weighted, it
+    comes as near cash as coin does, and every score is that neighbors()
+    gives the word."""
+    path = tmp_path / "uses.kb"
+    path.write_text(TWO_SENSES_KB + "uses bank@1 1\nuses bank@2 9\nuses cash 4\n",
+                    encoding="utf-8")
+    kb = tavrin.KnowledgeBase.load(path)
+    scorer = tavrin.Scorer(kb, senses="weighted")
+    near_cash = dict(scorer.most_similar("cash", topn=None))
+    assert near_cash["bank"] == near_cash["coin"] == 1.0
+    for query in ("cash", "bank", "dog"):
+        assert dict(scorer.most_similar(query, topn=None)) == {
+            kb.word(n.entry): n.score
+            for n in scorer.neighbors(query, k=None, per_word=True)}
+
+
 def test_most_similar_keeps_to_a_part_of_speech(scorer, kb):
     verbs = scorer.most_similar("walk", topn=None, pos="v")
     assert verbs and all(kb.entries(w, "v") for w, _ in verbs)
