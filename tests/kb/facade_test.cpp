@@ -191,6 +191,11 @@ TEST_F(FacadeTest, DefCompareIgnoresTheStartNodesRoles) {
   EXPECT_NE(tax_.Def_Compare(DefOf("more"), healed, 0, 0), 0);
   EXPECT_NE(tax_.Def_Compare(healer, healed, 1, 3), 0);  // out of range
   EXPECT_NE(tax_.Def_Compare(healer, healed, -1, 1), 0);
+  // A start at NodeNum is past the record, even where the slots past both
+  // records hold the same bytes.
+  ASSERT_EQ(healer->NodeNum, 3);
+  EXPECT_NE(tax_.Def_Compare(healer, healer, 3, 3), 0);
+  EXPECT_LT(tax_.Def_Match(healer, healer, 3, 3), 0);
 }
 
 // The unknown code names no concept, so a node of it equals nothing, not
