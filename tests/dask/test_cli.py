@@ -96,6 +96,7 @@ def test_neighbors_without_options_list_the_defaults(client, tavrin_ws_dask,
     (["--workers", "1", "pairs", "missing.tsv"], 1,
      "cannot open 'missing.tsv': No such file or directory"),
     (["--workers", "1", "pairs", "-"], 1, "cannot read pairs from standard input"),
+    (["--workers", "1", "pairs", "."], 1, "cannot read '.': it is a directory"),
 ])
 def test_usage_errors_and_failures(tmp_path, tavrin_ws_dask, sample_kb, args, status,
                                    message):
