@@ -375,6 +375,11 @@ TEST(ChineseCommand, TwoImportsGiveTheSameBytesAndEnglishAloneIsUnchanged) {
   // The Chinese file is the English one with lines added.
   EXPECT_THAT(chinese, HasSubstr("keep this notice"));
   EXPECT_THAT(chinese, HasSubstr("Licence of the mini links"));
+  // Each source is named by its file's name alone, with its links.
+  EXPECT_THAT(chinese, HasSubstr("\n# cow-wn-data-cmn.tab: Mini wordnet, "
+                                 "http://example.invalid/mini/, 14 links;"));
+  EXPECT_THAT(chinese, HasSubstr("\n# wikt-wn-wikt-cmn.tab: Mini links, "
+                                 "http://example.invalid/links/, 2 links;"));
   EXPECT_THAT(english, ::testing::Not(HasSubstr("东西")));
   EXPECT_GT(chinese.size(), english.size());
   const std::string report_path = (dir.path() / "left.tsv").string();
