@@ -93,6 +93,14 @@ class ImageFormatsTest : public ::testing::Test {
         << image;
     return LoadFile(Path("kb.tkb"));
   }
+  // Damaged bytes with their checksum refitted, so that only the structural
+  // checks can refuse them, loaded over the text knowledge base, so that a
+  // refusal can be seen to keep that one.
+  Status LoadRefittedOverTheText(std::string image) {
+    Refit(&image);
+    EXPECT_TRUE(LoadText(kSenses, "t.kb").ok);
+    return LoadBytes(image);
+  }
 
   const ::tavrin::testing::ScratchDir scratch_;
 };
@@ -170,9 +178,7 @@ TEST_F(ImageFormatsTest, AStoredSenseOrderThatIsWrongIsRefused) {
     SCOPED_TRACE(c.name);
     std::string patched = image;
     std::memcpy(patched.data() + order_at, c.order.data(), 4 * c.order.size());
-    Refit(&patched);
-    ASSERT_TRUE(LoadText(kSenses, "t.kb").ok);
-    const Status status = LoadBytes(patched);
+    const Status status = LoadRefittedOverTheText(patched);
     EXPECT_FALSE(status.ok);
     EXPECT_NE(status.message.find(c.reason), std::string::npos)
         << status.message;
@@ -225,10 +231,6 @@ TEST_F(ImageFormatsTest, FormTablesThatDoNotHoldTogetherAreRefused) {
   ASSERT_LT(table_at[0] + tables.text.size(), bases_at - 4);
   const std::size_t lines_at = table_at[2];
   const std::size_t keys_at = table_at[3];
-  const auto patch = [](std::string* bytes, std::size_t offset,
-                        std::uint32_t value) {
-    std::memcpy(bytes->data() + offset, &value, sizeof value);
-  };
   const auto value_at = [&](std::size_t offset) {
     std::uint32_t value;
     std::memcpy(&value, image.data() + offset, sizeof value);
@@ -236,40 +238,44 @@ TEST_F(ImageFormatsTest, FormTablesThatDoNotHoldTogetherAreRefused) {
   };
   const std::uint32_t text_size =
       static_cast<std::uint32_t>(tables.text.size());
-  struct Case {
-    const char* name;
+  struct Patch {
     std::size_t offset;
     std::uint32_t value;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Patch> patches;
     const char* reason;
   };
+  // Swapping the first two inflected forms swaps their spans (offset, size).
+  const std::vector<Patch> first_two_swapped = {
+      {keys_at, value_at(keys_at + 16)},
+      {keys_at + 16, value_at(keys_at)},
+      {keys_at + 4, value_at(keys_at + 16 + 4)},
+      {keys_at + 16 + 4, value_at(keys_at + 4)}};
   const std::vector<Case> cases = {
-      {"a base form past the bytes", bases_at + 4, text_size + 1,
+      {"a base form past the bytes", {{bases_at + 4, text_size + 1}},
        "a word form out of range"},
-      {"a part of speech past the bytes", lines_at, text_size,
+      {"a part of speech past the bytes", {{lines_at, text_size}},
        "a word form out of range"},
-      {"a line's bases past their table", lines_at + 12, 1000,
+      {"a line's bases past their table", {{lines_at + 12, 1000}},
        "a word form out of range"},
-      {"an inflected form's lines not after the one before", keys_at + 16 + 8,
-       0, "a word form out of range"},
-      {"an inflected form without lines", keys_at + 12, 0,
+      {"an inflected form's lines not after the one before",
+       {{keys_at + 16 + 8, 0}}, "a word form out of range"},
+      {"an inflected form without lines", {{keys_at + 12, 0}},
        "a word form out of range"},
-      {"two inflected forms swapped", keys_at, value_at(keys_at + 16),
+      {"two inflected forms swapped", first_two_swapped,
        "word forms not in order"},
-      {"a padding byte that is not zero", bases_at - 5, 1,
+      {"a padding byte that is not zero", {{bases_at - 5, 1}},
        "word form tables out of place"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string patched = image;
-    patch(&patched, c.offset, c.value);
-    if (std::string(c.name) == "two inflected forms swapped") {
-      patch(&patched, keys_at + 16, value_at(keys_at));
-      patch(&patched, keys_at + 4, value_at(keys_at + 16 + 4));
-      patch(&patched, keys_at + 16 + 4, value_at(keys_at + 4));
+    for (const Patch& p : c.patches) {
+      std::memcpy(patched.data() + p.offset, &p.value, sizeof p.value);
     }
-    Refit(&patched);
-    ASSERT_TRUE(LoadText(kSenses, "t.kb").ok);
-    const Status status = LoadBytes(patched);
+    const Status status = LoadRefittedOverTheText(patched);
     EXPECT_FALSE(status.ok);
     EXPECT_NE(status.message.find(c.reason), std::string::npos)
         << status.message;
