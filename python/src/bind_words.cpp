@@ -16,6 +16,7 @@
 
 #include "binding.h"
 #include "knowledge_base.h"
+#include "py_input.h"
 #include "tavrin_kb.h"
 #include "word_language.h"
 #include "word_lookup.h"
@@ -78,15 +79,8 @@ void BindWords(py::class_<KnowledgeBase, std::shared_ptr<KnowledgeBase>>& cls) {
       .def("_word_table",
            [](const KnowledgeBase& kb, const std::optional<std::string>& pos,
               const std::optional<std::string>& lang) {
-             std::optional<WordLanguage> language;
-             if (lang) {
-               language = ParseWordLanguage(*lang);
-               if (!language) {
-                 throw py::value_error(
-                     "lang must be 'zh' or 'en', not " +
-                     py::repr(py::str(*lang)).cast<std::string>());
-               }
-             }
+             const std::optional<WordLanguage> language =
+                 LanguageArgument(lang);
              std::vector<bool> of_pos;
              std::vector<std::int32_t> ranks;
              WordTable table = WithKb(kb, [&] {

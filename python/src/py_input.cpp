@@ -160,6 +160,17 @@ unsigned ThreadCount(long long threads) {
   return static_cast<unsigned>(threads);
 }
 
+std::optional<WordLanguage> LanguageArgument(
+    const std::optional<std::string>& lang) {
+  if (!lang) return std::nullopt;
+  const std::optional<WordLanguage> language = ParseWordLanguage(*lang);
+  if (!language) {
+    throw py::value_error("lang must be 'zh' or 'en', not " +
+                          py::repr(py::str(*lang)).cast<std::string>());
+  }
+  return language;
+}
+
 std::string PathText(py::handle path) {
   const py::object text =
       py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));

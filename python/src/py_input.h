@@ -8,10 +8,12 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Tavrin_Def.h"
+#include "word_language.h"
 #include "word_pair_scores.h"
 
 namespace tavrin::python {
@@ -47,6 +49,11 @@ EntryNumbers EntryNumbersFrom(pybind11::handle array_like, const char* name);
 // A thread count: 0 for one per hardware thread, else 1 to 1024, as for
 // the program's -j; ValueError otherwise.
 unsigned ThreadCount(long long threads);
+
+// A lang= argument: None for every language, 'zh' or 'en' for one, as the
+// program's --lang; ValueError otherwise.
+std::optional<WordLanguage> LanguageArgument(
+    const std::optional<std::string>& lang);
 
 // The UTF-8 text of a str or os.PathLike (for paths).
 std::string PathText(pybind11::handle path);

@@ -57,14 +57,7 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
   if (min_score && std::isnan(*min_score)) {
     throw py::value_error("min_score must be a number");
   }
-  std::optional<WordLanguage> language;
-  if (lang) {
-    language = ParseWordLanguage(*lang);
-    if (!language) {
-      throw py::value_error("lang must be 'zh' or 'en', not " +
-                            py::repr(py::str(*lang)).cast<std::string>());
-    }
-  }
+  const std::optional<WordLanguage> language = LanguageArgument(lang);
   const unsigned jobs = ThreadCount(threads);
   const WordOrEntry wanted = WordOrEntryOf(query, "query");
   const std::string typed_pos = PosArgument(pos);
