@@ -80,7 +80,8 @@ Parser::Pieced Parser::ParseInPieces(const std::vector<std::size_t>& cuts) {
   // Each piece's lines counted on several threads: a piece starts at the
   // line after all those of the pieces before it.
   std::vector<std::size_t> piece_lines(count);
-  ForEachChunk(count, 1, [&](std::size_t begin, std::size_t end) {
+  ForEachChunk(count, MinChunkFor(count, text.size()),
+               [&](std::size_t begin, std::size_t end) {
     for (std::size_t p = begin; p < end; ++p) {
       piece_lines[p] = static_cast<std::size_t>(std::count(
           text.begin() + cuts[p], text.begin() + cuts[p + 1], '\n'));

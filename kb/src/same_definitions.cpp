@@ -53,8 +53,9 @@ struct Slot {
 void SameDefinitions::Find(std::string_view text,
                            const std::vector<std::size_t>& cuts) {
   const std::size_t pieces = cuts.size() - 1;
+  const std::size_t per_chunk = MinChunkFor(pieces, text.size());
   starts_.assign(pieces + 1, 0);
-  ForEachChunk(pieces, 1, [&](std::size_t begin, std::size_t end) {
+  ForEachChunk(pieces, per_chunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t p = begin; p < end; ++p) {
       std::size_t count = 0;
       ForEachDefinition(text, cuts[p], cuts[p + 1],
@@ -66,7 +67,7 @@ void SameDefinitions::Find(std::string_view text,
   size_ = starts_[pieces];
   spans_.reset(new DefinitionSpan[size_ == 0 ? 1 : size_]);
   DefinitionSpan* const spans = spans_.get();
-  ForEachChunk(pieces, 1, [&](std::size_t begin, std::size_t end) {
+  ForEachChunk(pieces, per_chunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t p = begin; p < end; ++p) {
       std::size_t k = starts_[p];
       ForEachDefinition(text, cuts[p], cuts[p + 1],
@@ -95,7 +96,7 @@ void SameDefinitions::Find(std::string_view text,
   std::unique_ptr<Slot, void (*)(void*)> slots(
       static_cast<Slot*>(std::calloc(offset[kParts], sizeof(Slot))), std::free);
   if (slots == nullptr) throw std::bad_alloc();
-  ForEachChunk(kParts, 1, [&](std::size_t begin, std::size_t end) {
+  ForEachChunk(kParts, MinChunkFor(kParts, text.size()), [&](std::size_t begin, std::size_t end) {
     for (std::size_t t = begin; t < end; ++t) {
       Slot* const table = slots.get() + offset[t];
       const std::size_t mask = capacity[t] - 1;
