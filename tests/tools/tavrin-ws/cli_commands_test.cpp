@@ -73,6 +73,44 @@ TEST_F(CliTest, SimPrintsTheBestScoreAndTheSensesThatGaveIt) {
   }
 }
 
+// Under the ranked rule bank's second sense is lowered by the decay given
+// (0.1 unless told): 0.136364 times 0.9, times 0.95, not at all; at 0.5 it
+// falls below the first sense's 0.115385. Every scoring command takes it.
+TEST_F(CliTest, TheRankedRuleLowersLaterSensesByTheDecayGiven) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"sim", "bank", "car", "--senses", "ranked"},
+       "0.122727\tbank@2\tcar@1\n"},
+      {{"sim", "bank", "car", "--senses", "ranked", "--sense-decay", "0.05"},
+       "0.129545\tbank@2\tcar@1\n"},
+      {{"sim", "bank", "car", "--senses", "ranked", "--sense-decay=0"},
+       "0.136364\tbank@2\tcar@1\n"},
+      {{"sim", "bank", "car", "--senses", "ranked", "--sense-decay", "0.5"},
+       "0.115385\tbank@1\tcar@1\n"},
+      // Other rules have no decay to set.
+      {{"sim", "bank", "car", "--senses", "max", "--sense-decay", "0.5"},
+       "0.136364\tbank@2\tcar@1\n"},
+      {{"pairs", "--senses", "ranked", "--sense-decay", "0.05"},
+       "bank\tcar\t0.129545\n"},
+      {{"neighbors", "car", "--senses", "ranked", "--sense-decay", "0.05",
+        "--candidates", "-"},
+       "0.129545\tbank@2\tn\tcar@1\n0.115385\tbank@1\tn\tcar@1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const bool reads_input = c.args[0] != "sim";
+    const RunResult r = Ws(c.args, reads_input ? (c.args[0] == "pairs"
+                                                      ? "bank\tcar\n"
+                                                      : "bank\n")
+                                               : "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_THAT(r.err, IsEmpty());
+  }
+}
+
 TEST_F(CliTest, SimAllListsEverySensePairAndTheBestIsAmongThem) {
   const RunResult all = Ws({"sim", "--all", "bank", "car"});
   ASSERT_EQ(all.status, 0) << all.err;
@@ -554,6 +592,20 @@ TEST_F(NeighborOptionsTest, EachOptionShapesTheList) {
       // The threshold itself is in: a score of exactly 1 stays at 1.
       {{"neighbors", "car", "--min-score", "1"},
        {"1.000000\tautomobile@1\tn\tcar@1"},
+       ""},
+      // One place per synonym group: 医生 shares physician's.
+      {{"neighbors", "doctor", "-k", "5", "--per-group"},
+       {"1.000000\tphysician@1\tn\tdoctor@1",
+        "0.262500\tpatient@1\tn\tdoctor@1", "0.150000\tbank@2\tn\tdoctor@1",
+        "0.136364\tbank@1\tn\tdoctor@1", "0.115385\tcar@1\tn\tdoctor@1"},
+       ""},
+      // Candidates of one language, whichever the word's is.
+      {{"neighbors", "doctor", "-k", "3", "--lang", "zh"},
+       {"1.000000\t医生@1\tn\tdoctor@1"},
+       ""},
+      {{"neighbors", "医生", "-k", "3", "--lang", "en"},
+       {"1.000000\tdoctor@1\tn\t医生@1", "1.000000\tphysician@1\tn\t医生@1",
+        "0.262500\tpatient@1\tn\t医生@1"},
        ""},
       {{"neighbors", "buy", "--pos", "v", "-k", "5"},
        {"0.214286\tsell@1\tv\tbuy@1"},

@@ -328,3 +328,167 @@ TEST(ParseArgumentsTest, VersionWinsOverTheRestOfTheLine) {
 
 }  // namespace
 }  // namespace tavrin::tools::ws
+
+namespace tavrin::tools::ws {
+namespace {
+
+// The neighbour list's and the scoring rules' choices reach the options
+// each command runs with; without them every list and score would be the
+// default one whatever the line asked for.
+TEST(ParseArgumentsTest, TakesTheChoicesOfTheListsAndRules) {
+  ParseResult r = ParseArguments(
+      {"neighbors", "w", "--no-synonyms", "--per-word", "--per-group",
+       "--gloss", "--lang", "zh", "--min-score", "0", "--candidates", "c.txt",
+       "--pos", "n", "--engine", "library", "--measure", "relatedness",
+       "--sense-decay", "0", "-k", "4294967295"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const Options& o = r.options;
+  EXPECT_TRUE(o.no_synonyms);
+  EXPECT_TRUE(o.per_word);
+  EXPECT_TRUE(o.per_group);
+  EXPECT_TRUE(o.gloss);
+  EXPECT_FALSE(o.with_self);
+  ASSERT_TRUE(o.lang.has_value());
+  EXPECT_EQ(*o.lang, WordLanguage::kChinese);
+  EXPECT_EQ(o.min_score, std::optional<double>(0.0));
+  EXPECT_EQ(o.candidates, std::optional<std::string>("c.txt"));
+  EXPECT_EQ(o.pos, std::optional<std::string>("n"));
+  EXPECT_EQ(o.engine, host::ScoreEngine::kLibrary);
+  EXPECT_EQ(o.measure, host::Measure::kRelatedness);
+  EXPECT_EQ(o.sense_decay, std::optional<double>(0.0));
+  EXPECT_EQ(o.top_k, 4294967295u);
+  EXPECT_TRUE(o.top_k_given);
+
+  // Not given: every list shaped as by default.
+  r = ParseArguments({"neighbors", "w"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_FALSE(r.options.no_synonyms || r.options.per_word ||
+               r.options.per_group || r.options.gloss ||
+               r.options.top_k_given);
+  EXPECT_FALSE(r.options.lang.has_value());
+  EXPECT_FALSE(r.options.min_score.has_value());
+  EXPECT_FALSE(r.options.sense_decay.has_value());
+  EXPECT_EQ(r.options.engine, host::ScoreEngine::kPrecomputed);
+  EXPECT_EQ(r.options.measure, host::Measure::kSimilarity);
+
+  r = ParseArguments({"pairs", "--engine=library", "--engine=precomputed",
+                      "--senses=weighted",
+                      "--sense-decay", "0.999", "--measure", "similarity"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.engine, host::ScoreEngine::kPrecomputed);
+  ASSERT_TRUE(r.options.senses.has_value());
+  EXPECT_EQ(r.options.senses->rule, host::SenseRule::kWeighted);
+  EXPECT_EQ(r.options.sense_decay, std::optional<double>(0.999));
+  EXPECT_EQ(r.options.measure, host::Measure::kSimilarity);
+
+  r = ParseArguments({"neighbors", "w", "--lang=en", "--min-score", "1"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.lang, std::optional<WordLanguage>(WordLanguage::kEnglish));
+  EXPECT_EQ(r.options.min_score, std::optional<double>(1.0));
+
+  r = ParseArguments({"sim", "a", "b", "--explain", "--gloss"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.explain);
+  EXPECT_TRUE(r.options.gloss);
+  EXPECT_FALSE(r.options.all_senses);
+}
+
+// Each option's own check, with the message a user reads.
+TEST(ParseArgumentsTest, RejectsEachOptionsBadValueWithItsMessage) {
+  struct Case {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{"sim", "a", "b", "--sense-decay", "1"},
+       "invalid value '1' for --sense-decay: expected a number from 0 to "
+       "below 1"},
+      {{"sim", "a", "b", "--sense-decay", "-0.1"},
+       "invalid value '-0.1' for --sense-decay: expected a number from 0 to "
+       "below 1"},
+      {{"sim", "a", "b", "--sense-decay=nan"},
+       "invalid value 'nan' for --sense-decay: expected a number from 0 to "
+       "below 1"},
+      {{"sim", "a", "b", "--sense-decay=half"},
+       "invalid value 'half' for --sense-decay: expected a number from 0 to "
+       "below 1"},
+      {{"neighbors", "w", "--lang", "fr"},
+       "invalid value 'fr' for --lang: expected zh or en"},
+      {{"neighbors", "w", "--lang="},
+       "invalid value '' for --lang: expected zh or en"},
+      {{"sim", "a", "b", "--measure", "closeness"},
+       "invalid value 'closeness' for --measure: expected similarity or "
+       "relatedness"},
+      {{"neighbors", "w", "--min-score", "x"},
+       "invalid value 'x' for --min-score: expected a number"},
+      {{"neighbors", "w", "--min-score", "1.4", "--bonus", "0.5"},
+       "invalid value '1.4' for --min-score: expected a number from 0 to "
+       "1.375 (the highest score under this tuning)"},
+      {{"neighbors", "w", "-k", "4294967296"},
+       "invalid value '4294967296' for -k: expected a whole number from 1 to "
+       "4294967295"},
+      {{"neighbors", "w", "--top=0"},
+       "invalid value '0' for --top: expected a whole number from 1 to "
+       "4294967295"},
+      {{"sim", "a", "b", "--pos="}, "--pos needs a part of speech"},
+      {{"neighbors", "w", "--candidates="},
+       "--candidates needs a file name (or -)"},
+      {{"eval", "d.tsv", "--out="}, "--out needs a file name"},
+      {{"pairs", "--engine", "Library"},
+       "invalid value 'Library' for --engine: expected precomputed or "
+       "library"},
+      // Each option belongs to the commands it shapes.
+      {{"sim", "a", "b", "--lang", "zh"}, "option --lang is not used by 'sim'"},
+      {{"pairs", "--gloss"}, "option --gloss is not used by 'pairs'"},
+      {{"neighbors", "w", "--explain"},
+       "option --explain is not used by 'neighbors'"},
+      {{"neighbors", "w", "--all"}, "option --all is not used by 'neighbors'"},
+      {{"sim", "a", "b", "--engine", "library"},
+       "option --engine is not used by 'sim'"},
+      {{"eval", "d.tsv", "--per-group"},
+       "option --per-group is not used by 'eval'"},
+      {{"rel", "a", "b", "--measure", "relatedness"},
+       "option --measure is not used by 'rel'"},
+      {{"info", "--pos", "n"}, "option --pos is not used by 'info'"},
+      {{"compile", "x.img", "--sense-decay", "0.5"},
+       "option --sense-decay is not used by 'compile'"},
+      {{"senses", "w", "--min-score", "0.5"},
+       "option --min-score is not used by 'senses'"},
+      {{"compile"}, "compile expects one image file to write, got 0"},
+      {{"senses", "a", "b"}, "senses expects one word, got 2"},
+      {{"rel", "a"}, "rel expects two words, got 1"},
+      {{"info", "x"}, "info expects no operands, got 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(ParseArguments(c.args).error, c.message);
+  }
+}
+
+// A line the splitter refuses still names its command, for the usage line
+// printed under the message; a line naming none, or an unknown one, names
+// none.
+TEST(ParseArgumentsTest, ALineThatCannotBeSplitKeepsItsCommand) {
+  const struct {
+    Args args;
+    Command command;
+  } cases[] = {
+      {{"sim", "a", "b", "--alpha"}, Command::kSim},
+      {{"neighbors", "w", "--bogus"}, Command::kNeighbors},
+      {{"--bogus", "eval", "d.tsv"}, Command::kNone},
+      {{"frob", "--bogus"}, Command::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ParseResult r = ParseArguments(c.args);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.options.command, c.command);
+  }
+  // Help on the same line as the version wins, for the command named.
+  ParseResult r = ParseArguments({"sim", "--version", "--help"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.help);
+  EXPECT_EQ(r.options.help_topic, Command::kSim);
+}
+
+}  // namespace
+}  // namespace tavrin::tools::ws
