@@ -5,10 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -245,6 +247,123 @@ TEST_F(ImportCommand, SummaryCountsWhatAShortBudgetLeaves) {
               c.sense_nodes);
     EXPECT_EQ(text.find("\nconcept Sense/1\n") != std::string::npos,
               c.sense_nodes);
+  }
+}
+
+// Appends noun synsets to the copy of the database in `db`: each given by
+// its word and its pointers, "SYMBOL K" for the K-th synset appended
+// before it. Offsets follow from the file's length, as the reader checks.
+void AppendNouns(
+    const fs::path& db,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>&
+        nouns) {
+  std::string data = ReadFile(db / "data.noun");
+  std::string index = ReadFile(db / "index.noun");
+  std::vector<std::size_t> offsets;
+  for (const auto& [word, pointers] : nouns) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%08zu 03 n 01 %s 0 %03zu", data.size(),
+                  word.c_str(), pointers.size());
+    std::string line = head;
+    for (const std::string& pointer : pointers) {
+      const std::size_t space = pointer.find(' ');
+      char text[48];
+      std::snprintf(text, sizeof text, " %s %08zu n 0000",
+                    pointer.substr(0, space).c_str(),
+                    offsets[std::stoul(pointer.substr(space + 1))]);
+      line += text;
+    }
+    offsets.push_back(data.size());
+    data += line + " | g\n";
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "%s n 1 0 1 0 %08zu\n", word.c_str(),
+                  offsets.back());
+    index += entry;
+  }
+  std::ofstream(db / "data.noun", std::ios::binary | std::ios::trunc) << data;
+  std::ofstream(db / "index.noun", std::ios::binary | std::ios::trunc) << index;
+}
+
+// The summary's third line appears when the mapping had to give something
+// up, and names each thing given up with its count; a database that needs
+// none of it (the fixture under the defaults) has no third line.
+TEST_F(ImportCommand, SummaryNamesWhatTheMappingGaveUp) {
+  using Nouns = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  // A chain of 33 nouns below a root of its own: the path limit holds 31.
+  Nouns chain = {{"deep00", {}}};
+  for (int i = 1; i < 33; ++i) {
+    chain.push_back({"deep" + std::to_string(i + 100).substr(1),
+                     {"@ " + std::to_string(i - 1)}});
+  }
+  // Roots, each a concept, and one noun part of all of them: one relation
+  // per root, so 63 roots fill a definition and 64 are one too many.
+  const auto wide = [](int roots) {
+    Nouns nouns;
+    std::vector<std::string> parts;
+    for (int i = 0; i < roots; ++i) {
+      nouns.push_back({"whole" + std::to_string(i + 100).substr(1), {}});
+      parts.push_back("#p " + std::to_string(i));
+    }
+    nouns.push_back({"bitsy", parts});
+    return nouns;
+  };
+  const std::string none;
+  const struct {
+    const char* name;
+    Nouns nouns;
+    bool second_antonym;
+    std::vector<std::string> args;
+    std::string third_line;
+  } cases[] = {
+      {"the defaults", {}, false, {}, none},
+      {"a budget one code short", {}, false, {"--max-codes", "35"},
+       "  1 synsets with hyponyms made entries for the code budget, 0 "
+       "concepts moved up for the path limit, 0 definitions cut to 64 nodes, "
+       "0 antonyms left out (entry already paired)\n"},
+      {"a budget six codes short", {}, false, {"--max-codes", "30"},
+       "  6 synsets with hyponyms made entries for the code budget, 0 "
+       "concepts moved up for the path limit, 0 definitions cut to 64 nodes, "
+       "0 antonyms left out (entry already paired)\n"},
+      {"a chain deeper than the path limit", chain, false, {},
+       "  0 synsets with hyponyms made entries for the code budget, 2 "
+       "concepts moved up for the path limit, 0 definitions cut to 64 nodes, "
+       "0 antonyms left out (entry already paired)\n"},
+      {"63 relations", wide(63), false, {}, none},
+      {"64 relations", wide(64), false, {},
+       "  0 synsets with hyponyms made entries for the code budget, 0 "
+       "concepts moved up for the path limit, 1 definitions cut to 64 nodes, "
+       "0 antonyms left out (entry already paired)\n"},
+      {"a second antonym", {}, true, {},
+       "  0 synsets with hyponyms made entries for the code budget, 0 "
+       "concepts moved up for the path limit, 0 definitions cut to 64 nodes, "
+       "1 antonyms left out (entry already paired)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path db = dir_ / "db";
+    fs::remove_all(db);
+    fs::copy(TAVRIN_WORDNET_FIXTURE, db);
+    AppendNouns(db, c.nouns);
+    if (c.second_antonym) {
+      // chilly's attribute pointer becomes an antonym of flurb, who is in a
+      // pair already (the same length keeps the offsets).
+      std::string adj = ReadFile(db / "data.adj");
+      const std::string from = "! 00000080 a 0101 = 00001396 n 0000";
+      ASSERT_NE(adj.find(from), std::string::npos);
+      adj.replace(adj.find(from), from.size(),
+                  "! 00000080 a 0101 ! 00000593 n 0101");
+      std::ofstream(db / "data.adj", std::ios::binary | std::ios::trunc) << adj;
+    }
+    std::vector<std::string> args = {db.string(), "-o",
+                                     (dir_ / "out.kb").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Import(args);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const std::size_t first = run.out.find('\n');
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t second = run.out.find('\n', first + 1);
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(second + 1), c.third_line);
   }
 }
 
