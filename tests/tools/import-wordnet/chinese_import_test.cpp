@@ -421,6 +421,117 @@ TEST(ChineseCommand, TheSummaryCountsLinksLeftOutByReason) {
                         "repeated\n"));
 }
 
+// With a dictionary the summary gains its line of counts, and the header
+// credits the dictionary (its words and entries, its licence, its own
+// header comments, those before its first entry).
+TEST(ChineseCommand, TheDictionaryIsCountedInTheSummaryAndCreditedInTheHeader) {
+  ScratchDir dir;
+  const std::string cedict = dir.Write(
+      "d.u8",
+      "# CC-CEDICT\n"
+      "# Licence: invented for the tests\n"
+      "東西 东西 [dong1 xi5] /goo/\n"    // the wordnets have these two
+      "物品 物品 [wu4 pin3] /goo/\n"
+      // Five glosses are looked at: whirligig is the sixth.
+      "機件 机件 [ji1 jian4] /sprocket/see 怪物/gadget/surname Ji/"
+      "CL:個|个[ge4]/whirligig/\n"
+      "轉 转 [zhuan4] /to zorp/\n"
+      "怪 怪 [guai4] /see 怪物/surname Guai/\n"  // no gloss names a lemma
+      // Three words outside GBK.
+      "\xF0\xA0\x80\x80 \xF0\xA0\x80\x80 [a1] /critter/\n"
+      "\xF0\xA0\x80\x8B \xF0\xA0\x80\x8B [a2] /critter/\n"
+      "# a comment after the first entry is no part of the header\n"
+      "\xF0\xAA\x9A\xA5 \xF0\xAA\x9A\xA5 [a3] /goo/\n");
+  const fs::path out = dir.path() / "out.kb";
+  std::ostringstream o, e;
+  ASSERT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                              "--chinese", TAVRIN_CHINESE_FIXTURE, "--cedict",
+                              cedict},
+                             o, e),
+            0)
+      << e.str();
+  EXPECT_EQ(e.str(), "");
+  // 机件 on gadget and sprocket, 转 on zorp; of their traditional
+  // spellings 機件 and 轉 are new.
+  const bool traditional = !TraditionalFormsSource().empty();
+  EXPECT_EQ(o.str(),
+            "wrote " + out.string() +
+                ": 15 roles, 27 concepts (17 synsets, 10 structural), 41 "
+                "entries, 13 synonym groups, 2 antonym pairs\n"
+                "  21 distinct definitions of 21 synsets; 6 leaf synsets made "
+                "concepts (2 for antonym pairs, 3 to keep definitions apart), "
+                "0 told apart by a sense node\n"
+                "  Chinese: 16 entries of 15 words (1 stems of adjectives in "
+                "的) from 16 links; 3 synonym groups joined, 9 made; " +
+                (traditional ? "11" : "0") +
+                " traditional forms\n"
+                "  offsets moved: noun offsets from 00000889 +10\n"
+                "  3 links left out: 1 an English word of its synset, 1 no "
+                "synset, 1 not writable in GBK; 1 links repeated\n"
+                "  dictionary: 2 words, 3 entries added from 8 entries; 2 "
+                "words already there, 1 with no gloss a WordNet lemma, 3 not "
+                "writable in GBK\n");
+  const std::string text = ReadFile(out);
+  EXPECT_THAT(text,
+              HasSubstr("\n# Chinese words: 16 entries of 15 words from 16 "
+                        "links of the Chinese wordnets below to WordNet 3.0 "
+                        "synsets\n# (docs/chinese.md); 3 links left out. "
+                        "Synset offsets moved: noun offsets from 00000889 "
+                        "+10.\n"));
+  EXPECT_THAT(text,
+              HasSubstr("\n#\n# 2 words (3 entries) come from the "
+                        "Chinese-English dictionary below,\n# placed on the "
+                        "WordNet synsets their English glosses name. This "
+                        "knowledge\n# base is therefore adapted material of "
+                        "it, under its licence (Creative\n# Commons "
+                        "Attribution-ShareAlike 4.0). Its header:\n#\n# "
+                        "CC-CEDICT\n# Licence: invented for the tests\n\n"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("no part of the header")));
+  EXPECT_THAT(text, HasSubstr("\nentry 机件 n = gadget/n1\n"));
+
+  // Without the dictionary neither the summary nor the header speaks of
+  // one.
+  std::ostringstream o2, e2;
+  ASSERT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                              "--chinese", TAVRIN_CHINESE_FIXTURE},
+                             o2, e2),
+            0)
+      << e2.str();
+  EXPECT_THAT(o2.str(), HasSubstr("\n  Chinese: 13 entries of 13 words "));
+  EXPECT_THAT(o2.str(), ::testing::Not(HasSubstr("dictionary")));
+  EXPECT_THAT(ReadFile(out), ::testing::Not(HasSubstr("Chinese-English")));
+}
+
+// A dictionary that cannot be read or is damaged fails the import, naming
+// the file (and line), and nothing is written.
+TEST(ChineseCommand, AnUnreadableOrDamagedDictionaryWritesNothing) {
+  ScratchDir dir;
+  const fs::path out = dir.path() / "out.kb";
+  const std::string damaged =
+      dir.Write("bad.u8", "# h\n東西 东西 [dong1 xi5] /goo/\n轉 转 /to zorp/\n");
+  const std::string missing = (dir.path() / "missing.u8").string();
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {missing, "tavrin-import-wordnet: error: " + missing + ": cannot open"},
+      {damaged, "tavrin-import-wordnet: error: " + damaged +
+                    ":3: expected '[' before the reading"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ostringstream o, e;
+    EXPECT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                                "--chinese", TAVRIN_CHINESE_FIXTURE,
+                                "--cedict", c.file},
+                               o, e),
+              1);
+    EXPECT_THAT(e.str(), ::testing::StartsWith(c.message));
+    EXPECT_EQ(o.str(), "");
+    EXPECT_FALSE(fs::exists(out));
+  }
+}
+
 TEST(ChineseCommand, ABadSourceWritesNothing) {
   ScratchDir dir;
   const fs::path chinese = dir.path() / "zh";
