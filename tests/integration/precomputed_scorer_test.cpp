@@ -300,3 +300,44 @@ TEST_F(PrecomputedScorerTest, AWordScorerFollowsAReload) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// One scorer asked for the bounds of one word's senses and then of
+// another's, as a worker that serves several queries does: each bound is
+// at least the score it bounds, never one worked out from the senses of
+// the word asked about before.
+TEST_F(PrecomputedScorerTest, OneScorerBoundsEachWordInTurn) {
+  LoadSample();
+  const TAVRIN_ULONG n = DisApi.GetUnitNum();
+  for (const SenseRule rule : {SenseRule::kMax, SenseRule::kRanked}) {
+    SCOPED_TRACE(static_cast<int>(rule));
+    WordScorer scorer(Tuning{}, SenseChoice{rule}, ScoreEngine::kPrecomputed);
+    ASSERT_TRUE(scorer.CanBound());
+    for (const char* word : {"dog", "bank", "car", "dog"}) {
+      SCOPED_TRACE(word);
+      const std::vector<TAVRIN_ULONG> senses = tavrin::kb::FindEntries(word);
+      ASSERT_FALSE(senses.empty());
+      std::vector<int> ranks;
+      for (TAVRIN_ULONG s : senses) ranks.push_back(tavrin::kb::SenseRankOf(s));
+      std::size_t below_one = 0;
+      for (TAVRIN_ULONG e = 0; e < n; ++e) {
+        const std::vector<TAVRIN_ULONG> other = {e};
+        const std::vector<int> other_rank = {tavrin::kb::SenseRankOf(e)};
+        const double bound =
+            scorer.BestRankedBound(senses, ranks, other, other_rank);
+        const SensePairScore best =
+            scorer.BestRanked(senses, ranks, other, other_rank);
+        ASSERT_TRUE(best.found);
+        ASSERT_GE(bound, best.score) << "entry " << e;
+        below_one += bound < 1;
+      }
+      // A bound that holds by being infinite would prune nothing.
+      EXPECT_GT(below_one, n / 2);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::host
