@@ -51,6 +51,7 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
   // (ALineWithOneColumnOnStandardInputIsNamed); this one is on the first.
   dir.Write("pairs.tsv", "car automobile\ncar\tbus\n");
   dir.Write("good.tsv", "car\tbus\ncar\tautomobile\n");
+  dir.Write("candidates.txt", "bus\ntruck\n");
   dir.Write("rated.tsv", "w1\tw2\tscore\ncar\tbus\t2\ncar\ttruck\tlow\n");
   dir.Write("rated-ok.tsv", "w1\tw2\tscore\ncar\tbus\t2\ncar\ttruck\t3\n");
   // A first line whose first field is a word of the knowledge base is data,
@@ -155,6 +156,38 @@ TEST(CliErrorsTest, EachFaultHasItsMessageStatusAndNoOutput) {
        {"--kb", "@/test.kb", "sim", "car", "car"},
        2,
        "tavrin-ws: error: sim expects two words, got 1\n"},
+      {"a part of speech the knowledge base lacks",
+       {"--kb", "@/test.kb", "neighbors", "car", "--pos", "q"},
+       {"--kb", "@/test.kb", "neighbors", "car", "--pos", "n"},
+       2,
+       "tavrin-ws: error: invalid value 'q' for --pos: expected n, v, a, r or "
+       "a part of speech of the knowledge base (n, v, adj)\nusage: tavrin-ws "
+       "neighbors [options] WORD\n"},
+      {"a word without a sense of the part of speech",
+       {"--kb", "@/test.kb", "rel", "car", "bus", "--pos", "v"},
+       {"--kb", "@/test.kb", "rel", "car", "bus", "--pos", "n"},
+       1,
+       "tavrin-ws: error: 'car': no sense of part of speech v, expected one "
+       "of n\n"},
+      {"missing candidate list",
+       {"--kb", "@/test.kb", "neighbors", "car", "--candidates",
+        "@/absent.txt"},
+       {"--kb", "@/test.kb", "neighbors", "car", "--candidates",
+        "@/candidates.txt"},
+       1,
+       "tavrin-ws: error: cannot open '@/absent.txt': No such file or "
+       "directory\n"},
+      {"an image with nowhere to go",
+       {"--kb", "@/test.kb", "compile", "@/no/such/dir/x.img"},
+       {"--kb", "@/test.kb", "info"},
+       1,
+       "tavrin-ws: error: @/no/such/dir/x.img: cannot create a file in "
+       "'@/no/such/dir': No such file or directory\n"},
+      {"unknown word in senses",
+       {"--kb", "@/test.kb", "senses", "zebra"},
+       {"--kb", "@/test.kb", "senses", "car"},
+       1,
+       "tavrin-ws: error: unknown word 'zebra' (not in '@/test.kb')\n"},
       {"an unknown command",
        {"--kb", "@/test.kb", "simm", "car", "bus"},
        {"--kb", "@/test.kb", "sim", "car", "bus"},
