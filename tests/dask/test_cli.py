@@ -77,6 +77,15 @@ def test_neighbors_without_options_list_the_defaults(client, tavrin_ws_dask,
         assert len(text.splitlines()) == 60
 
 
+def test_an_empty_query_range_is_an_empty_table(tavrin_ws_dask, sample_kb):
+    # FROM may equal TO, at any place up to the dictionary's end.
+    for queries in ("7:7", "669:669"):
+        done = run_cli(tavrin_ws_dask, "neighbors", "--workers", "1", "--kb", sample_kb,
+                       "--queries", queries)
+        assert (done.returncode, done.stdout) == (0, b""), done.stderr
+        assert after_dashboard(done.stderr) == b""
+
+
 @pytest.mark.parametrize("args, status, message", [
     (["pairs", "x.tsv", "--alpha", "abc"], 2,
      "invalid value 'abc' for --alpha: expected a number greater than 0"),
@@ -97,6 +106,46 @@ def test_neighbors_without_options_list_the_defaults(client, tavrin_ws_dask,
      "cannot open 'missing.tsv': No such file or directory"),
     (["--workers", "1", "pairs", "-"], 1, "cannot read pairs from standard input"),
     (["--workers", "1", "pairs", "."], 1, "cannot read '.': it is a directory"),
+    # Every option's check, with the message that names it.
+    (["--scheduler", "tcp://127.0.0.1:9", "--connect-timeout", "1", "--workers", "2",
+      "neighbors"], 2, "error: --scheduler and --workers exclude each other"),
+    (["neighbors", "--wait", "inf"], 2, "argument --wait: invalid value 'inf': "
+     "expected a number of seconds greater than 0"),
+    (["neighbors", "--connect-timeout", "-1"], 2, "argument --connect-timeout: "
+     "invalid value '-1': expected a number of seconds greater than 0"),
+    (["neighbors", "--connect-timeout", "soon"], 2, "argument --connect-timeout: "
+     "invalid value 'soon': expected a number of seconds greater than 0"),
+    (["--workers", "0", "neighbors"], 2,
+     "argument --workers: invalid value '0': expected a whole number from 1"),
+    (["--workers", "1.5", "neighbors"], 2,
+     "argument --workers: invalid value '1.5': expected a whole number from 1"),
+    (["neighbors", "--min-workers", "0"], 2,
+     "argument --min-workers: invalid value '0': expected a whole number from 1"),
+    (["pairs", "x.tsv", "--blocksize", "0"], 2,
+     "argument --blocksize: invalid value '0': expected a whole number from 1"),
+    (["neighbors", "--block", "-2"], 2,
+     "argument --block: invalid value '-2': expected a whole number from 1"),
+    (["neighbors", "--queries", "5:3"], 2, "argument --queries: invalid value '5:3': "
+     "expected FROM:TO, whole numbers, FROM <= TO"),
+    (["neighbors", "--queries", ":3"], 2, "argument --queries: invalid value ':3': "
+     "expected FROM:TO, whole numbers, FROM <= TO"),
+    (["neighbors", "--queries", "2:"], 2, "argument --queries: invalid value '2:': "
+     "expected FROM:TO, whole numbers, FROM <= TO"),
+    (["neighbors", "--w-def", "-1"], 2,
+     "error: invalid value '-1' for --w-def: expected a number of at least 0"),
+    (["neighbors", "--bonus", "1e39"], 2, "error: invalid value '1e39' for --bonus: "
+     "expected a number of at most 3.40282e+38 (the largest float)"),
+    (["neighbors", "--alpha", "1e-50"], 2, "error: invalid value '1e-50' for --alpha: "
+     "too small"),
+    (["pairs", "x.tsv", "--engine", "fast"], 2, "error: invalid value 'fast' for "
+     "--engine: expected precomputed or library"),
+    (["neighbors", "--measure", "closeness"], 2, "error: invalid value 'closeness' for "
+     "--measure: expected similarity or relatedness"),
+    (["neighbors", "--min-score", "nan"], 2,
+     "error: invalid value 'nan' for min_score: expected a number"),
+    (["neighbors", "--lang", "fr"], 2, "argument --lang: invalid choice: 'fr'"),
+    (["--workers", "1", "neighbors", "-o", "."], 1,
+     "error: output directory '.' already exists; remove it or name another"),
 ])
 def test_usage_errors_and_failures(tmp_path, tavrin_ws_dask, sample_kb, args, status,
                                    message):

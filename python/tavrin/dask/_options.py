@@ -32,9 +32,11 @@ def _check_tuning(name: str, value) -> float:
         number = math.nan
     is_alpha = name == "alpha"
     expected = "a number greater than 0" if is_alpha else "a number of at least 0"
-    if (not math.isfinite(number) or number > _FLOAT_MAX
-            or (number <= 0 if is_alpha else number < 0)):
+    if not math.isfinite(number) or (number <= 0 if is_alpha else number < 0):
         raise ValueError(f"invalid value '{value}' for {option}: expected {expected}")
+    if number > _FLOAT_MAX:
+        raise ValueError(f"invalid value '{value}' for {option}: expected a number "
+                         "of at most 3.40282e+38 (the largest float)")
     # The library takes the tuning as float; alpha divides the class term.
     if is_alpha and struct.unpack("<f", struct.pack("<f", number))[0] == 0.0:
         raise ValueError(f"invalid value '{value}' for --alpha: too small")
