@@ -867,3 +867,61 @@ TEST(CliMainTest, ASourceTreeKeepsTheIndexInTheUserCache) {
 
 }  // namespace
 }  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+// The synset index reaches the library through a private temporary
+// directory. With none to be had (TMPDIR names no directory) rel fails
+// naming the reason, and writes nothing into the directory it runs in,
+// whether the index is beside the file, still to be built, or can be
+// stored nowhere (its name beside the file is a directory, and there is no
+// cache); with a temporary directory, the same run answers.
+TEST(CliMainTest, NoTemporaryDirectoryForTheIndexIsAFailure) {
+  ScratchDir dir;
+  const std::string kb = (dir.path() / "test.kb").string();
+  { std::ofstream(kb) << kTestKb; }
+  fs::create_directory(dir.path() / "unstored");
+  const std::string unstored = (dir.path() / "unstored" / "test.kb").string();
+  { std::ofstream(unstored) << kTestKb; }
+  fs::create_directory(unstored + ".synset.idx");
+  const fs::path work = dir.path() / "work";
+  fs::create_directory(work);
+  { std::ofstream(dir.path() / "a-file") << "x"; }
+  for (const char* how : {"no index yet", "index beside the file",
+                          "nowhere to store one"}) {
+    SCOPED_TRACE(how);
+    const bool nowhere = std::string(how) == "nowhere to store one";
+    const std::string file = nowhere ? unstored : kb;
+    if (std::string(how) == "index beside the file") {
+      ASSERT_EQ(RunTavrinWsProcess({"--kb", kb, "index"}).status, 0);
+    }
+    const auto run = [&](const fs::path& tmp) {
+      RunSpec spec({"--kb", file, "rel", "hot", "cold"});
+      spec.env["TMPDIR"] = tmp.string();
+      spec.env["XDG_CACHE_HOME"] =
+          nowhere ? "" : (dir.path() / "cache").string();
+      if (nowhere) spec.env["HOME"] = "";
+      spec.cwd = work;
+      return RunTavrinWsProcess(spec);
+    };
+    for (const fs::path& tmp :
+         {dir.path() / "absent", dir.path() / "a-file"}) {
+      SCOPED_TRACE(tmp.string());
+      const RunResult r = run(tmp);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_THAT(r.out, IsEmpty());
+      EXPECT_THAT(r.err, HasSubstr("tavrin-ws: error: cannot load the synset "
+                                   "index of '" + file +
+                                   "': no temporary directory: "));
+      EXPECT_TRUE(fs::is_empty(work));
+    }
+    const RunResult fine = run(dir.path());
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_THAT(fine.out, Not(IsEmpty()));
+    EXPECT_TRUE(fs::is_empty(work));
+  }
+}
+
+}  // namespace
+}  // namespace tavrin_test
