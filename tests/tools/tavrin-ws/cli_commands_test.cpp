@@ -563,6 +563,9 @@ class NeighborOptionsTest : public CliTestBase {};
 // threshold, a candidate list.
 TEST_F(NeighborOptionsTest, EachOptionShapesTheList) {
   dir_.Write("candidates.txt", "bus\n\nbank\nnosuch\n");
+  // Lines of spaces, tabs and carriage returns are no words; a sense name
+  // is that sense alone.
+  dir_.Write("typed.txt", "bus\n \t\r\n\nbank@2\nbuy\n\r\n");
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> lines;
@@ -615,12 +618,24 @@ TEST_F(NeighborOptionsTest, EachOptionShapesTheList) {
         "0.115385\tbank@1\tn\tcar@1"},
        "tavrin-ws: warning: 1 of 3 candidate words are unknown and left "
        "out\n"},
+      {{"neighbors", "car", "--candidates", "typed.txt"},
+       {"0.214286\tbus@1\tn\tcar@1", "0.122727\tbank@2\tn\tcar@1",
+        "0.002924\tbuy@1\tv\tcar@1"},
+       ""},
+      // Under --pos, a candidate without a sense of it is unknown; the word
+      // itself is never its own neighbour.
+      {{"neighbors", "buy", "--candidates", "typed.txt", "--pos", "v"},
+       {},
+       "tavrin-ws: warning: 2 of 3 candidate words are unknown and left "
+       "out\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     std::vector<std::string> args = c.args;
     for (std::string& a : args) {
-      if (a == "candidates.txt") a = (dir_.path() / a).string();
+      if (a == "candidates.txt" || a == "typed.txt") {
+        a = (dir_.path() / a).string();
+      }
     }
     const RunResult r = Ws(args);
     EXPECT_EQ(r.status, 0) << r.err;
