@@ -105,3 +105,95 @@ TEST(ReadRatedPairsTest, NamesFileLineAndColumnOfTheFault) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// The header rule both readers share: column names in any of their
+// spellings and cases, or a third field that is no number beside two
+// fields that are no words. Anything else on the first line is a pair, and
+// a later line is never a header.
+TEST(ParsePairLineTest, TellsAHeaderFromAFirstPair) {
+  const WordTest known = [](std::string_view w) {
+    return w == "car" || w == "bus";
+  };
+  struct Case {
+    const char* text;
+    bool first;
+    bool header;
+  } cases[] = {
+      {"word1\tword2", true, true},
+      {"Word_1\tWORD_2\tscore", true, true},
+      {"w 1\tw 2", true, true},
+      {"Term-1\tterm-2", true, true},
+      {"term1\tterm2\t3.5", true, true},
+      {"word1\tword2", false, false},
+      {"word2\tword1", true, false},
+      {"word1\tword3", true, false},
+      {"words1\twords2", true, false},
+      {"word 1 \t word 2", true, true},  // fields are trimmed first
+      {"word1", true, false},
+      // No names: the third field decides, unless a word is a known one.
+      {"alpha\tbeta\tscore", true, true},
+      {"alpha\tbeta\t2", true, false},
+      {"car\tbeta\tscore", true, false},
+      {"alpha\tbus\tscore", true, false},
+      {"alpha\tbeta\tscore", false, false},
+      {"alpha\tbeta", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.first ? " (first)" : ""));
+    PairLineParts parts;
+    const Status status = ParsePairLine(c.text, c.first, known, "p.tsv", 1,
+                                        &parts);
+    if (std::string_view(c.text) == "word1") {
+      EXPECT_FALSE(status.ok);
+      continue;
+    }
+    ASSERT_TRUE(status.ok) << status.message;
+    EXPECT_EQ(parts.header, c.header);
+    EXPECT_FALSE(parts.blank);
+    if (!c.header) {
+      EXPECT_FALSE(parts.word1.empty());
+      EXPECT_FALSE(parts.word2.empty());
+    }
+  }
+  // Without a word test, any first line whose third field is no number.
+  PairLineParts parts;
+  ASSERT_TRUE(ParsePairLine("car\tbus\tx", true, {}, "p.tsv", 1, &parts).ok);
+  EXPECT_TRUE(parts.header);
+  ASSERT_TRUE(ParsePairLine(" \t ", true, {}, "p.tsv", 1, &parts).ok);
+  EXPECT_TRUE(parts.blank);
+  EXPECT_FALSE(parts.header);
+}
+
+// A header's "pos" column (any case, any place after the rating) gives each
+// pair its part of speech; a row too short for it, or a file without it,
+// gives none.
+TEST(ReadRatedPairsTest, APosColumnNamedInTheHeaderGivesEachPairsPart) {
+  const struct {
+    const char* text;
+    std::vector<std::string> pos;
+  } cases[] = {
+      {"w1\tw2\tscore\tpos\ncar\tbus\t1\tn\nrun\twalk\t2\tv\n", {"n", "v"}},
+      {"w1\tw2\tscore\tnote\tPOS\ncar\tbus\t1\tx\ta\ncar\tbus\t1\tx\n",
+       {"a", ""}},
+      {"w1\tw2\tscore\tkind\ncar\tbus\t1\tn\n", {""}},
+      {"car\tbus\t1\tn\n", {""}},
+      // "pos" in the rating's place is no pos column.
+      {"w1\tw2\tpos\ncar\tbus\t1\tn\n", {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    std::vector<RatedPair> pairs;
+    const Status status = ReadRatedPairs(in, "d.tsv", &pairs);
+    ASSERT_TRUE(status.ok) << status.message;
+    std::vector<std::string> pos;
+    for (const RatedPair& p : pairs) pos.push_back(p.pos);
+    EXPECT_EQ(pos, c.pos);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::host
