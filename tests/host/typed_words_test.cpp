@@ -116,6 +116,28 @@ TEST_F(TypedWordsTest, WordsThatCannotBeFoundSayWhy) {
        "error: 'rain@1' is a sense of part of speech n, expected v"},
       {"rain@2", "n",
        "error: 'rain@2' is a sense of part of speech v, expected n"},
+      // Sense numbers of up to six digits, from 1.
+      {"cat@", "", "error: bad sense number in 'cat@', expected WORD@N with "
+                   "N from 1"},
+      {"cat@1234567", "", "error: bad sense number in 'cat@1234567', "
+                          "expected WORD@N with N from 1"},
+      {"cat@999999", "",
+       "error: 'cat@999999': 'cat' has 1 sense, expected 'cat@1'"},
+      {"cat@-1", "", "error: bad sense number in 'cat@-1', expected WORD@N "
+                     "with N from 1"},
+      // With a part of speech, its senses alone are counted and named.
+      {"spring#n@3", "",
+       "error: 'spring#n@3': 'spring#n' has 2 senses, expected 'spring#n@1' "
+       "to 'spring#n@2'"},
+      {"cat#n@2", "", "error: 'cat#n@2': 'cat#n' has 1 sense, expected "
+                      "'cat#n@1'"},
+      // Nothing before the mark: no word.
+      {"@1", "", "error: unknown word '@1'"},
+      {"#n", "", "error: unknown word '#n'"},
+      // Control bytes are shown, not sent to the terminal.
+      {"ze\x01" "bra\x7f", "", "error: unknown word 'ze\\x01bra\\x7F'"},
+      {"cat", "n\x1b", "error: unknown part of speech 'n\\x1B', expected n, "
+                        "v, a, r or one of the knowledge base's (n, v, adj)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed) + " / " + c.pos);
