@@ -130,6 +130,15 @@ TEST_F(RelatednessTest, EachTieRaisesThePairAndIsNamed) {
   RelatednessTerms hypernym_gloss_only = Terms("opera", "performance");
   EXPECT_TRUE(hypernym_gloss_only.shared_words ==
               std::vector<std::string>{"drama"});
+  // Each shared word counts 1 - 2^-n of its weight: performance shared
+  // (0.4 / 2) and drama through concert's hypernym (0.3 / 2), together
+  // 1 - 0.8 * 0.85; drama alone of two glosses; drama alone of a gloss and
+  // a hypernym's.
+  EXPECT_DOUBLE_EQ(t.overlap, 1 - 0.8 * 0.85);
+  EXPECT_DOUBLE_EQ(reversed.overlap, t.overlap);
+  EXPECT_DOUBLE_EQ(hypernym_gloss_only.overlap, 0.2);
+  EXPECT_DOUBLE_EQ(Terms("performance", "concert").overlap, 0.15);
+  EXPECT_DOUBLE_EQ(Terms("concert", "performance").overlap, 0.15);
   // A topic both belong to.
   t = Terms("racket", "net");
   EXPECT_EQ(t.shared_topic, "tennis.n.01");
