@@ -667,6 +667,10 @@ TEST(Cedict, GlossesBecomeLemmasOrNothing) {
       {"see 海鮮|海鲜", "", false},
       {"(literary) theater", "", false},
       {"theater; playhouse", "", false},  // not one lemma
+      // Asides go however deep they nest; a closing parenthesis without
+      // its opening one is dropped, and what follows it is kept.
+      {"gadget (of (a) kind) part", "gadget_part", false},
+      {"stray) gadget", "stray_gadget", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gloss);

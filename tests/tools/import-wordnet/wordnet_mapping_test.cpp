@@ -669,6 +669,27 @@ Database TwoHypernymDatabase() {
   return NounDatabase({{"t", {}}, {"a", {0}}, {"b", {1}}, {"x", {1, 2}}});
 }
 
+// Leaves get concepts wherever they lie in the file, the first synset of
+// the database included. x's second hypernym keeps its definition apart
+// from t's, so only the leaf choice can make it a concept.
+TEST(ChainMapping, EveryLeafMayBecomeAConceptTheFirstSynsetIncluded) {
+  const Database db = NounDatabase({{"x", {1, 2}}, {"t", {}}, {"z", {}}});
+  for (const LeafConcepts which : {LeafConcepts::kNone, LeafConcepts::kAll}) {
+    const bool all = which == LeafConcepts::kAll;
+    SCOPED_TRACE(all ? "all" : "none");
+    MappingOptions options;
+    options.leaf_concepts = which;
+    KbModel m;
+    MappingReport report;
+    ASSERT_TRUE(MapDatabase(db, options, &m, &report).ok);
+    EXPECT_EQ(HypernymOf(m, "x/n1"), all ? "t/n1" : "(not a concept)");
+    EXPECT_EQ(report.promoted_leaves, all ? 1u : 0u);
+    EXPECT_THAT(SensesOf(m, "x"),
+                ElementsAre(all ? "n: x/n1 (hypernym: z/n1)"
+                                : "n: t/n1 (hypernym: z/n1)"));
+  }
+}
+
 TEST(ChainMapping, LinkedSynsetsShareTheirClusterInTheirFrames) {
   // a and b are linked as alike (a names b), c is not; each has a hyponym,
   // so that all three are concepts with frames.
