@@ -218,6 +218,52 @@ TEST(AntonymMapping, AnEntryKeepsItsFirstAntonymOnly) {
   EXPECT_EQ(report.skipped_antonyms, 1u);
 }
 
+// The same rule when the first antonym lies on the database's first
+// synset: nouns a, b and c, roots all three, a and b each antonyms of c.
+TEST(AntonymMapping, TheFirstSynsetOfTheDatabaseKeepsItsAntonym) {
+  constexpr std::size_t kLine = 80;
+  const struct {
+    const char* word;
+    std::vector<int> antonyms;
+  } nouns[] = {{"a", {2}}, {"b", {2}}, {"c", {0, 1}}};
+  std::string data, index;
+  for (std::size_t i = 0; i < 3; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%08zu 03 n 01 %s 0 %03zu", i * kLine,
+                  nouns[i].word, nouns[i].antonyms.size());
+    std::string line = text;
+    for (int to : nouns[i].antonyms) {
+      std::snprintf(text, sizeof text, " ! %08zu n 0101",
+                    static_cast<std::size_t>(to) * kLine);
+      line += text;
+    }
+    line += " | g";
+    line.resize(kLine - 1, '-');
+    data += line + "\n";
+    std::snprintf(text, sizeof text, "%s n 1 1 ! 1 0 %08zu\n", nouns[i].word,
+                  i * kLine);
+    index += text;
+  }
+  Database db;
+  db.data_files[0] = "data.noun";
+  db.index_files[0] = "index.noun";
+  Status status = ParseDataFile(data, Pos::kNoun, "data.noun", &db.synsets[0]);
+  ASSERT_TRUE(status.ok) << status.message;
+  status = ParseIndexFile(index, Pos::kNoun, "index.noun", &db.index[0]);
+  ASSERT_TRUE(status.ok) << status.message;
+  status = CrossCheck(db);
+  ASSERT_TRUE(status.ok) << status.message;
+  KbModel m;
+  MappingReport report;
+  ASSERT_TRUE(MapDatabase(db, {}, &m, &report).ok);
+  std::vector<std::string> pairs;
+  for (const auto& [x, y] : m.antonym_pairs) {
+    pairs.push_back(m.entries[x].word + "/" + m.entries[y].word);
+  }
+  EXPECT_THAT(pairs, ElementsAre("a/c"));
+  EXPECT_EQ(report.skipped_antonyms, 1u);
+}
+
 TEST_F(FixtureMapping, PolesOfMoreLevelsHangAntonymsLower) {
   // The fixture's antonyms are nouns (glimmet, flurb) and adjectives
   // (toasty, chilly); verb levels leave them alone.
