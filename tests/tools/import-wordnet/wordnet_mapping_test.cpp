@@ -6,10 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,54 @@ TEST_F(FixtureMapping, SynsetsWithHyponymsAndTaxonomyRootsBecomeConcepts) {
   EXPECT_EQ(report_.promoted_antonyms, 2u);
   EXPECT_EQ(report_.promoted_distinct, 3u);
   EXPECT_EQ(report_.sense_marked, 0u);
+}
+
+// Where a synset lies in its file decides nothing but ties, which the
+// fixture has none of: moved to the front of its file (renumbered below
+// every other offset, and every pointer and index line to it with it), any
+// synset of the fixture maps to the same knowledge base, line for line.
+// Each synset's rules thus also hold for the first synset of a file and of
+// the database.
+TEST_F(FixtureMapping, ASynsetMovedToTheFrontOfItsFileMapsTheSame) {
+  const auto lines = [](const KbModel& m) {
+    std::vector<std::string> sorted;
+    std::istringstream in(KbText(m));
+    for (std::string line; std::getline(in, line);) sorted.push_back(line);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  };
+  for (const MappingOptions& options : {MappingOptions(), PlainTaxonomy()}) {
+    const std::vector<std::string> expected = lines(Map(options));
+    for (std::size_t p = 0; p < kPosCount; ++p) {
+      for (std::size_t k = 1; k < db_.synsets[p].size(); ++k) {
+        Database moved = db_;
+        auto& file = moved.synsets[p];
+        const std::uint32_t old = file[k].offset;
+        SCOPED_TRACE(file[k].words.front());
+        std::rotate(file.begin(), file.begin() + static_cast<long>(k),
+                    file.begin() + static_cast<long>(k) + 1);
+        file.front().offset = 0;
+        for (auto& synsets : moved.synsets) {
+          for (Synset& s : synsets) {
+            for (Pointer& ptr : s.pointers) {
+              if (static_cast<std::size_t>(ptr.target_pos) == p &&
+                  ptr.target_offset == old) {
+                ptr.target_offset = 0;
+              }
+            }
+          }
+        }
+        for (IndexLine& line : moved.index[p]) {
+          std::replace(line.offsets.begin(), line.offsets.end(), old,
+                       std::uint32_t{0});
+        }
+        KbModel m;
+        MappingReport report;
+        ASSERT_TRUE(MapDatabase(moved, options, &m, &report).ok);
+        EXPECT_EQ(lines(m), expected);
+      }
+    }
+  }
 }
 
 TEST_F(FixtureMapping, DefinitionsHangOnTheNearestConcept) {
