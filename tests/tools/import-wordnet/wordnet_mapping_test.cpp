@@ -377,6 +377,13 @@ TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
   no_gloss.frame_gloss_words = 0;
   EXPECT_THAT(KbText(Map(no_gloss)),
               HasSubstr("\nframe flurbish/adj1 = Adjective (flurbish/adj1)\n"));
+  // Definitions without gloss words read no glosses at all: the frames then
+  // keep only the concept itself.
+  MappingOptions no_definition_gloss;
+  no_definition_gloss.gloss_words = 0;
+  EXPECT_THAT(KbText(Map(no_definition_gloss)),
+              HasSubstr("\nframe flurbish/adj1 = Adjective (flurbish/adj1, "
+                        "gloss: flurbish/adj1)\n"));
 
   MappingOptions no_frames;
   no_frames.frames = false;
