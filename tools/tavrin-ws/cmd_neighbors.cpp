@@ -1,6 +1,7 @@
 // neighbors WORD [-k N] [--with-self] [--no-synonyms] [--per-word]
 //           [--min-score X] [--candidates FILE|-] [--pos P]
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -67,11 +68,27 @@ int RunNeighbors(const Context& context) {
     }
     query.candidates = &candidates.entries;
   }
+  // At most these are scored: the word's own senses, repeated candidates
+  // and the filters leave fewer, so the line is ended here with the count
+  // the search reached (progress comes on this thread alone).
   const std::size_t scored =
       options.candidates ? candidates.entries.size() : host::EntryCount();
+  const auto line = ProgressLine(context, scored, "entries");
+  std::size_t reached = 0;
+  std::function<void(std::size_t)> progress;
+  if (line) {
+    progress = [&line, &reached](std::size_t done) {
+      reached = done;
+      line(done);
+    };
+  }
   const std::vector<host::Neighbour> nearest =
-      host::NearestEntries(senses, options.tuning, query,
-                           ProgressLine(context, scored, "entries"));
+      host::NearestEntries(senses, options.tuning, query, progress);
+  if (progress && reached != scored) {
+    context.err << "\rtavrin-ws: scored " << reached << '/' << reached
+                << " entries\n";
+    context.err.flush();
+  }
   for (const host::Neighbour& n : nearest) {
     context.out << host::FormatScore(n.best.score) << '\t'
                 << host::SenseName(n.entry) << '\t'

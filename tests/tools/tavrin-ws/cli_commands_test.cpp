@@ -747,3 +747,60 @@ TEST_F(CliTest, VersionIsPrintedWithoutLoadingAnything) {
 
 }  // namespace
 }  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+class ProgressTest : public CliTestBase {
+ protected:
+  RunResult OnTerminal(std::vector<std::string> args, std::string input = "") {
+    args.insert(args.begin(), {"--kb", kb_});
+    RunSpec spec(args, std::move(input));
+    spec.err_on_terminal = true;
+    return RunTavrinWs(spec);
+  }
+};
+
+// On a terminal, a neighbour search counts the entries it has scored, and
+// its line is ended once the search is done, also when the word's own
+// senses, a repeated candidate or a filter left fewer to score than the
+// dictionary or the list holds (else the output would go on after the
+// count, on the same line). A stream rewrites its count every 10,000 pairs
+// and once more at the end. The output is the same as off a terminal.
+TEST_F(ProgressTest, CountsAreRewrittenInPlaceAndEndedByALineEnd) {
+  const struct {
+    std::vector<std::string> args;
+    const char* input;
+    const char* last;
+  } searches[] = {
+      {{"neighbors", "car", "-j", "1"}, "", "\rtavrin-ws: scored 15/15 "
+                                            "entries\n"},
+      {{"neighbors", "buy", "--pos", "v"}, "",
+       "\rtavrin-ws: scored 1/1 entries\n"},
+      {{"neighbors", "car", "--candidates", "-"}, "bus\ntruck\n",
+       "\rtavrin-ws: scored 2/2 entries\n"},
+      {{"neighbors", "car", "--candidates", "-"}, "bus\ncar\nbus\n",
+       "\rtavrin-ws: scored 1/1 entries\n"},
+  };
+  for (const auto& c : searches) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult search = OnTerminal(c.args, c.input);
+    EXPECT_EQ(search.status, 0);
+    EXPECT_EQ(search.out, Ws(c.args, c.input).out);
+    EXPECT_THAT(search.err, StartsWith("\rtavrin-ws: scored "));
+    EXPECT_THAT(search.err, ::testing::EndsWith(c.last));
+    EXPECT_EQ(std::count(search.err.begin(), search.err.end(), '\n'), 1);
+  }
+
+  std::string lines;
+  for (int i = 0; i < 20001; ++i) lines += "car\tbus\n";
+  const RunResult stream = OnTerminal({"pairs", "-"}, lines);
+  EXPECT_EQ(stream.status, 0);
+  EXPECT_EQ(stream.err,
+            "\rtavrin-ws: scored 10000 pairs\rtavrin-ws: scored 20000 pairs"
+            "\rtavrin-ws: scored 20001 pairs\n");
+  EXPECT_EQ(Ws({"pairs", "-"}, lines).out, stream.out);
+}
+
+}  // namespace
+}  // namespace tavrin_test
