@@ -127,5 +127,28 @@ TEST(KbGenerateLoadTest, LargestDefinitionsLoadWithAllTheirNodes) {
   }
 }
 
+// A negated twin is its source and one node more, so only definitions under
+// the limit get one: a file of largest definitions still loads.
+TEST(KbGenerateLoadTest, NegatedTwinsStayWithinTheNodeLimit) {
+  KbGeneratorOptions options;
+  options.entries = 300;
+  options.node_distribution = NodeCountDistribution::kUniform;
+  options.min_nodes = 63;
+  options.max_nodes = 64;
+  options.negation_share = 1;
+  options.pair_share = 0;
+  options.synonym_share = 0;
+  const kb::Status status = LoadGenerated(options);
+  ASSERT_TRUE(status.ok) << status.message;
+  int twins = 0;
+  for (TAVRIN_ULONG e = 0; e < DisApi.GetUnitNum(); ++e) {
+    const int nodes = DicApi.Get_DEF(e)->NodeNum;
+    ASSERT_GE(nodes, 63) << "entry " << e;
+    ASSERT_LE(nodes, 64) << "entry " << e;
+    if (e > 0 && nodes == 64 && DicApi.Get_DEF(e - 1)->NodeNum == 63) ++twins;
+  }
+  EXPECT_GT(twins, 50);
+}
+
 }  // namespace
 }  // namespace tavrin::tools
