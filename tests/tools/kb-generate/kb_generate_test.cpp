@@ -169,6 +169,45 @@ TEST(KbGenerateTest, NegatedTwinIsItsSourcePlusOneNode) {
   EXPECT_GT(twins, 50);
 }
 
+// A relation names a word of several senses as wN@K and a word of one sense
+// as wN alone, as the knowledge-base format writes them.
+TEST(KbGenerateTest, RelationsNameASenseOnlyOfWordsWithSeveral) {
+  const GeneratorRun run =
+      Generate({"--entries", "3000", "--synonym-share", "0.1", "--pair-share",
+                "0.1", "--sense-share", "0.3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, int> senses;
+  for (const std::string& line : LinesStartingWith(run.out, "entry")) {
+    std::istringstream words(line);
+    std::string keyword, word;
+    words >> keyword >> word;
+    ++senses[word];
+  }
+  int with_sense = 0, alone = 0;
+  for (const char* keyword : {"synonyms", "antonyms", "converses"}) {
+    for (const std::string& line : LinesStartingWith(run.out, keyword)) {
+      std::istringstream members(line.substr(line.find(' ') + 1));
+      for (std::string member; members >> member;) {
+        const std::size_t at = member.find('@');
+        const std::string word = member.substr(0, at);
+        ASSERT_EQ(senses.count(word), 1u) << line;
+        if (at == std::string::npos) {
+          EXPECT_EQ(senses[word], 1) << member << " in " << line;
+          ++alone;
+        } else {
+          const int sense = std::stoi(member.substr(at + 1));
+          EXPECT_GT(senses[word], 1) << member << " in " << line;
+          EXPECT_GE(sense, 1) << member;
+          EXPECT_LE(sense, senses[word]) << member;
+          ++with_sense;
+        }
+      }
+    }
+  }
+  EXPECT_GT(with_sense, 20);
+  EXPECT_GT(alone, 20);
+}
+
 TEST(KbGenerateTest, TaxonomyReachesTheRequestedDepthAndNoFurther) {
   for (const char* depth : {"1", "2", "12", "31"}) {
     SCOPED_TRACE(depth);
