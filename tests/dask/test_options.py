@@ -19,6 +19,7 @@ import tavrin.dask as td
 from tavrin.dask import ListOptions, ScoringOptions
 from tavrin.dask._jobs import default_block_size
 from tavrin.dask._pair_blocks import block_size_for, split_pair_file
+from tavrin.dask._parts import part_name
 
 pytestmark = pytest.mark.timeout(180)
 
@@ -234,3 +235,25 @@ def test_pairs_must_be_a_frame_of_two_columns_or_a_bag(sample_kb):
     scored = td.score_pairs(frame, sample_kb, first="x", second="y")
     assert list(scored.columns) == ["id", "x", "y", "score"]
     assert isinstance(td.score_pairs(db.from_sequence([("car", "bus")]), sample_kb), db.Bag)
+
+
+@pytest.mark.parametrize("index, count, name", [
+    (0, 1, "part-00000.tsv"),
+    (0, 0, "part-00000.tsv"),
+    (99999, 100000, "part-99999.tsv"),        # five digits hold 100,000 parts
+    (0, 100000, "part-00000.tsv"),
+    (0, 100001, "part-000000.tsv"),           # one more widens every name
+    (100000, 100001, "part-100000.tsv"),
+])
+def test_part_names_are_wide_enough_to_sort_in_part_order(index, count, name):
+    assert part_name(index, count) == name
+
+
+def test_an_output_in_a_missing_directory_is_refused_before_any_task(client, tmp_path,
+                                                                     sample_kb):
+    out = tmp_path / "missing" / "table"
+    with pytest.raises(FileNotFoundError) as raised:
+        td.neighbor_table(sample_kb, 2, queries=range(0, 3), output=out, client=client)
+    assert str(raised.value) == (f"cannot create '{out}': directory "
+                                 f"'{tmp_path / 'missing'}' does not exist")
+    assert os.listdir(tmp_path) == []

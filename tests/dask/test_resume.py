@@ -5,6 +5,7 @@ two jobs, or a job and something else, would both write."""
 from __future__ import annotations
 
 import fcntl
+import json
 import os
 
 import pytest
@@ -88,6 +89,37 @@ def test_an_interrupted_job_resumes_with_its_finished_parts(client, tmp_path, sa
     still = [n for n in parts
              if os.stat(out / n).st_mtime_ns == mtimes[n]]
     assert len(still) >= kept
+    assert partials(tmp_path) == []
+
+
+def test_a_resume_keeps_only_the_parts_its_journal_records_whole(client, tmp_path,
+                                                                  sample_kb, tavrin_ws):
+    """As a client killed while it wrote leaves them: a part cut short, a
+    journal line cut off, a temporary file of a part being written."""
+    source = pair_file(tmp_path, 2000)
+    want = run_cli(tavrin_ws, "pairs", source, "--kb", sample_kb).stdout
+    out = tmp_path / "out"
+    with pytest.raises(KeyboardInterrupt) as raised:
+        td.score_pair_file(source, sample_kb, output=out, blocksize=1000,
+                           client=client, progress=StopAfter(4))
+    partial, kept, total = raised.value.kept
+    journal = os.path.join(partial, ".done")
+    with open(journal, encoding="utf-8") as f:
+        first = json.loads(f.readline())
+    cut = os.path.join(partial, first["name"])
+    with open(cut, "r+b") as f:
+        f.truncate(first["size"] - 1)
+    with open(journal, "a", encoding="utf-8") as f:
+        f.write('{"name": "part-0')
+    stray = os.path.join(partial, ".part-00001.tsv.tmp-1-0")
+    with open(stray, "wb") as f:
+        f.write(b"half a part")
+
+    counts = td.score_pair_file(source, sample_kb, output=out, client=client,
+                                resume=True)
+    assert counts["resumed_parts"] == kept - 1
+    assert b"".join(open(p, "rb").read() for p in counts["parts"]) == want
+    assert sorted(os.listdir(out)) == [os.path.basename(p) for p in counts["parts"]]
     assert partials(tmp_path) == []
 
 
