@@ -47,6 +47,12 @@ TEST_F(TypedWordsTest, FormsPeopleTypeReachTheEntries) {
       {"car\r", "", "car@1"},
       {"\tcar\r\n", "", "car@1"},
       {"cars", "", "car@1"},
+      // Full-width letters, as Chinese input methods type them.
+      {"\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x92", "", "car@1"},
+      {"\xEF\xBC\xA3\xEF\xBD\x81\xEF\xBD\x92\xEF\xBD\x93", "", "car@1"},
+      {"\xE3\x80\x80\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x92\xEF\xBC\xA0"
+       "1",
+       "", "car@1"},
       {"children", "", "child@1"},
       {"Children", "", "child@1"},
       {"mice", "", "mouse@1 mouse@2"},
