@@ -148,6 +148,21 @@ inline const std::vector<BadFile>& BadFiles() {
       {"unknown escape", "concept \"a\\n\"",
        "t.kb:1:11: unknown escape in a quoted name, expected '\\\"' or "
        "'\\\\'"},
+      {"control character in a quoted name", "concept \"a\x02\" \"b\"",
+       "t.kb:1:11: unexpected control character 0x02 in a quoted name"},
+      {"link mark without a label", "concept a\nentry w n = a (a *)",
+       "t.kb:2:19: found ')', expected a label after '*'"},
+      {"label mark without a label", "concept a\nentry w n = a &\n",
+       "t.kb:2:16: found end of line, expected a label after '&'"},
+      {"empty quoted role", "role \"\"\nconcept a\n",
+       "t.kb:1:6: empty name, expected a role name"},
+      {"suffix rule without '='", "concept a\nentry w n = a\nsuffix n s\n",
+       "t.kb:3:11: found end of line, expected '=' and what replaces the "
+       "suffix (nothing to remove it)"},
+      {"link between senses of a file without senses",
+       "concept a\nentry w n = a\nlink hypernym w.n.01 w.n.02\n",
+       "t.kb:3:15: unknown sense 'w.n.01', expected a name given by a 'sense' "
+       "line"},
       {"empty quoted name", "concept \"\"",
        "t.kb:1:9: empty name, expected a concept name"},
       {"counts line after a statement", "concept a\ncounts concepts 1",
