@@ -359,3 +359,30 @@ TEST_F(BundledKbTest, PartsOfSpeechFromTheColumnOrTheRun) {
 
 }  // namespace
 }  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+// A search of the whole sample, which scores the candidates of the highest
+// bounds first and then the rest: the count on a terminal runs on across
+// both steps to every entry but the word's own, and the line ends there.
+TEST_F(BundledKbTest, ProgressOfASearchCountsEveryEntryScored) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"neighbors", "dog", "-k", "3", "-j", "1"},
+        std::vector<std::string>{"neighbors", "dog", "-k", "3", "-j", "2"},
+        std::vector<std::string>{"neighbors", "dog", "--per-word"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    RunSpec spec(args);
+    spec.err_on_terminal = true;
+    const RunResult r = RunTavrinWs(spec);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, RunTavrinWs(args).out);
+    EXPECT_THAT(r.err, StartsWith("\rtavrin-ws: scored "));
+    EXPECT_THAT(r.err, ::testing::EndsWith("\rtavrin-ws: scored 668/668 "
+                                           "entries\n"));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin_test
