@@ -804,3 +804,83 @@ TEST_F(ProgressTest, CountsAreRewrittenInPlaceAndEndedByALineEnd) {
 
 }  // namespace
 }  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+// The whole explanation, line by line, for each way two definitions can
+// meet: the same main concept (damped as a role pair, or a negation pair
+// with the bonus), main concepts with a common hypernym some steps up, and
+// none at all (steps counted as 255); the ranked rule's factor last.
+TEST_F(CliTest, SimExplainGivesEveryTermAndHowItWasWorkedOut) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"sim", "doctor", "patient", "--explain"},
+       "0.262500\tdoctor@1\tpatient@1\n"
+       "first\tdoctor@1\tn\trank 1\thuman (agent: cure)\n"
+       "second\tpatient@1\tn\trank 1\thuman (patient: cure)\n"
+       "main concepts\thuman\thuman\tthe same\n"
+       "bonus\t0.000000\tneither definition matches the other\n"
+       "class\t0.500000\tthe same main concept: the whole w_class\n"
+       "frame\t0.125000\tthe same main concept: the whole w_frame\n"
+       "definition\t0.125000\t1 agreeing nodes of 4: 1 * 0.25 * 2 / 4\n"
+       "damping\t* 0.35\trole pair: one thing under a doer and a done-to "
+       "role of one event\n"
+       "total\t0.262500\n"},
+      {{"sim", "well", "unwell", "--explain"},
+       "0.275000\twell@1\tunwell@1\n"
+       "first\twell@1\tadj\trank 1\thealthy\n"
+       "second\tunwell@1\tadj\trank 1\thealthy (adjunct: neg|否)\n"
+       "main concepts\thealthy\thealthy\tthe same\n"
+       "bonus\t0.125000\twell@1 matches unwell@1\n"
+       "class\t0.500000\tthe same main concept: the whole w_class\n"
+       "frame\t0.125000\tthe same main concept: the whole w_frame\n"
+       "definition\t0.166667\t1 agreeing nodes of 3: 1 * 0.25 * 2 / 3\n"
+       "damping\t* 0.3\tnegation pair: one definition is the other plus a "
+       "negation\n"
+       "total\t0.275000\n"},
+      {{"sim", "bank", "car", "--explain", "--senses", "ranked"},
+       "0.122727\tbank@2\tcar@1\n"
+       "first\tbank@2\tn\trank 2\tinstitution\n"
+       "second\tcar@1\tn\trank 1\tcar\n"
+       "main concepts\tinstitution\tcar\tdifferent\n"
+       "bonus\t0.000000\tneither definition matches the other\n"
+       "class concepts\tinstitution\tcar\n"
+       "common hypernym\tthing\t4 steps\n"
+       "class\t0.136364\talpha * w_class / (steps + alpha) = 1.5 * 0.5 / "
+       "(4 + 1.5)\n"
+       "frame\t0.000000\tnot both main concepts have a frame\n"
+       "definition\t0.000000\t0 agreeing nodes of the whole definitions, over "
+       "both definitions' 2 nodes: 0 * 0.25 * 2 / 2\n"
+       "damping\tnone\n"
+       "sense ranks\t* 0.900000\tthe sense rule lowers the pair by its ranks "
+       "(2 and 1)\n"
+       "total\t0.122727\n"},
+      {{"sim", "doctor", "buy", "--explain"},
+       "0.002924\tdoctor@1\tbuy@1\n"
+       "first\tdoctor@1\tn\trank 1\thuman (agent: cure)\n"
+       "second\tbuy@1\tv\trank 1\tbuy\n"
+       "main concepts\thuman\tbuy\tdifferent\n"
+       "bonus\t0.000000\tneither definition matches the other\n"
+       "class concepts\thuman\tbuy\n"
+       "common hypernym\t(none)\tsteps counted as 255\n"
+       "class\t0.002924\talpha * w_class / (steps + alpha) = 1.5 * 0.5 / "
+       "(255 + 1.5)\n"
+       "frame\t0.000000\tnot both main concepts have a frame\n"
+       "definition\t0.000000\t0 agreeing nodes of the whole definitions, over "
+       "both definitions' 3 nodes: 0 * 0.25 * 2 / 3\n"
+       "damping\tnone\n"
+       "total\t0.002924\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const RunResult r = Ws(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin_test
