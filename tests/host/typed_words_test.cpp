@@ -204,3 +204,36 @@ TEST(TypedWordsOfTheirOwnTest, HashAndAtInAWordAreTheWords) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// Full-width forms typed are folded to ASCII before the look-up, blanks
+// around them trimmed, unless the file holds the word with them as typed.
+TEST(TypedWordsOfTheirOwnTest, WideFormsFoldUnlessTheFileHoldsThemSo) {
+  ASSERT_TRUE(tavrin::kb::LoadText("concept thing\n"
+                                   "entry \"\xEF\xBC\xB8\xE5\x85\x89\" n = thing\n"
+                                   "entry car n = thing\n"
+                                   "entry \"X\xE5\x85\x89\" n = thing\n",
+                                   "wide.kb")
+                  .ok);
+  const struct {
+    const char* typed;
+    std::vector<TAVRIN_ULONG> senses;
+  } cases[] = {
+      {"\xEF\xBC\xB8\xE5\x85\x89", {0}},       // as the file holds it
+      {" \xEF\xBC\xB8\xE5\x85\x89\t", {0}},
+      {"X\xE5\x85\x89", {2}},
+      {"\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x92", {1}},
+      {" \t\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x92\r\n", {1}},
+      {"\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x92\xEF\xBC\xA0" "1", {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const TypedSenses found = FindTypedSenses(c.typed);
+    EXPECT_EQ(found.senses, c.senses) << found.error;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::host
