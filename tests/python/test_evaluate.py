@@ -41,6 +41,30 @@ def test_figures_are_the_programs(kb, cli, tmp_path, keywords, options):
     assert math.isnan(e.scores[5])
 
 
+@pytest.mark.parametrize("first, message", [
+    # Neither word known and no rating: a header of other names, skipped.
+    ("Erstes\tZweites\tWert", None),
+    # A known word on it: a pair whose rating is bad, as the program says.
+    ("car\tbus\tgood", ":1:9: expected a rating (a number) in column 3, found 'good'"),
+    ("car\tZweites\tWert", ":1:13: expected a rating (a number) in column 3, found 'Wert'"),
+])
+def test_a_first_line_without_a_rating_is_a_header_only_of_unknown_words(
+        scorer, cli, tmp_path, first, message):
+    path = tmp_path / "rated.tsv"
+    path.write_text(first + "\ndog\tcat\t5\nhot\tcold\t2\ncar\tbus\t7\n",
+                    encoding="utf-8")
+    program = cli.run("eval", str(path), check=False)
+    if message is None:
+        assert tavrin.evaluate(scorer, path)[:2] == (3, 3)
+        assert program.returncode == 0 and program.stdout.startswith("pairs\t3\n")
+    else:
+        with pytest.raises(tavrin.DatasetError) as raised:
+            tavrin.evaluate(scorer, path)
+        assert str(raised.value) == f"{path}{message}"
+        assert program.returncode == 1
+        assert program.stderr == f"tavrin-ws: error: {path}{message}\n"
+
+
 def test_triples_path_and_str_path_agree(scorer, tmp_path):
     path = write_dataset(tmp_path / "rated.tsv", RATED, header=False)
     from_file = tavrin.evaluate(scorer, path)
