@@ -137,9 +137,11 @@ std::string BuildIndex(const KnowledgeBase& kb) {
   std::vector<std::string> warnings;
   const std::string path =
       WithKb(kb, [&] { return kb.WriteIndex(&warnings); });
+  // Level 1 is the Python line that called build_index(): this function
+  // has no frame of its own.
   const py::object warn = py::module_::import("warnings").attr("warn");
   for (const std::string& warning : warnings) {
-    warn(warning, py::handle(PyExc_UserWarning), 2);
+    warn(warning, py::handle(PyExc_UserWarning), 1);
   }
   return path;
 }

@@ -3,6 +3,7 @@
 import os
 import pathlib
 import re
+import sys
 
 import pytest
 
@@ -152,6 +153,22 @@ def test_relation_through_the_index_beside_the_file(sample_copy, cli):
     assert kb.relation("hot", "cold")["antonym"] is not None
     with pytest.raises(tavrin.UnknownWordError, match="zebra"):
         kb.relation("zebra", "cold")
+
+
+def test_index_warnings_name_the_pair_and_the_line_that_built_the_index(tmp_path):
+    path = tmp_path / "pairs.kb"
+    path.write_text("role agent\nconcept thing\nconcept warm : thing\n"
+                    "concept person : thing\nentry hot adj = warm (agent: person)\n"
+                    "entry cold adj = warm\nantonyms hot cold\n", encoding="utf-8")
+    kb = tavrin.KnowledgeBase.load(path)
+    with pytest.warns(UserWarning) as caught:
+        line = sys._getframe().f_lineno + 1
+        kb.build_index()
+    assert [str(w.message) for w in caught] == [
+        f"{path}:7: warning: antonym pair member 'hot' has a definition of 2 "
+        "nodes; the relation is answered only for definitions of the root alone"]
+    # Shown at the caller's line, as a warning of a Python function is.
+    assert (caught[0].filename, caught[0].lineno) == (__file__, line)
 
 
 def test_a_missing_or_stale_index_is_refused(sample_copy):
