@@ -23,7 +23,7 @@ TEST(ParseDataFile, ReadsWordsPointersAndSkipsLicenceAndFrames) {
   const std::string text =
       "  1 licence text here  \n"
       "00000024 35 v 02 Snurgle 0 blorp(p) 1 002 @ 00000099 v 0000 "
-      "+ 01234567 n 0201 02 + 02 00 + 08 01 | to snurgle  \n";
+      "+ 01234567 n 0201 03 + 02 00 + 08 01 + 09 02 | to snurgle  \n";
   std::vector<Synset> synsets;
   Status status = ParseDataFile(text, Pos::kVerb, "data.verb", &synsets);
   ASSERT_TRUE(status.ok) << status.message;
@@ -52,6 +52,16 @@ TEST(ParseDataFile, StripsAdjectiveMarkersAndReadsSatellites) {
   ASSERT_TRUE(status.ok) << status.message;
   EXPECT_TRUE(synsets[0].satellite);
   EXPECT_EQ(synsets[0].words, (std::vector<std::string>{"toasty", "warmish"}));
+  // A marker is lower-case letters in parentheses after the word; anything
+  // else in parentheses is part of the word.
+  synsets.clear();
+  status = ParseDataFile(
+      "00000000 00 a 05 hot(a) 0 warm(1) 0 x() 0 (p) 0 Big(P) 0 000 | g\n",
+      Pos::kAdj, "data.adj", &synsets);
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_FALSE(synsets[0].satellite);
+  EXPECT_EQ(synsets[0].words, (std::vector<std::string>{"hot", "warm(1)", "x()",
+                                                        "(p)", "Big(P)"}));
 }
 
 struct DamagedLine {
@@ -115,6 +125,128 @@ TEST(ParseDataFile, NamesFileLineAndExpectationForDamage) {
       {"empty line among synsets", Pos::kNoun,
        "00000000 03 n 01 thingum 0 000 | g\n\n",
        "d:2: line ends early, expected a synset offset"},
+      {"offset of letters", Pos::kNoun, "0000000x 03 n 01 thingum 0 000 | g\n",
+       "d:1: synset offset '0000000x' is malformed, expected 8 decimal digits"},
+      {"lexicographer file of one digit", Pos::kNoun,
+       "00000000 3 n 01 thingum 0 000 | g\n",
+       "d:1: lexicographer file number '3' is malformed, expected 2 decimal "
+       "digits"},
+      {"lexicographer file of letters", Pos::kNoun,
+       "00000000 0x n 01 thingum 0 000 | g\n",
+       "d:1: lexicographer file number '0x' is malformed, expected 2 decimal "
+       "digits"},
+      {"line cut after the offset", Pos::kNoun, "00000000\n",
+       "d:1: line ends early, expected a lexicographer file number"},
+      {"line cut after the file number", Pos::kNoun, "00000000 03\n",
+       "d:1: line ends early, expected a synset type"},
+      {"line cut after the type", Pos::kNoun, "00000000 03 n\n",
+       "d:1: line ends early, expected a word count"},
+      {"line cut after the word count", Pos::kNoun, "00000000 03 n 02 a 0\n",
+       "d:1: line ends early, expected a word"},
+      {"line cut after a word", Pos::kNoun, "00000000 03 n 01 a\n",
+       "d:1: line ends early, expected a lex_id after the word"},
+      // Each file holds its own synset types: 'a' and 's' in data.adj only.
+      {"synset type of two letters", Pos::kNoun,
+       "00000000 03 nn 01 thingum 0 000 | g\n",
+       "d:1: synset type 'nn' does not belong here, expected 'n'"},
+      {"unknown synset type", Pos::kNoun,
+       "00000000 03 x 01 thingum 0 000 | g\n",
+       "d:1: synset type 'x' does not belong here, expected 'n'"},
+      {"satellite among nouns", Pos::kNoun,
+       "00000000 03 s 01 thingum 0 000 | g\n",
+       "d:1: synset type 's' does not belong here, expected 'n'"},
+      {"noun among adjectives", Pos::kAdj,
+       "00000000 00 n 01 toasty 0 000 | g\n",
+       "d:1: synset type 'n' does not belong here, expected 'a' or 's'"},
+      {"adverb among verbs", Pos::kVerb, "00000000 35 r 01 zorp 0 000 | g\n",
+       "d:1: synset type 'r' does not belong here, expected 'v'"},
+      {"adjective among adverbs", Pos::kAdv,
+       "00000000 02 a 01 fastly 0 000 | g\n",
+       "d:1: synset type 'a' does not belong here, expected 'r'"},
+      {"no words", Pos::kNoun, "00000000 03 n 00 000 | g\n",
+       "d:1: word count '00' is malformed, expected 2 hexadecimal digits, at "
+       "least 01"},
+      {"word count of one digit", Pos::kNoun,
+       "00000000 03 n 1 thingum 0 000 | g\n",
+       "d:1: word count '1' is malformed, expected 2 hexadecimal digits"},
+      {"lex_id of two digits", Pos::kNoun,
+       "00000000 03 n 01 thingum 00 000 | g\n",
+       "d:1: lex_id '00' is malformed, expected one hexadecimal digit"},
+      {"lex_id not hexadecimal", Pos::kNoun,
+       "00000000 03 n 01 thingum g 000 | g\n",
+       "d:1: lex_id 'g' is malformed, expected one hexadecimal digit"},
+      {"pointer count of two digits", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 00 | g\n",
+       "d:1: pointer count '00' is malformed, expected 3 decimal digits"},
+      {"pointer count of letters", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 0a1 | g\n",
+       "d:1: pointer count '0a1' is malformed, expected 3 decimal digits"},
+      {"a number where a pointer begins", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 00000000 n 0000 | g\n",
+       "d:1: found '00000000' where a pointer begins, expected a pointer "
+       "symbol"},
+      {"line cut after a pointer symbol", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @\n",
+       "d:1: line ends early, expected the pointer's synset offset"},
+      {"line cut after a pointer offset", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 00000000\n",
+       "d:1: line ends early, expected the pointer's part of speech"},
+      {"line cut after a pointer part of speech", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 00000000 n\n",
+       "d:1: line ends early, expected the pointer's source/target field"},
+      {"pointer offset of seven digits", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 0000000 n 0000 | g\n",
+       "d:1: pointer offset '0000000' is malformed, expected 8 decimal digits"},
+      {"pointer offset of letters", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 0000000x n 0000 | g\n",
+       "d:1: pointer offset '0000000x' is malformed, expected 8 decimal "
+       "digits"},
+      {"pointer part of speech of two letters", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 00000000 nn 0000 | g\n",
+       "d:1: pointer part of speech 'nn' is unknown"},
+      {"pointer source/target of three digits", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 00000000 n 000 | g\n",
+       "d:1: pointer source/target '000' is malformed, expected 4 hexadecimal "
+       "digits"},
+      {"pointer source/target not hexadecimal", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 @ 00000000 n 000g | g\n",
+       "d:1: pointer source/target '000g' is malformed, expected 4 "
+       "hexadecimal digits"},
+      {"only a target word", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 001 + 00000000 v 0001 | g\n",
+       "d:1: pointer source/target '0001' has only one word number"},
+      {"verb frames in a noun file", Pos::kNoun,
+       "00000000 03 n 01 thingum 0 000 01 + 02 00 | g\n",
+       "d:1: found '01' after 0 pointers, expected '|' and the gloss (is the "
+       "pointer count right?)"},
+      {"verb frames cut after the plus", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01 +\n",
+       "d:1: line ends early, expected a frame number"},
+      {"verb frames cut after the count", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01\n",
+       "d:1: line ends early, expected '+' before a frame"},
+      {"verb frames cut before the word number", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01 + 02\n",
+       "d:1: line ends early, expected a frame's word number"},
+      {"fewer frames than counted", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 02 + 02 00 | g x\n",
+       "d:1: found '|' before a frame, expected '+'"},
+      {"more frames than counted", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01 + 02 00 + 08 01 | g\n",
+       "d:1: found '+' after 0 pointers, expected '|' and the gloss"},
+      {"verb frame word beyond the synset", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01 + 02 02 | g\n",
+       "d:1: frame word number '02' is malformed, expected 2 hexadecimal "
+       "digits naming a word of the synset or 00"},
+      {"verb frame word of one digit", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01 + 02 0 | g\n",
+       "d:1: frame word number '0' is malformed"},
+      {"verb frame word not hexadecimal", Pos::kVerb,
+       "00000000 35 v 01 zorp 0 000 01 + 02 0g | g\n",
+       "d:1: frame word number '0g' is malformed"},
+      {"the line after a good one", Pos::kAdv,
+       "00000000 02 r 01 fastly 0 000 | g\n00000034 02 r 01 slowly 0 000\n",
+       "d:2: line ends early, expected '|' and the gloss"},
   };
   for (const DamagedLine& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,6 +268,18 @@ TEST(ParseIndexFile, ReadsOffsetsInSenseOrder) {
   EXPECT_EQ(lines[0].lemma, "glim");
   EXPECT_EQ(lines[0].offsets, (std::vector<std::uint32_t>{899, 472}));
   EXPECT_EQ(lines[0].line, 2u);
+  // Of the two counts after the pointer symbols, the second: how many
+  // senses are tagged.
+  EXPECT_EQ(lines[0].tagged_senses, 1u);
+  // Counts of six digits are counts; the pointer symbols are skipped
+  // whatever they are.
+  lines.clear();
+  status = ParseIndexFile("glim n 000001 000002 x y 000003 000004 00000899\n",
+                          Pos::kNoun, "index.noun", &lines);
+  ASSERT_TRUE(status.ok) << status.message;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].tagged_senses, 4u);
+  EXPECT_EQ(lines[0].offsets, (std::vector<std::uint32_t>{899}));
 }
 
 TEST(ParseIndexFile, NamesFileLineAndExpectationForDamage) {
@@ -155,6 +299,51 @@ TEST(ParseIndexFile, NamesFileLineAndExpectationForDamage) {
        "tagged sense count"},
       {"malformed offset", Pos::kAdj, "hot a 1 0 1 0 899\n",
        "i:1: synset offset '899' is malformed, expected 8 decimal digits"},
+      {"offset of letters", Pos::kAdj, "hot a 1 0 1 0 0000089x\n",
+       "i:1: synset offset '0000089x' is malformed, expected 8 decimal "
+       "digits"},
+      {"empty line", Pos::kNoun, "glim n 1 0 1 0 00000899\n\n",
+       "i:2: empty line, expected a lemma line"},
+      {"lemma alone", Pos::kNoun, "glim\n",
+       "i:1: line ends early, expected a part of speech"},
+      {"part of speech of two letters", Pos::kNoun,
+       "glim nn 1 0 1 0 00000899\n",
+       "i:1: part of speech 'nn' does not belong here, expected 'n'"},
+      {"unknown part of speech", Pos::kVerb, "glim x 1 0 1 0 00000899\n",
+       "i:1: part of speech 'x' does not belong here, expected 'v'"},
+      {"satellite in the adverbs", Pos::kAdv, "glim s 1 0 1 0 00000899\n",
+       "i:1: part of speech 's' does not belong here, expected 'r'"},
+      {"line cut after the part of speech", Pos::kNoun, "glim n\n",
+       "i:1: line ends early, expected a synset count"},
+      {"line cut after the synset count", Pos::kNoun, "glim n 1\n",
+       "i:1: line ends early, expected a pointer count"},
+      {"synset count of letters", Pos::kNoun, "glim n x 0 1 0 00000899\n",
+       "i:1: found 'x', expected a synset count"},
+      {"synset count of seven digits", Pos::kNoun,
+       "glim n 0000001 0 1 0 00000899\n",
+       "i:1: found '0000001', expected a synset count"},
+      {"pointer count of letters", Pos::kNoun, "glim n 1 x 1 0 00000899\n",
+       "i:1: found 'x', expected a pointer count"},
+      {"pointer count of seven digits", Pos::kNoun,
+       "glim n 1 0000000 1 0 00000899\n",
+       "i:1: found '0000000', expected a pointer count"},
+      {"no synsets", Pos::kNoun, "glim n 0 0 0 0\n",
+       "i:1: synset count 0, expected at least 1 synset"},
+      {"line cut among the pointer symbols", Pos::kNoun, "glim n 1 2 @\n",
+       "i:1: line ends early, expected a pointer symbol"},
+      {"line cut before the sense count", Pos::kNoun, "glim n 1 1 @\n",
+       "i:1: line ends early, expected a sense count"},
+      {"line cut before the tagged sense count", Pos::kNoun,
+       "glim n 1 1 @ 1\n",
+       "i:1: line ends early, expected a tagged sense count"},
+      {"sense count of letters", Pos::kNoun, "glim n 1 0 x 0 00000899\n",
+       "i:1: found 'x' (is the pointer count right?), expected a sense count"},
+      {"tagged sense count of seven digits", Pos::kNoun,
+       "glim n 1 0 1 0000000 00000899\n",
+       "i:1: found '0000000' (is the pointer count right?), expected a tagged "
+       "sense count"},
+      {"no offsets at all", Pos::kNoun, "glim n 1 0 1 0\n",
+       "i:1: line ends after 0 of 1 synset offsets"},
   };
   for (const DamagedLine& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,7 +471,8 @@ TEST(ParseExceptionFile, NamesFileLineAndExpectationForDamage) {
 TEST(ParseSenseCountFile, ReadsKeysAsLemmaPartOfSpeechAndSense) {
   std::vector<SenseCount> counts;
   const Status status = ParseSenseCountFile(
-      "dog%1:05:00:: 1 42\nDog%2:38:00:: 1 2\nglad%5:00:00:happy:00 3 0\r\n",
+      "dog%1:05:00:: 1 42\nDog%2:38:00:: 1 2\nglad%5:00:00:happy:00 3 0\r\n"
+      "fast%4:02:00:: 000002 999999999\nhot%3:00:01:: 999999 7\n",
       "cntlist.rev", &counts);
   ASSERT_TRUE(status.ok) << status.message;
   std::vector<std::string> read;
@@ -292,7 +482,9 @@ TEST(ParseSenseCountFile, ReadsKeysAsLemmaPartOfSpeechAndSense) {
   }
   // Satellites (5) are adjectives; lemmas are lower-cased as the index is.
   EXPECT_EQ(read, (std::vector<std::string>{"dog/noun/1=42", "dog/verb/1=2",
-                                            "glad/adj/3=0"}));
+                                            "glad/adj/3=0",
+                                            "fast/adv/2=999999999",
+                                            "hot/adj/999999=7"}));
 }
 
 TEST(ParseSenseCountFile, ReadsTheSenseIndexKeepingCountedSenses) {
@@ -326,6 +518,18 @@ TEST(ParseSenseCountFile, NamesFileLineAndExpectationForDamage) {
       {"dog%1:05:00:: 0 4\n", "cntlist.rev:1: sense number '0' and count '4'"},
       {"dog%1:05:00:: 1 x\n", "cntlist.rev:1: sense number '1' and count 'x'"},
       {"dog%1:05:00:: 1 4 5\n", "cntlist.rev:1: line"},
+      {"dog%1:05:00:: 1\n", "cntlist.rev:1: line 'dog%1:05:00:: 1'"},
+      {"dog%1:05:00::\n", "cntlist.rev:1: line 'dog%1:05:00::'"},
+      {"%1:05:00:: 1 4\n", "cntlist.rev:1: sense key '%1:05:00::'"},
+      {"dog% 1 4\n", "cntlist.rev:1: sense key 'dog%'"},
+      {"dog%0:05:00:: 1 4\n", "cntlist.rev:1: sense key 'dog%0:05:00::'"},
+      {"dog%6:05:00:: 1 4\n", "cntlist.rev:1: sense key 'dog%6:05:00::'"},
+      {"dog%1:05:00:: x 4\n", "cntlist.rev:1: sense number 'x' and count '4', "
+       "expected a sense number from 1 and a count of at most 9 digits"},
+      {"dog%1:05:00:: 1000000 4\n",
+       "cntlist.rev:1: sense number '1000000' and count '4'"},
+      {"dog%1:05:00:: 1 1000000000\n",
+       "cntlist.rev:1: sense number '1' and count '1000000000'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
