@@ -65,12 +65,20 @@ class ImportLoad : public DatabaseCopyTest {
 TEST_F(ImportLoad, WordsTheFormatCanHoldLoadBack) {
   const std::vector<std::string> words = {
       "fl\"rb", "fl\\rb", "fl#rb",          "fl(rb",
-      "f=@*&",  "fl,:b",  "\xE5\x90\xA6rb", "f\xC3\xA9rb"};
+      "f=@*&",  "fl,:b",  "\xE5\x90\xA6rb", "f\xC3\xA9rb",
+      // The first and last code point of each length of UTF-8 sequence
+      // but one byte, and those beside the surrogates.
+      "\xC2\x80rbx", "\xDF\xBFrbx", "\xE0\xA0\x80rb", "\xEF\xBF\xBDrb",
+      "\xED\x9F\xBFrb", "\xEE\x80\x80rb", "\xF0\x90\x80\x80r",
+      "\xF4\x8F\xBF\xBFr",
+      // goo is an entry only: its word is a whole name, which may end in a
+      // sequence of several bytes.
+      "g\xC3\xA9"};
   for (const std::string& word : words) {
     SCOPED_TRACE(word);
     fs::remove_all(db_);
     fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
-    RenameFlurb(word);
+    Rename(word.size() == 3 ? "goo" : "flurb", word);
     const fs::path out = dir_ / "out.kb";
     std::string err;
     ASSERT_EQ(Import(out, &err), 0) << err;
@@ -108,6 +116,28 @@ TEST_F(ImportLoad, WordsTheFormatCannotHoldAreRefused) {
        "holds the control byte 0x09"},
       {"flurb", "fl\xFFrb", "concept 'Pole/fl\\xFFrb/n1' ",
        "holds the byte 0xFF, which is not UTF-8"},
+      // Overlong forms, surrogates and code points past U+10FFFF.
+      {"flurb", "\xC1\xBFrbx", "concept 'Pole/\\xC1\\xBFrbx/n1' ",
+       "holds the byte 0xC1, which is not UTF-8"},
+      {"flurb", "\xE0\x9F\xBFrb", "concept 'Pole/\\xE0\\x9F\\xBFrb/n1' ",
+       "holds the byte 0xE0, which is not UTF-8"},
+      {"flurb", "\xED\xBF\xBFrb", "concept 'Pole/\\xED\\xBF\\xBFrb/n1' ",
+       "holds the byte 0xED, which is not UTF-8"},
+      {"flurb", "\xF0\x8F\xBF\xBFr",
+       "concept 'Pole/\\xF0\\x8F\\xBF\\xBFr/n1' ",
+       "holds the byte 0xF0, which is not UTF-8"},
+      {"flurb", "\xF4\x90\x80\x80r",
+       "concept 'Pole/\\xF4\\x90\\x80\\x80r/n1' ",
+       "holds the byte 0xF4, which is not UTF-8"},
+      {"flurb", "\xF5\x80\x80\x80r",
+       "concept 'Pole/\\xF5\\x80\\x80\\x80r/n1' ",
+       "holds the byte 0xF5, which is not UTF-8"},
+      {"flurb", "fl\xE5\x90r", "concept 'Pole/fl\\xE5\\x90r/n1' ",
+       "holds the byte 0xE5, which is not UTF-8"},
+      {"flurb", "f\xE5\x90\xC0" "b", "concept 'Pole/f\\xE5\\x90\\xC0b/n1' ",
+       "holds the byte 0xE5, which is not UTF-8"},
+      {"flurb", "flu\xE5\x90", "concept 'Pole/flu\\xE5\\x90/n1' ",
+       "holds the byte 0xE5, which is not UTF-8"},
   };
   const fs::path out = dir_ / "out.kb";
   for (const auto& c : cases) {
