@@ -83,6 +83,24 @@ TEST(OmwTab, MalformedLinesNameFileLineAndWhatWasExpected) {
        "t.tab:1: expected a lemma after 'cmn:lemma', found nothing"},
       {"not UTF-8", "00001234-n\tcmn:lemma\t\xB9\xB7\n",
        "t.tab:1: byte 22 is not UTF-8"},
+      {"no dash before the part of speech", "000012345n\tcmn:lemma\t狗\n",
+       "t.tab:1: expected a synset as 8 digits, '-' and one of n v a s r "
+       "(\"02084071-n\"), found '000012345n'"},
+      {"synset of eleven characters", "00001234-nn\tcmn:lemma\t狗\n",
+       "found '00001234-nn'"},
+      {"no language", "00001234-n\t:lemma\t狗\n",
+       "t.tab:1: expected LANG:TYPE (\"cmn:lemma\"), found ':lemma'"},
+      {"no type after the colon", "00001234-n\tcmn:\t狗\n",
+       "t.tab:1: expected LANG:TYPE (\"cmn:lemma\"), found 'cmn:'"},
+      // What was found is shown up to 40 bytes, never cut inside a
+      // character.
+      {"a long line", "00001234-n\tcmn:lemma\t狗狗狗狗狗狗狗\tx\n",
+       "t.tab:1: expected 3 fields separated by tabs (OFFSET-POS, LANG:TYPE, "
+       "TEXT), found 4 in '00001234-n\tcmn:lemma\t狗狗狗狗狗狗...'"},
+      {"a line of 40 bytes", "00001234-n\tcmn:lemma\t狗狗狗狗狗xy\tx\n",
+       "found 4 in '00001234-n\tcmn:lemma\t狗狗狗狗狗xy\tx'"},
+      {"a line of 41 bytes", "00001234-n\tcmn:lemma\t狗狗狗狗狗xyz\tx\n",
+       "found 4 in '00001234-n\tcmn:lemma\t狗狗狗狗狗xyz\t...'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -637,6 +655,20 @@ TEST(Cedict, MalformedLinesNameFileLineAndWhatWasExpected) {
        "d.u8:1: expected the module's text to end with \"`;\""},
       {"escape in module", "module.exports = `a\n劇院 剧院 [a] /b\\n/\n`;",
        "d.u8:2: expected plain text in the module's string"},
+      {"substitution in module", "module.exports = `a\nb\n劇院 剧院 [${x}] /b/\n`;",
+       "d.u8:3: expected plain text in the module's string, found '${x}] "
+       "/b/\n'"},
+      {"two blanks after the traditional", "劇院  剧院 [ju4] /a/\n",
+       "d.u8:1: expected a simplified word after the traditional "
+       "(TRADITIONAL SIMPLIFIED [PINYIN] /GLOSS/), found ' 剧院 [ju4] /a/'"},
+      {"nothing after the simplified", "劇院 剧院\n",
+       "d.u8:1: expected a simplified word after the traditional "
+       "(TRADITIONAL SIMPLIFIED [PINYIN] /GLOSS/), found '剧院'"},
+      {"a blank first", " 剧院 [ju4] /a/\n",
+       "d.u8:1: expected a traditional and a simplified word"},
+      {"a long rest", "劇院 剧院 劇院劇院劇院劇院劇院劇院劇院 /a/\n",
+       "d.u8:1: expected '[' before the reading (TRADITIONAL SIMPLIFIED "
+       "[PINYIN] /GLOSS/), found '劇院劇院劇院劇院劇院劇院劇...'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
