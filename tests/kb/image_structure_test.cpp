@@ -30,7 +30,9 @@ constexpr char kText[] =
     "entry doctor n = human (agent: cure (patient: human))\n"
     "entry healer n = human (agent: cure)\n"
     "entry bank n = thing\nentry bank v = event\n"
-    "synonyms doctor healer\n";
+    "synonyms doctor healer\n"
+    "antonyms doctor healer\n"
+    "converses healer doctor\n";
 
 // Offsets of the image's header fields (docs/kb-format.md).
 constexpr std::size_t kChecksumAt = 24;
@@ -192,6 +194,116 @@ TEST_F(ImageStructureTest, EachCheckRefusesWhatItIsFor) {
     }
     ASSERT_FALSE(patched == image_) << "the patch changes the image";
     ExpectRefusedKeepingTheLoaded(patched, c.reason);
+  }
+}
+
+// Each field of the names table, the synonym groups and the pairs, made to
+// name one past what it may: refused for its own reason. The names table
+// lies after the text file's name, the role and frame counts, the names'
+// two texts and the count of names, 27 bytes a name (the UTF-8 span, the
+// GBK span, the role flag, the hypernym, the frame, the nearest frame);
+// then the path, entry, slot and word-unit counts, the synonym groups (a
+// count, then each group's count and members) and the antonym and
+// converse pairs (a count, then first, second, line).
+TEST_F(ImageStructureTest, EachNameSynonymAndPairFieldIsChecked) {
+  const Places places = PlacesOf();
+  const std::uint32_t entries = static_cast<std::uint32_t>(GetCounts().entries);
+  unsigned short names = 0, human = 0, agent = 0, patient = 0, cure = 0;
+  for (unsigned short code = 0; !NameOf(code).empty(); ++code, ++names) {
+    if (NameOf(code) == "human") human = code;
+    if (NameOf(code) == "agent") agent = code;
+    if (NameOf(code) == "patient") patient = code;
+    if (NameOf(code) == "cure") cure = code;
+  }
+  ASSERT_EQ(NameOf(agent), "agent");
+  ASSERT_EQ(NameOf(patient), "patient");
+  ASSERT_EQ(NameOf(cure), "cure");
+  const auto name_at = [&](unsigned short code) {
+    return HypernymAt(code) - 17;
+  };
+  const std::size_t text_at = kHeaderSize + 4 + U32At(kHeaderSize) + 8;
+  const std::uint32_t text_size = U32At(text_at);
+  const std::uint32_t gbk_size = U32At(text_at + 4 + text_size);
+  std::uint64_t record_count;
+  std::memcpy(&record_count, image_.data() + 40, sizeof record_count);
+  ASSERT_EQ(record_count,
+            (image_.size() - places.records) / sizeof(S_DEF));
+  const std::uint32_t records = static_cast<std::uint32_t>(record_count);
+  const std::size_t after_names = name_at(0) + 27 * std::size_t{names};
+  ASSERT_EQ(U32At(after_names + 4), entries);
+  const std::size_t groups_at = after_names + 16;
+  ASSERT_EQ(U32At(groups_at), 1u);      // one synonym group
+  ASSERT_EQ(U32At(groups_at + 4), 2u);  // of two members
+  const std::size_t antonyms_at = groups_at + 16;
+  ASSERT_EQ(U32At(antonyms_at), 1u);
+  const std::size_t converses_at = antonyms_at + 16;
+  ASSERT_EQ(U32At(converses_at), 1u);
+  ASSERT_LT(U32At(converses_at + 8), entries);
+
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::vector<char> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a role flag of 2", name_at(cure) + 16,
+       BytesOf(static_cast<std::uint8_t>(2)), "(a name out of range)"},
+      {"a name one byte past the text", name_at(human) + 4,
+       BytesOf(text_size - U32At(name_at(human)) + 1),
+       "(a name out of range)"},
+      {"a GBK name one byte past its text", name_at(human) + 12,
+       BytesOf(gbk_size - U32At(name_at(human) + 8) + 1),
+       "(a name out of range)"},
+      {"a frame of -2", name_at(human) + 19,
+       BytesOf(static_cast<std::int32_t>(-2)), "(a name out of range)"},
+      {"a nearest frame of -2", name_at(human) + 23,
+       BytesOf(static_cast<std::int32_t>(-2)), "(a name out of range)"},
+      {"a frame naming the record count", name_at(human) + 19,
+       BytesOf(static_cast<std::int32_t>(records)), "(a name out of range)"},
+      {"a nearest frame naming the record count", name_at(cure) + 23,
+       BytesOf(static_cast<std::int32_t>(records)), "(a name out of range)"},
+      {"a role with a hypernym", name_at(agent) + 17, BytesOf(human),
+       "(a hypernym out of range)"},
+      {"a concept whose hypernym is a role", name_at(human) + 17,
+       BytesOf(patient), "(a hypernym out of range)"},
+      {"a role taken for a concept", name_at(patient) + 16,
+       BytesOf(static_cast<std::uint8_t>(0)), "(role count)"},
+      {"a synonym naming the entry count", groups_at + 12, BytesOf(entries),
+       "(a synonym out of range)"},
+      {"an antonym's first naming the entry count", antonyms_at + 4,
+       BytesOf(entries), "(a pair out of range)"},
+      {"an antonym's second naming the entry count", antonyms_at + 8,
+       BytesOf(entries), "(a pair out of range)"},
+      {"a converse's second naming the entry count", converses_at + 8,
+       BytesOf(entries), "(a pair out of range)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string patched = image_;
+    ASSERT_LE(c.at + c.bytes.size(), patched.size());
+    std::memcpy(patched.data() + c.at, c.bytes.data(), c.bytes.size());
+    ASSERT_FALSE(patched == image_) << "the patch changes the image";
+    ExpectRefusedKeepingTheLoaded(patched, c.reason);
+  }
+
+  // The largest sound values load: a span that ends at the end of its
+  // text, the last entry as a synonym.
+  const std::vector<Case> sound = {
+      {"a name that ends at the end of the text", name_at(human),
+       BytesOf(text_size - U32At(name_at(human) + 4)), nullptr},
+      {"the last entry as a synonym", groups_at + 12, BytesOf(entries - 1),
+       nullptr},
+  };
+  for (const Case& c : sound) {
+    SCOPED_TRACE(c.name);
+    std::string patched = image_;
+    std::memcpy(patched.data() + c.at, c.bytes.data(), c.bytes.size());
+    Refit(&patched);
+    std::ofstream(Path("patched.tkb"), std::ios::binary | std::ios::trunc)
+        << patched;
+    const Status status = LoadFile(Path("patched.tkb"));
+    EXPECT_TRUE(status.ok) << status.message;
   }
 }
 
