@@ -17,6 +17,7 @@ import pytest
 
 import tavrin.dask as td
 from tavrin.dask import ListOptions, ScoringOptions
+from tavrin.dask import _jobs
 from tavrin.dask._jobs import default_block_size
 from tavrin.dask._pair_blocks import block_size_for, split_pair_file
 from tavrin.dask._parts import part_name
@@ -257,3 +258,28 @@ def test_an_output_in_a_missing_directory_is_refused_before_any_task(client, tmp
     assert str(raised.value) == (f"cannot create '{out}': directory "
                                  f"'{tmp_path / 'missing'}' does not exist")
     assert os.listdir(tmp_path) == []
+
+
+SMALL_KB = """\
+concept thing
+concept vehicle : thing
+concept person : thing
+entry truck n = vehicle
+entry bus n = vehicle
+entry driver n = person
+"""
+
+
+def test_no_knowledge_base_named_is_the_one_tavrin_ws_reads(client, tmp_path, monkeypatch):
+    small = tmp_path / "small.kb"
+    small.write_text(SMALL_KB, encoding="utf-8")
+    monkeypatch.setenv("TAVRIN_KB", str(small))
+    text, summary = td.neighbor_table_text(None, 2, client=client)
+    assert summary["queries"] == 3
+    assert text == td.neighbor_table_text(small, 2, client=client)[0]
+    assert text.split(b"\n")[0] == b"truck@1\t1.000000\tbus@1\tn\ttruck@1"
+    # Without the variable, the bundled sample.
+    monkeypatch.delenv("TAVRIN_KB")
+    assert td.neighbor_table_text(None, 1, queries=range(0, 2),
+                                  client=client)[1]["queries"] == 2
+    assert os.path.basename(_jobs.resolve_kb(None).path) == "tavrin-sample.kb"
