@@ -154,6 +154,47 @@ def test_errors_name_the_item(scorer, call, error, message):
         call(scorer)
 
 
+POS_PROBLEM = ("invalid pos 'vroom': expected n, v, a, r or a part of speech of the "
+               "knowledge base (n, v, adj)")
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda s: s.most_similar("dog", topn=-1), ValueError,
+     "topn must be an int of 0 or more, or None, not -1"),
+    (lambda s: s.most_similar("dog", topn=2.0), ValueError,
+     "topn must be an int of 0 or more, or None, not 2.0"),
+    (lambda s: s.most_similar([]), ValueError, "most_similar needs at least one positive word"),
+    (lambda s: s.most_similar(None, negative="dog"), ValueError,
+     "most_similar needs at least one positive word"),
+    (lambda s: s.most_similar("dog", negative=[b"cat"]), TypeError,
+     "negative: expected words (str), found b'cat'"),
+    (lambda s: s.similarity_matrix(["car", None]), TypeError,
+     "words: expected words (str), found None"),
+    (lambda s: s.most_similar("dog", pos="vroom"), ValueError, POS_PROBLEM),
+    # A word's own look-up names the word.
+    (lambda s: s.similarity_matrix(["car", "bus"], pos="vroom"), ValueError,
+     "'car': " + POS_PROBLEM),
+    (lambda s: s.doesnt_match("cat"), ValueError, "doesnt_match needs at least two words"),
+    (lambda s: s.similarity_matrix(["cat", "zebra"]), tavrin.UnknownWordError,
+     "unknown word 'zebra'"),
+])
+def test_errors_give_their_whole_message(scorer, call, error, message):
+    with pytest.raises(error) as raised:
+        call(scorer)
+    assert raised.value.args == (message,)
+
+
+def test_topn_bounds_and_a_word_for_a_list(scorer):
+    assert scorer.most_similar("dog", topn=0) == []
+    every = scorer.most_similar("dog", topn=None)
+    assert scorer.most_similar("dog", topn=1) == every[:1]
+    assert scorer.most_similar("dog") == every[:10]
+    assert scorer.most_similar(positive="dog", negative="cat") == scorer.most_similar(
+        ["dog"], ["cat"])
+    # A str is one word, not its letters.
+    assert scorer.similarity_matrix("dog").tolist() == [[1.0]]
+
+
 def test_similarity_matrix_holds_sims(scorer):
     words = ["cat", "dog", "car", "Cars"]
     matrix = scorer.similarity_matrix(words)
