@@ -132,3 +132,58 @@ def test_pairs_array_refuses_what_is_not_an_entry(kb, scorer):
         scorer.pairs_array(np.array([0.0, 1.0]), [1, 2])
     with pytest.raises(ValueError, match="same shape"):
         scorer.pairs_array([0, 1], [1])
+
+
+@pytest.mark.parametrize("call", [
+    lambda s, t: s.pairs([("car", "bus"), ("dog", "cat")], threads=t),
+    lambda s, t: s.pairs_array([0, 1], [2, 3], threads=t),
+    lambda s, t: s.neighbors("dog", k=2, threads=t),
+    lambda s, t: s.most_similar("dog", topn=2, threads=t),
+    lambda s, t: s.similarity_matrix(["dog", "cat"], threads=t),
+    lambda s, t: s.doesnt_match(["dog", "cat", "car"], threads=t),
+], ids=["pairs", "pairs_array", "neighbors", "most_similar", "similarity_matrix",
+        "doesnt_match"])
+def test_threads_run_from_0_to_1024(scorer, call):
+    want = call(scorer, 1)
+    for threads in (0, 1024):
+        got = call(scorer, threads)
+        assert (got == want).all() if isinstance(got, np.ndarray) else got == want
+    for threads in (-1, 1025):
+        with pytest.raises(ValueError) as raised:
+            call(scorer, threads)
+        assert str(raised.value) == ("threads must be 0 (one per hardware thread) or 1 "
+                                     f"to 1024, not {threads}")
+
+
+@pytest.mark.parametrize("first, error, message", [
+    # Past the entry numbers' own type: not an entry number at all.
+    (np.array([3, 2**32]), IndexError, "first[1] = 4294967296 is not an entry number"),
+    (np.array([2**32], dtype=np.uint64), IndexError,
+     "first[0] = 4294967296 is not an entry number"),
+    (np.array([-1], dtype=np.int8), IndexError, "first[0] = -1 is not an entry number"),
+    # Within it, but past the knowledge base.
+    (np.array([2**32 - 1]), IndexError,
+     "entry 4294967295 does not exist, expected an entry number from 0 to 668"),
+    ([669], IndexError, "entry 669 does not exist, expected an entry number from 0 to 668"),
+    (np.array(["ab"]), TypeError, "first: expected integer entry numbers, found an array "
+                                  "of dtype <U2"),
+])
+def test_pairs_array_names_the_element_that_is_no_entry(scorer, first, error, message):
+    with pytest.raises(error) as raised:
+        scorer.pairs_array(first, [1] * len(first))
+    assert raised.value.args == (message,)
+    assert scorer.pairs_array(np.array([668], dtype=np.uint64), [0]).shape == (1,)
+
+
+@pytest.mark.parametrize("pairs, message", [
+    ("car", "pairs must be an iterable of (word, word) pairs, not a str, found 'car'"),
+    (b"car", "pairs must be an iterable of (word, word) pairs, not bytes, found b'car'"),
+    ([("car", "bus"), ("car",)], "pair 1: expected two words (str, str), found ('car',)"),
+    ([("car", 3)], "pair 0: expected two words (str, str), found ('car', 3)"),
+    (["car"], "pair 0: expected two words (str, str), found 'car' (pairs are taken as an "
+              "iterable of pairs: for one pair, pass a list of it, [('car', 'bus')])"),
+])
+def test_pairs_names_what_is_no_pair(scorer, pairs, message):
+    with pytest.raises(TypeError) as raised:
+        scorer.pairs(pairs)
+    assert raised.value.args == (message,)
