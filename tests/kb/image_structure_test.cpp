@@ -307,6 +307,132 @@ TEST_F(ImageStructureTest, EachNameSynonymAndPairFieldIsChecked) {
   }
 }
 
+// The arrays after the tables (the taxonomy data, the hypernym paths, the
+// entries and their records), the header's placing of the records, the
+// counts the tables start with, and the zero bytes the arrays are aligned
+// with: each damage refused for its own reason.
+TEST_F(ImageStructureTest, EachArrayAndPlacementIsChecked) {
+  const Places places = PlacesOf();
+  const KnowledgeBase* kb = Current();
+  const char* base = reinterpret_cast<const char*>(kb->records.data()) -
+                     places.records;
+  const auto offset = [&](const void* p) {
+    return static_cast<std::size_t>(static_cast<const char*>(p) - base);
+  };
+  const std::size_t paths = offset(kb->paths.data());
+  const std::size_t entries = offset(kb->entries.data());
+  const std::size_t entry_record = offset(kb->entry_record.data());
+  const std::uint32_t path_count = static_cast<std::uint32_t>(kb->paths.size());
+  const std::uint32_t names = static_cast<std::uint32_t>(kb->taxa.size());
+  const std::uint32_t entry_count =
+      static_cast<std::uint32_t>(kb->entries.size());
+  const std::uint32_t text_size = static_cast<std::uint32_t>(kb->text.size());
+  const std::uint64_t record_count = kb->records.size();
+  unsigned short human = 0;
+  for (unsigned short code = 0; code < names; ++code) {
+    if (NameOf(code) == "human") human = code;
+  }
+  ASSERT_EQ(NameOf(human), "human");
+  const Taxon& last = kb->taxa[names - 1];
+  ASSERT_GT(kb->taxa[human].path_length, 0);
+  const std::size_t taxon = places.taxa + human * sizeof(Taxon);
+  // The zero bytes that align the paths after the taxonomy data, and the
+  // records after the last array.
+  const std::size_t taxa_end = places.taxa + names * sizeof(Taxon);
+  ASSERT_LT(taxa_end, paths) << "padding before the paths";
+  const std::size_t arrays_end =
+      places.word_records +
+      kb->word_index.records().size() * sizeof(TAVRIN_ULONG);
+  ASSERT_LT(arrays_end, places.records) << "padding before the records";
+  const std::size_t after_names = HypernymAt(0) - 17 + 27 * std::size_t{names};
+
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::vector<char> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a concept's taxon marked a role", taxon + offsetof(Taxon, is_concept),
+       BytesOf(static_cast<std::uint8_t>(0)), "(taxonomy data out of range)"},
+      {"a taxon's nearest frame other than its name's",
+       taxon + offsetof(Taxon, nearest_frame),
+       BytesOf(static_cast<std::int32_t>(kb->taxa[human].nearest_frame + 1)),
+       "(taxonomy data out of range)"},
+      {"a path of the longest length", taxon + offsetof(Taxon, path_length),
+       BytesOf(static_cast<std::uint8_t>(HYPERNYM_PATH_MAX)),
+       "(taxonomy data out of range)"},
+      {"a path one past the paths",
+       places.taxa + (names - 1) * sizeof(Taxon) + offsetof(Taxon, path_offset),
+       BytesOf(static_cast<std::uint32_t>(path_count - last.path_length + 1)),
+       "(taxonomy data out of range)"},
+      {"a path naming the number of names", paths,
+       BytesOf(static_cast<std::uint16_t>(names)), "(a path out of range)"},
+      {"an entry's word past the word records",
+       entries + offsetof(Entry, word),
+       BytesOf(static_cast<std::uint32_t>(kb->word_index.records().size())),
+       "(an entry out of range)"},
+      {"an entry's word inside a word record",
+       entries + offsetof(Entry, word),
+       BytesOf(static_cast<std::uint32_t>(kb->entries[0].word.offset + 1)),
+       "(an entry out of range)"},
+      {"an entry's part of speech one byte past the text",
+       entries + offsetof(Entry, pos) + 4,
+       BytesOf(static_cast<std::uint32_t>(text_size - kb->entries[0].pos.offset +
+                                          1)),
+       "(an entry out of range)"},
+      {"an entry's record naming the record count", entry_record,
+       BytesOf(static_cast<std::uint32_t>(record_count)),
+       "(an entry out of range)"},
+      {"a record of more nodes than a record holds",
+       places.records + offsetof(S_DEF, NodeNum),
+       BytesOf(static_cast<decltype(S_DEF::NodeNum)>(DEF_MAX_NODES + 1)),
+       "(a record out of range)"},
+      {"a byte in the padding between arrays", taxa_end,
+       BytesOf(static_cast<std::uint8_t>(1)), "(arrays out of place)"},
+      {"a byte in the padding before the records", places.records - 1,
+       BytesOf(static_cast<std::uint8_t>(1)), "(bytes after the arrays)"},
+      {"records said to start one record later", kRecordsAt,
+       BytesOf(static_cast<std::uint64_t>(places.records + sizeof(S_DEF))),
+       "(records out of place)"},
+      {"a record more than the image holds", kRecordsAt + 8,
+       BytesOf(static_cast<std::uint64_t>(record_count + 1)),
+       "(records out of place)"},
+      {"records said to start inside the header", kRecordsAt,
+       BytesOf(static_cast<std::uint64_t>(kHeaderSize - 8)),
+       "(records out of place)"},
+      {"a source name longer than the tables", kHeaderSize,
+       BytesOf(static_cast<std::uint32_t>(places.records)),
+       "(tables cut short)"},
+      {"a name count beyond the tables", after_names - 27 * names - 4,
+       BytesOf(static_cast<std::uint32_t>(places.records / 27)),
+       "(a count beyond the end of the tables)"},
+      {"an entry count larger than the image", after_names + 4,
+       BytesOf(static_cast<std::uint32_t>(
+           places.records / (sizeof(Entry) + sizeof(std::uint32_t)) + 1)),
+       "(an entry count larger than the image)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string patched = image_;
+    ASSERT_LE(c.at + c.bytes.size(), patched.size());
+    std::memcpy(patched.data() + c.at, c.bytes.data(), c.bytes.size());
+    ASSERT_FALSE(patched == image_) << "the patch changes the image";
+    ExpectRefusedKeepingTheLoaded(patched, c.reason);
+  }
+
+  // A damage whose checksum is not refitted is named by the checksum,
+  // whatever check it would fail.
+  std::string unfitted = image_;
+  unfitted[places.records + offsetof(S_DEF, NodeNum)] = 0;
+  std::ofstream(Path("unfitted.tkb"), std::ios::binary | std::ios::trunc)
+      << unfitted;
+  const Status status = LoadFile(Path("unfitted.tkb"));
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("(checksum mismatch)"), std::string::npos)
+      << status.message;
+}
+
 // A sense's member is an entry number: one naming the entry count (found
 // as the bytes in which two images differ whose senses name the two entries
 // of 'bank' the other way round) is refused, not used as an index.
