@@ -550,6 +550,73 @@ TEST(ChineseCommand, AnUnreadableOrDamagedDictionaryWritesNothing) {
   }
 }
 
+// Every reason a link gives no entry, in the report file (lemma, place,
+// reason) and counted in the summary; and the adjective stems that are no
+// new entries: one that is an English word, one its synset has already.
+TEST(ChineseCommand, EachReasonALinkIsLeftOutIsReportedAndCounted) {
+  ScratchDir dir;
+  const fs::path chinese = dir.path() / "zh";
+  fs::copy(TAVRIN_CHINESE_FIXTURE, chinese);
+  dir.Write("zh/wikt-wn-wikt-cmn.tab",
+            ReadFile(chinese / "wikt-wn-wikt-cmn.tab") +
+                "00000357-n\tcmn:lemma\t+\n"      // nothing left of it
+                "00000357-n\tcmn:lemma\tgoo\n"    // the English word of another
+                "00000184-a\tcmn:lemma\tgoo的\n"  // a stem that is English
+                "00000080-a\tcmn:lemma\t温暖\n"   // 温暖+的's stem again
+                "00000184-a\tcmn:lemma\t凉的\n");  // a stem its synset has
+  const fs::path out = dir.path() / "out.kb";
+  const fs::path report = dir.path() / "left.tsv";
+  std::ostringstream o, e;
+  ASSERT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                              "--chinese", chinese.string(),
+                              "--chinese-report", report.string()},
+                             o, e),
+            0)
+      << e.str();
+  EXPECT_THAT(o.str(),
+              HasSubstr("\n  Chinese: 15 entries of 15 words (1 stems of "
+                        "adjectives in 的) from 21 links; 3 synonym groups "
+                        "joined, 7 made; "));
+  EXPECT_THAT(o.str(),
+              HasSubstr("\n  5 links left out: 1 an English word of its "
+                        "synset, 1 an English word of other synsets, 1 empty "
+                        "after cleaning, 1 no synset, 1 not writable in GBK; "
+                        "2 links repeated\n"));
+  const std::string cow = (chinese / "cow-wn-data-cmn.tab").string();
+  const std::string wikt = (chinese / "wikt-wn-wikt-cmn.tab").string();
+  EXPECT_EQ(ReadFile(report),
+            "无处\t" + cow + ":7\tno synset at 00000500-n\n"
+            "\xF0\xA0\x80\x80号\t" + cow + ":12\tnot writable in GBK (U+20000)\n"
+            "chilly\t" + cow + ":16\tan English word of its synset\n"
+            "+\t" + wikt + ":4\tempty after cleaning\n"
+            "goo\t" + wikt + ":5\tan English word of other synsets\n");
+  const std::string text = ReadFile(out);
+  EXPECT_THAT(text, HasSubstr("\nentry goo的 adj = chilly/adj1\n"));
+  EXPECT_THAT(text, HasSubstr("\nentry 凉的 adj = chilly/adj1\n"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("\nentry goo adj")));
+  EXPECT_THAT(text, HasSubstr("\nentry 温暖 adj = "));
+  EXPECT_EQ(text.find("\nentry 温暖 adj = "), text.rfind("\nentry 温暖 adj = "));
+  EXPECT_THAT(text, HasSubstr("\n# (docs/chinese.md); 5 links left out. "));
+}
+
+TEST(ChineseCommand, AFolderWithoutAWordnetIsRefused) {
+  ScratchDir dir;
+  dir.Write("zh/README", "nothing here\n");
+  const fs::path out = dir.path() / "out.kb";
+  std::ostringstream o, e;
+  EXPECT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                              "--chinese", (dir.path() / "zh").string()},
+                             o, e),
+            1);
+  EXPECT_EQ(e.str(), "tavrin-import-wordnet: error: " +
+                         (dir.path() / "zh").string() +
+                         ": holds no Chinese wordnet, expected one of "
+                         "cow-wn-data-cmn.tab, wikt-wn-wikt-cmn.tab, "
+                         "cldr-wn-cldr-cmn.tab\n");
+  EXPECT_EQ(o.str(), "");
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST(ChineseCommand, ABadSourceWritesNothing) {
   ScratchDir dir;
   const fs::path chinese = dir.path() / "zh";
