@@ -461,14 +461,34 @@ TEST(ChineseCommand, TheDictionaryIsCountedInTheSummaryAndCreditedInTheHeader) {
       "# a comment after the first entry is no part of the header\n"
       "\xF0\xAA\x9A\xA5 \xF0\xAA\x9A\xA5 [a3] /goo/\n");
   const fs::path out = dir.path() / "out.kb";
+  const fs::path synsets = dir.path() / "synsets.tsv";
   std::ostringstream o, e;
   ASSERT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
                               "--chinese", TAVRIN_CHINESE_FIXTURE, "--cedict",
-                              cedict},
+                              cedict, "--chinese-synsets", synsets.string()},
                              o, e),
             0)
       << e.str();
   EXPECT_EQ(e.str(), "");
+  // Every Chinese entry, the dictionary's among them, with its synset, in
+  // the order of the entries.
+  EXPECT_EQ(ReadFile(synsets),
+            "U盘_物\tn\t00000080\n"
+            "东西\tn\t00000899\n"
+            "事情\tn\t00001118\n"
+            "凉\ta\t00000184\n"
+            "动物\tn\t00000223\n"
+            "小玩意\tn\t00000357\n"
+            "机件\tn\t00000357\n"
+            "机件\tn\t00000809\n"
+            "温暖\ta\t00000080\n"
+            "温暖的\ta\t00000080\n"
+            "热度\tn\t00001396\n"
+            "物品\tn\t00000899\n"
+            "装置\tn\t00000357\n"
+            "转\tv\t00000155\n"
+            "飞转\tn\t00001202\n"
+            "黏液\tn\t00001012\n");
   // 机件 on gadget and sprocket, 转 on zorp; of their traditional
   // spellings 機件 and 轉 are new.
   const bool traditional = !TraditionalFormsSource().empty();
