@@ -186,5 +186,31 @@ TEST(SenseImportTest, ASenseSitsOnAnEntryOfTheWordThatNamesIt) {
   }
 }
 
+// A gloss is written as a quoted name whatever its bytes: a backslash
+// escaped, a control character a blank, a byte that is not UTF-8 U+FFFD;
+// the loader reads back the gloss so mended.
+TEST(SenseImportTest, AGlossOfAnyBytesIsWrittenSoThatItLoads) {
+  const ::tavrin::testing::ScratchDir scratch;
+  const std::filesystem::path db = scratch.path() / "db";
+  std::filesystem::copy(TAVRIN_WORDNET_FIXTURE, db);
+  Patch(db / "data.noun", "| a toothed gadget",
+        "| a t\\o\t\xFF\x7F" "d gadget");
+  const std::string out = (scratch.path() / "out.kb").string();
+  std::ostringstream out_text, err_text;
+  ASSERT_EQ(RunImportWordnet({db.string(), "-o", out}, out_text, err_text), 0)
+      << err_text.str();
+  std::ifstream in(out, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nsense sprocket sprocket.n.01 \"a t\\\\o "
+                      "\xEF\xBF\xBD d gadget\"\n"),
+            std::string::npos);
+  const kb::Status loaded = kb::LoadFile(out);
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_EQ(kb::SenseGloss(kb::SenseNamed("sprocket.n.01")),
+            "a t\\o \xEF\xBF\xBD d gadget");
+  kb::Unload();
+}
+
 }  // namespace
 }  // namespace tavrin::tools::wordnet

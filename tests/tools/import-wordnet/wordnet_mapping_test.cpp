@@ -954,6 +954,20 @@ TEST(FormatName, QuotesWhatABareNameCannotHold) {
       {"AT&T", "\"AT&T\""},
       {"say \"hi\\\"", "\"say \\\"hi\\\\\\\"\""},
       {"", "\"\""},
+      // Each byte the loader reads as punctuation, blanks and controls.
+      {"a(b", "\"a(b\""},
+      {"a)b", "\"a)b\""},
+      {"a,b", "\"a,b\""},
+      {"a=b", "\"a=b\""},
+      {"a#b", "\"a#b\""},
+      {"a*b", "\"a*b\""},
+      {"a@b", "\"a@b\""},
+      {"a\tb", "\"a\tb\""},
+      {"a\x7F" "b", "\"a\x7F" "b\""},
+      // The printable bytes beside them, a backslash and UTF-8 stay bare.
+      {"!~'/+-.", "!~'/+-."},
+      {"a\\b", "a\\b"},
+      {"\xE5\x90\xA6", "\xE5\x90\xA6"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatName(c.name), c.written) << c.name;
