@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -58,12 +59,15 @@ TEST_F(ImportFaults, FifoOrDirectoryInPlaceOfAFileIsRefused) {
   } cases[] = {{"fifo", ": a FIFO, expected a WordNet database file\n"},
                {"directory",
                 ": a directory, expected a WordNet database "
-                "file\n"}};
+                "file\n"},
+               {"device", ": a device, expected a WordNet database file\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     fs::remove_all(db_ / "index.verb");
     if (std::string(c.kind) == "fifo") {
       ASSERT_EQ(::mkfifo((db_ / "index.verb").c_str(), 0600), 0);
+    } else if (std::string(c.kind) == "device") {
+      fs::create_symlink("/dev/null", db_ / "index.verb");
     } else {
       fs::create_directory(db_ / "index.verb");
     }
@@ -74,6 +78,26 @@ TEST_F(ImportFaults, FifoOrDirectoryInPlaceOfAFileIsRefused) {
   }
 }
 #endif
+
+// Each part of speech must have synsets: an empty data file is a damaged
+// database, not an empty part of the knowledge base.
+TEST_F(ImportFaults, ADataFileWithoutSynsetsIsRefused) {
+  for (const char* file : {"data.noun", "data.adv"}) {
+    SCOPED_TRACE(file);
+    fs::remove_all(db_);
+    fs::copy(TAVRIN_WORDNET_FIXTURE, db_);
+    // A licence line alone holds no synset either.
+    std::ofstream(db_ / file, std::ios::binary | std::ios::trunc)
+        << "  1 licence  \n";
+    std::string err;
+    EXPECT_EQ(Import(&err), 1);
+    // The reader joins the directory and the file name with '/'.
+    EXPECT_EQ(err, "tavrin-import-wordnet: error: " + db_.string() + "/" +
+                       file + ": holds no synset, expected at least one synset "
+                       "line\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.kb"));
+  }
+}
 
 }  // namespace
 }  // namespace tavrin::tools::wordnet
