@@ -602,8 +602,9 @@ TEST(ChineseCommand, EachReasonALinkIsLeftOutIsReportedAndCounted) {
                         "synset, 1 an English word of other synsets, 1 empty "
                         "after cleaning, 1 no synset, 1 not writable in GBK; "
                         "2 links repeated\n"));
-  const std::string cow = (chinese / "cow-wn-data-cmn.tab").string();
-  const std::string wikt = (chinese / "wikt-wn-wikt-cmn.tab").string();
+  // The reader joins the folder and the file name with '/'.
+  const std::string cow = chinese.string() + "/cow-wn-data-cmn.tab";
+  const std::string wikt = chinese.string() + "/wikt-wn-wikt-cmn.tab";
   EXPECT_EQ(ReadFile(report),
             "无处\t" + cow + ":7\tno synset at 00000500-n\n"
             "\xF0\xA0\x80\x80号\t" + cow + ":12\tnot writable in GBK (U+20000)\n"
