@@ -116,6 +116,30 @@ def test_unreadable_datasets_and_bad_triples(scorer, tmp_path):
         tavrin.evaluate(scorer, [("car", "bus", math.nan)])
 
 
+SHAPE = "expected (word, word, rating) or (word, word, rating, pos), found "
+
+
+@pytest.mark.parametrize("bad, error, message", [
+    (("car", "bus"), TypeError, "pair 1: " + SHAPE + "('car', 'bus')"),
+    (("car", "bus", 1, "n", "x"), TypeError, "pair 1: " + SHAPE + "('car', 'bus', 1, 'n', 'x')"),
+    ("cab", TypeError, "pair 1: " + SHAPE + "'cab'"),   # a str of three letters
+    (("car", 3, 1), TypeError, "pair 1: " + SHAPE + "('car', 3, 1)"),
+    ((3, "car", 1), TypeError, "pair 1: " + SHAPE + "(3, 'car', 1)"),
+    (("car", "bus", 1, 5), TypeError, "pair 1: " + SHAPE + "('car', 'bus', 1, 5)"),
+    (("car", "bus", None), TypeError,
+     "pair 1 ('car', 'bus', None): the rating must be a number, found None"),
+    (("car", "bus", math.inf), ValueError,
+     "pair 1 ('car', 'bus', inf): the rating must be a finite number"),
+])
+def test_bad_triples_are_named_by_their_place(scorer, bad, error, message):
+    with pytest.raises(error) as raised:
+        tavrin.evaluate(scorer, [("dog", "cat", 2), bad, ("hot", "cold", 1)])
+    assert raised.value.args == (message,)
+    # Three items and four, with a rating of any number type, are pairs.
+    assert tavrin.evaluate(scorer, [["dog", "cat", 2], ("car", "bus", 1.5, "n"),
+                                    ("hot", "cold", np.float32(1))]).pairs == 3
+
+
 def test_the_calls_pos_wins_over_the_datasets_column(scorer, cli, tmp_path):
     # Words with a noun and a verb that score apart as either.
     rows = [("fish", "train", 3.0), ("cook", "nurse", 8.0), ("drink", "rain", 1.0)]
