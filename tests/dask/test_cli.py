@@ -266,6 +266,23 @@ def test_no_scheduler_or_no_workers_is_said_at_once(tmp_path, tavrin_ws_dask, sa
     assert not [n for n in os.listdir(tmp_path) if n.startswith("out")]
 
 
+def test_verbose_adds_the_traceback_and_the_cause(tmp_path, tavrin_ws_dask, sample_kb):
+    missing = run_cli(tavrin_ws_dask, "--verbose", "--workers", "1", "pairs",
+                      tmp_path / "missing.tsv", "--kb", sample_kb)
+    assert missing.returncode == 1 and missing.stdout == b""
+    lines = missing.stderr.decode().splitlines()
+    assert lines[0] == "Traceback (most recent call last):"
+    assert lines[-1] == (f"tavrin-ws-dask: error: cannot open '{tmp_path / 'missing.tsv'}': "
+                         "No such file or directory")
+    lost = run_cli(tavrin_ws_dask, "--scheduler", "tcp://127.0.0.1:9", "--connect-timeout",
+                   "1", "--verbose", "neighbors", "--kb", sample_kb)
+    assert lost.returncode == 1
+    last = lost.stderr.decode().splitlines()[-1]
+    assert re.fullmatch(r"tavrin-ws-dask: error: cannot reach the scheduler at "
+                        r"tcp://127\.0\.0\.1:9 within 1 s \(--connect-timeout\) \(.+\)",
+                        last), last
+
+
 def test_a_progress_bar_on_a_terminal(tmp_path, tavrin_ws_dask, sample_kb):
     source = pairs_file(tmp_path)
     main, terminal = pty.openpty()
