@@ -10,6 +10,7 @@
 
 #include "generator_cli.h"
 #include "gtest/gtest.h"
+#include "kb_generator.h"
 #include "scratch_dir.h"
 #include "tool_run.h"
 
@@ -264,6 +265,79 @@ TEST(KbGenerateTest, WritesToTheOutputFile) {
       Generate({"--entries", "5", "-o", "/nonexistent-dir/x.kb"});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("/nonexistent-dir/x.kb"), std::string::npos);
+}
+
+// Each limit of the options, just past it (refused, with its reason) and at
+// it (taken).
+TEST(KbGenerateTest, OptionChecksNameTheLimitAndTakeItsBound) {
+  using Edit = void (*)(KbGeneratorOptions&);
+  const std::string depth = "depth must be 1 to 31";
+  const std::string nodes_min = "min-nodes must be 1 to 64";
+  const std::string nodes_max = "max-nodes must be min-nodes to 64";
+  const std::string mean = "mean-nodes must lie between min-nodes and max-nodes";
+  const std::string share = "shares must be 0 to 1";
+  const std::string chains =
+      "too few concepts for a chain of the given depth under every root";
+  const struct {
+    const char* name;
+    Edit edit;
+    std::string problem;
+  } cases[] = {
+      {"defaults", [](KbGeneratorOptions&) {}, ""},
+      {"depth 0", [](KbGeneratorOptions& o) { o.depth = 0; }, depth},
+      {"depth 1", [](KbGeneratorOptions& o) { o.depth = 1; }, ""},
+      {"depth 31", [](KbGeneratorOptions& o) { o.depth = 31; }, ""},
+      {"depth 32", [](KbGeneratorOptions& o) { o.depth = 32; }, depth},
+      {"no root", [](KbGeneratorOptions& o) { o.roots = 0; },
+       "there must be at least one root"},
+      {"fewer concepts than roots",
+       [](KbGeneratorOptions& o) { o.roots = 4, o.concepts = 3, o.depth = 1; },
+       "there must be at least as many concepts as roots"},
+      {"one concept per root", [](KbGeneratorOptions& o) {
+         o.roots = 4, o.concepts = 4, o.depth = 1; }, ""},
+      {"one concept short of the chains",
+       [](KbGeneratorOptions& o) { o.concepts = 4 * 12 - 1; }, chains},
+      {"concepts for the chains exactly",
+       [](KbGeneratorOptions& o) { o.concepts = 4 * 12; }, ""},
+      // Concepts, the negation concept, 13 library roles and the extra ones.
+      {"65,534 names", [](KbGeneratorOptions& o) {
+         o.concepts = 65534 - 1 - 13 - 20; }, ""},
+      {"65,535 names", [](KbGeneratorOptions& o) {
+         o.concepts = 65534 - 1 - 13 - 20 + 1; },
+       "more than 65,534 concept and role names"},
+      {"min-nodes 0", [](KbGeneratorOptions& o) { o.min_nodes = 0; }, nodes_min},
+      {"min-nodes 65", [](KbGeneratorOptions& o) {
+         o.min_nodes = 65, o.max_nodes = 65; }, nodes_min},
+      {"min and max 64", [](KbGeneratorOptions& o) {
+         o.min_nodes = 64, o.max_nodes = 64, o.mean_nodes = 64; }, ""},
+      {"max-nodes 65", [](KbGeneratorOptions& o) { o.max_nodes = 65; }, nodes_max},
+      {"max below min", [](KbGeneratorOptions& o) {
+         o.min_nodes = 5, o.max_nodes = 4, o.mean_nodes = 4.5; }, nodes_max},
+      {"max equal to min", [](KbGeneratorOptions& o) {
+         o.min_nodes = 5, o.max_nodes = 5, o.mean_nodes = 5; }, ""},
+      {"mean at min", [](KbGeneratorOptions& o) { o.mean_nodes = 1; }, ""},
+      {"mean at max", [](KbGeneratorOptions& o) { o.mean_nodes = 64; }, ""},
+      {"mean below min", [](KbGeneratorOptions& o) { o.mean_nodes = 0.99; }, mean},
+      {"mean above max", [](KbGeneratorOptions& o) { o.mean_nodes = 64.01; }, mean},
+      {"mean ignored when uniform", [](KbGeneratorOptions& o) {
+         o.node_distribution = NodeCountDistribution::kUniform;
+         o.mean_nodes = 80; }, ""},
+      {"shares at 0 and 1", [](KbGeneratorOptions& o) {
+         o.frame_share = 0, o.event_share = 1, o.link_share = 0, o.sense_share = 1,
+         o.synonym_share = 0, o.negation_share = 1, o.pair_share = 0; }, ""},
+      {"frame share", [](KbGeneratorOptions& o) { o.frame_share = -0.01; }, share},
+      {"event share", [](KbGeneratorOptions& o) { o.event_share = 1.01; }, share},
+      {"link share", [](KbGeneratorOptions& o) { o.link_share = 2; }, share},
+      {"sense share", [](KbGeneratorOptions& o) { o.sense_share = -1; }, share},
+      {"synonym share", [](KbGeneratorOptions& o) { o.synonym_share = 1.5; }, share},
+      {"negation share", [](KbGeneratorOptions& o) { o.negation_share = -0.5; }, share},
+      {"pair share", [](KbGeneratorOptions& o) { o.pair_share = 1.0001; }, share},
+  };
+  for (const auto& c : cases) {
+    KbGeneratorOptions options;
+    c.edit(options);
+    EXPECT_EQ(CheckKbGeneratorOptions(options), c.problem) << c.name;
+  }
 }
 
 TEST(KbGenerateTest, RejectsBadOptionsWithUsageStatus) {
