@@ -135,3 +135,30 @@ TEST_F(SynsetIndexFileTest, ADirectoryThatCannotBeEnteredIsNamed) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// A cache directory given takes the place of the user's: the bound index
+// of a knowledge base goes there under a name of its own, the same for any
+// spelling of the file's path and another for another file of that name.
+TEST_F(SynsetIndexFileTest, AGivenCacheDirectoryHoldsEachFilesOwnIndex) {
+  const std::string cache = (dir_.path() / "cache").string();
+  const SynsetIndexPlaces places = SynsetIndexPlacesFor(kb_, cache);
+  EXPECT_EQ(places.beside, kb_ + ".synset.idx");
+  EXPECT_EQ(fs::path(places.cache).parent_path(), fs::path(cache));
+  const std::string name = fs::path(places.cache).filename().string();
+  EXPECT_GT(name.size(), std::string("-t.kb.synset.idx").size());
+  EXPECT_EQ(name.substr(name.size() - 16), "-t.kb.synset.idx") << name;
+  EXPECT_EQ(
+      SynsetIndexPlacesFor((dir_.path() / "kb" / "." / "t.kb").string(), cache)
+          .cache,
+      places.cache);
+  EXPECT_NE(
+      SynsetIndexPlacesFor((dir_.path() / "other" / "t.kb").string(), cache)
+          .cache,
+      places.cache);
+}
+
+}  // namespace
+}  // namespace tavrin::host

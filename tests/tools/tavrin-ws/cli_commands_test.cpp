@@ -373,6 +373,37 @@ TEST_F(CliTest, EvalSaysWhenACorrelationIsUndefined) {
   EXPECT_THAT(r.out, HasSubstr("spearman\tn/a\npearson\tn/a\n"));
 }
 
+// Datasets too small for a correlation: the counts and the coverage still
+// hold, and no pairs at all is no coverage either.
+TEST_F(CliTest, EvalOfNoneOrOnePairCountsThem) {
+  const struct {
+    const char* text;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"car\tbus\t3\n",
+       "pairs\t1\ncovered\t1\ncoverage\t1.000000\nspearman\tn/a\n"
+       "pearson\tn/a\n",
+       ""},
+      {"car\tzebra\t3\n",
+       "pairs\t1\ncovered\t0\ncoverage\t0.000000\nspearman\tn/a\n"
+       "pearson\tn/a\n",
+       "tavrin-ws: warning: 1 of 1 pairs have an unknown word and are left "
+       "out\n"},
+      {"w1\tw2\tscore\n\n",
+       "pairs\t0\ncovered\t0\ncoverage\tn/a\nspearman\tn/a\n"
+       "pearson\tn/a\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const RunResult r = Ws({"eval", "-"}, c.text);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
   const fs::path index = kb_ + ".synset.idx";
   // The index path as the program writes it: the knowledge base's, as given.
