@@ -129,3 +129,42 @@ TEST_F(SenseWeightsTest, NeighboursLeadWithTheCommonestSenseAndGroupsOnce) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// Use counts are the weighted rule's alone: on a knowledge base that has
+// them, the ranked rule still lowers a later sense by its rank and the
+// first-sense rule still takes first senses only, for two sense lists and
+// for two typed words alike.
+TEST_F(SenseWeightsTest, OtherRulesIgnoreTheUseCounts) {
+  ASSERT_TRUE(tavrin::kb::HasUseCounts());
+  const TAVRIN_ULONG bank_land = Senses("bank@1")[0];
+  const TAVRIN_ULONG bank_money = Senses("bank@2")[0];
+  const TAVRIN_ULONG lender = Senses("lender")[0];
+  WordScorer plain(Tuning{}, SenseChoice{SenseRule::kMax});
+  const double money_pair = plain.Score(bank_money, lender);
+  const double land_pair = plain.Score(bank_land, lender);
+  ASSERT_GT(money_pair * 0.9, land_pair);
+
+  SenseChoice ranked_rule{SenseRule::kRanked};
+  WordScorer ranked(Tuning{}, ranked_rule);
+  SensePairScore best = ranked.Best(Senses("bank"), Senses("lender"));
+  EXPECT_EQ(best.first, bank_money);
+  EXPECT_DOUBLE_EQ(best.score, money_pair * (1 - ranked_rule.decay));
+  EXPECT_DOUBLE_EQ(*ranked.BestOfWords("bank", "lender"), best.score);
+
+  WordScorer first(Tuning{}, SenseChoice{SenseRule::kFirst});
+  best = first.Best(Senses("bank"), Senses("lender"));
+  EXPECT_TRUE(best.found);
+  EXPECT_EQ(best.first, bank_land);
+  EXPECT_EQ(best.score, land_pair);
+  EXPECT_EQ(*first.BestOfWords("bank", "lender"), land_pair);
+
+  const SensePairScore max = plain.Best(Senses("bank"), Senses("lender"));
+  EXPECT_EQ(max.first, bank_money);
+  EXPECT_EQ(max.score, money_pair);
+}
+
+}  // namespace
+}  // namespace tavrin::host
