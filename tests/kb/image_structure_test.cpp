@@ -6,6 +6,7 @@
 // answers, a full slot table makes a look-up of an unknown word go round).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -431,6 +432,86 @@ TEST_F(ImageStructureTest, EachArrayAndPlacementIsChecked) {
   EXPECT_FALSE(status.ok);
   EXPECT_NE(status.message.find("(checksum mismatch)"), std::string::npos)
       << status.message;
+}
+
+// The use counts: pairs of an entry and a count, entries strictly rising.
+// The first pair is found as the bytes in which two images differ whose
+// first count differs; a count of 0, an entry past the last, and a pair
+// out of order are each refused.
+TEST_F(ImageStructureTest, UseCountsOutOfRangeOrOrderAreRefused) {
+  const std::string texts[2] = {
+      std::string(kText) + "uses bank@1 5\nuses bank@2 7\n",
+      std::string(kText) + "uses bank@1 6\nuses bank@2 7\n"};
+  std::string images[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(LoadText(texts[k], "t.kb").ok);
+    ASSERT_TRUE(WriteImage(Path("uses.tkb")).ok);
+    std::ifstream in(Path("uses.tkb"), std::ios::binary);
+    images[k].assign(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(images[0].size(), images[1].size());
+  std::size_t at = kHeaderSize;
+  while (at < images[0].size() && images[0][at] == images[1][at]) ++at;
+  ASSERT_LT(at, images[0].size());
+  const std::uint32_t entries = static_cast<std::uint32_t>(GetCounts().entries);
+  std::uint32_t pair[4];  // entry, count, entry, count
+  std::memcpy(pair, images[0].data() + at - 4, sizeof pair);
+  ASSERT_EQ(pair[1], 5u);
+  ASSERT_EQ(pair[3], 7u);
+  ASSERT_LT(pair[0], pair[2]);
+  const std::size_t first = at - 4;
+
+  const struct {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+  } cases[] = {
+      {"a count of 0", first + 4, 0},
+      {"an entry naming the entry count", first + 8, entries},
+      {"two pairs of one entry", first, pair[2]},
+      {"pairs in falling order", first, pair[2] + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string patched = images[0];
+    std::memcpy(patched.data() + c.at, &c.value, sizeof c.value);
+    ExpectRefusedKeepingTheLoaded(patched, "(a uses count out of range or order)");
+  }
+  // The same image sound, with the last entry in its last pair.
+  std::string last = images[0];
+  const std::uint32_t top = entries - 1;
+  std::memcpy(last.data() + first + 8, &top, sizeof top);
+  Refit(&last);
+  std::ofstream(Path("last.tkb"), std::ios::binary | std::ios::trunc) << last;
+  const Status status = LoadFile(Path("last.tkb"));
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(UsesOf(top).uses, 7u);
+}
+
+// Sound values at the top of their range load: a frame that is the last
+// record, the nearest frame of its concept and of the concept below it.
+TEST_F(ImageStructureTest, AFrameThatIsTheLastRecordLoads) {
+  // Entries whose definitions are the frames' trees share their records.
+  const std::string text =
+      "role agent\nconcept thing\nconcept human : thing\n"
+      "concept nurse : human\nconcept event\n"
+      "frame event = event\n"
+      "frame human = human (agent: event)\n"
+      "entry nurse n = human (agent: event)\n"
+      "entry happening n = event\n";
+  ASSERT_TRUE(LoadText(text, "t.kb").ok);
+  const KnowledgeBase* kb = Current();
+  std::int32_t last_frame = -1;
+  for (const Name& n : kb->names) last_frame = std::max(last_frame, n.frame);
+  ASSERT_EQ(last_frame, static_cast<std::int32_t>(kb->records.size()) - 1)
+      << "the frame is the last record";
+  ASSERT_TRUE(WriteImage(Path("frame.tkb")).ok);
+  const Status status = LoadFile(Path("frame.tkb"));
+  ASSERT_TRUE(status.ok) << status.message;
+  std::int32_t loaded = -1;
+  for (const Name& n : Current()->names) loaded = std::max(loaded, n.frame);
+  EXPECT_EQ(loaded, last_frame);
 }
 
 // A sense's member is an entry number: one naming the entry count (found
