@@ -283,6 +283,28 @@ def test_verbose_adds_the_traceback_and_the_cause(tmp_path, tavrin_ws_dask, samp
                         last), last
 
 
+def test_the_progress_line_counts_parts_and_fills_its_bar():
+    import io
+
+    from tavrin.dask.cli import _Progress
+    out = io.StringIO()
+    progress = _Progress(out)
+    progress.end()  # nothing shown yet: nothing to end
+    assert out.getvalue() == ""
+    for done, total in ((0, 4), (1, 4), (2, 3), (4, 4), (0, 0)):
+        progress(done, total)
+    progress.end()
+    progress.end()
+    bar = "tavrin-ws-dask: [{}] {} parts {}"
+    assert out.getvalue().split("\r")[1:] == [
+        bar.format("." * 30, "0/4", "  0%"),
+        bar.format("#" * 7 + "." * 23, "1/4", " 25%"),
+        bar.format("#" * 20 + "." * 10, "2/3", " 66%"),
+        bar.format("#" * 30, "4/4", "100%"),
+        bar.format("#" * 30, "0/0", "100%") + "\n",   # no parts: all done
+    ]
+
+
 def test_a_progress_bar_on_a_terminal(tmp_path, tavrin_ws_dask, sample_kb):
     source = pairs_file(tmp_path)
     main, terminal = pty.openpty()
