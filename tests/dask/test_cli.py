@@ -193,6 +193,19 @@ def test_a_changed_copy_of_the_knowledge_base_is_refused(client, tmp_path, sampl
     assert sorted(os.listdir(tmp_path)) == ["copy.kb"]
 
 
+def test_a_knowledge_base_missing_on_a_worker_is_named(client, tmp_path, sample_kb):
+    kb = tmp_path / "gone.kb"
+    kb.write_bytes(sample_kb.read_bytes())
+    ref = td.KnowledgeBaseRef.of(kb)
+    kb.unlink()
+    with pytest.raises(td.KnowledgeBaseMismatch) as raised:
+        td.neighbor_table_text(ref, 3, queries=range(0, 5), client=client)
+    assert re.fullmatch(
+        rf"cannot open '{re.escape(str(kb))}' on \S+ \(pid \d+\): No such file or "
+        r"directory; the knowledge base must be on shared storage or copied to every "
+        r"worker at the same path", str(raised.value)), str(raised.value)
+
+
 def test_a_cluster_of_scheduler_and_worker_processes(tmp_path, tavrin_ws, tavrin_ws_dask,
                                                      sample_kb):
     """The commands of docs/distributed.md, on loopback."""
