@@ -120,10 +120,21 @@ py::list Neighbors(const Scorer& s, py::handle query, const py::object& k,
     return made;
   });
   if (unknown > 0) {
+    // Shown at the line that called neighbors() (level 1: this function has
+    // no Python frame), or through neighbors_frame at the line that called
+    // that.
+    int level = 1;
+    PyObject* globals = PyEval_GetGlobals();  // the caller's, borrowed
+    PyObject* module =
+        globals != nullptr ? PyDict_GetItemString(globals, "__name__") : nullptr;
+    if (module != nullptr && PyUnicode_Check(module) &&
+        PyUnicode_CompareWithASCIIString(module, "tavrin._frames") == 0) {
+      level = 2;
+    }
     py::module_::import("warnings").attr("warn")(
         std::to_string(unknown) + " of " + std::to_string(words) +
             " candidate words are unknown and left out",
-        py::handle(PyExc_UserWarning), 2);
+        py::handle(PyExc_UserWarning), level);
   }
   const py::object neighbor = ResultType("Neighbor");
   py::list result;

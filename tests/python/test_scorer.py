@@ -1,6 +1,7 @@
 """Scorer: word and entry scores and neighbours, held against tavrin-ws."""
 
 import math
+import sys
 
 import numpy as np
 import pytest
@@ -176,6 +177,14 @@ def test_neighbors_among_candidates(scorer, cli, tmp_path):
         among = scorer.neighbors("bank", k=None, candidates=words)
     assert neighbor_lines(kb, among) == cli.run(
         "neighbors", "bank", "-k", "100", "--candidates", str(listed)).stdout
+    # The warning is shown at the caller's line, also through neighbors_frame.
+    for call in (scorer.neighbors, scorer.neighbors_frame):
+        with pytest.warns(UserWarning) as caught:
+            line = sys._getframe().f_lineno + 1
+            call("bank", k=3, candidates=["river", "zebra"])
+        assert [str(w.message) for w in caught] == [
+            "1 of 2 candidate words are unknown and left out"]
+        assert (caught[0].filename, caught[0].lineno) == (__file__, line), call
     # Entry numbers mix with words; repeats count once.
     everything = scorer.neighbors("bank", k=None)
     mixed = scorer.neighbors("bank", k=None, candidates=["river", 3, 3, "river"])
