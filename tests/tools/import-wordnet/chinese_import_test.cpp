@@ -147,11 +147,68 @@ TEST(OffsetMap, FindsEachMoveAndWhereItStarts) {
   EXPECT_EQ(shifts[1].from, 2100u);
   EXPECT_EQ(shifts[1].shift, 0);
   EXPECT_EQ(map.Map(Pos::kVerb, 1000), 1000u);
+  // A move starts at its first offset.
+  EXPECT_EQ(map.Map(Pos::kVerb, 1099), 1099u);
+  EXPECT_EQ(map.Map(Pos::kVerb, 1100), 1118u);
   EXPECT_EQ(map.Map(Pos::kVerb, 1500), 1518u);
   EXPECT_EQ(map.Map(Pos::kVerb, 2500), 2500u);
   EXPECT_EQ(map.Map(Pos::kNoun, 1500), 1500u);  // no move there
   // The stray link stays where it was and lands on nothing.
   EXPECT_LT(FindSynset(db, Pos::kVerb, map.Map(Pos::kVerb, 1250)), 0);
+}
+
+// Thirty lines `gap` bytes apart from `gap` on, those after the tenth
+// moved by `shift`, and the links at the unmoved places (plus `extra`).
+struct MovedLayout {
+  std::vector<std::uint32_t> lines, linked;
+};
+MovedLayout LinesMovedAfterTheTenth(
+    std::int64_t shift, const std::vector<std::uint32_t>& extra = {},
+    std::uint32_t gap = 100) {
+  MovedLayout layout;
+  for (std::uint32_t at = gap; at <= 30 * gap; at += gap) {
+    layout.lines.push_back(
+        static_cast<std::uint32_t>(at <= 10 * gap ? at : at + shift));
+    layout.linked.push_back(at);
+  }
+  layout.linked.insert(layout.linked.end(), extra.begin(), extra.end());
+  return layout;
+}
+
+TEST(OffsetMap, MovesBackAndForthUpTo512BytesAreFound) {
+  const struct {
+    const char* name;
+    MovedLayout layout;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> shifts;
+  } cases[] = {
+      {"lines shrunk", LinesMovedAfterTheTenth(-18), {{1100, -18}}},
+      // (Lines far apart, so that no smaller move lands them.)
+      {"the largest move looked for", LinesMovedAfterTheTenth(512, {}, 1100),
+       {{12100, 512}}},
+      {"a byte more", LinesMovedAfterTheTenth(513, {}, 1100), {}},
+      // Half the eight links after the first that moves land: enough.
+      // (Without it the move would start at 1200, where more of them land;
+      // a ninth, 1550, is not looked at.)
+      {"half of those ahead land",
+       LinesMovedAfterTheTenth(18, {1150, 1250, 1350, 1450, 1550}),
+       {{1100, 18}}},
+      // Lines that fit a move of 7 either way: the move back.
+      {"a move back before a move forward",
+       {{93, 107, 193, 207, 293, 307, 393, 407}, {100, 200, 300, 400}},
+       {{100, -7}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Database db = DatabaseOfOffsets(c.layout.lines);
+    std::array<std::vector<std::uint32_t>, kPosCount> by_pos;
+    by_pos[1] = c.layout.linked;
+    const OffsetMap map = OffsetMap::Derive(db, by_pos);
+    std::vector<std::pair<std::uint32_t, std::int64_t>> found;
+    for (const OffsetShift& shift : map.Shifts(Pos::kVerb)) {
+      found.emplace_back(shift.from, shift.shift);
+    }
+    EXPECT_EQ(found, c.shifts);
+  }
 }
 
 TEST(OffsetMap, OneChanceLandingDoesNotMoveTheRest) {
@@ -618,6 +675,47 @@ TEST(ChineseCommand, EachReasonALinkIsLeftOutIsReportedAndCounted) {
   EXPECT_THAT(text, HasSubstr("\nentry 温暖 adj = "));
   EXPECT_EQ(text.find("\nentry 温暖 adj = "), text.rfind("\nentry 温暖 adj = "));
   EXPECT_THAT(text, HasSubstr("\n# (docs/chinese.md); 5 links left out. "));
+}
+
+// Links made against offsets a few bytes off, in every part of speech,
+// forward and back: each move is found and named, in the summary and the
+// header, and the words land on the synsets moved to.
+TEST(ChineseCommand, TheMovesOfEveryPartOfSpeechAreNamed) {
+  ScratchDir dir;
+  const fs::path chinese = dir.path() / "zh";
+  fs::copy(TAVRIN_CHINESE_FIXTURE, chinese);
+  dir.Write("zh/wikt-wn-wikt-cmn.tab",
+            ReadFile(chinese / "wikt-wn-wikt-cmn.tab") +
+                "00000150-v\tcmn:lemma\t转动\n"     // zorp, at 155
+                "00000350-a\tcmn:lemma\t毛的\n"     // flurbish, at 344
+                "00000090-r\tcmn:lemma\t暖暖地\n"   // toastily, at 80
+                // heatiness, where the links' layout has it too: a move
+                // back to none.
+                "00001396-n\tcmn:lemma\t热\n");
+  const fs::path out = dir.path() / "out.kb";
+  const fs::path synsets = dir.path() / "synsets.tsv";
+  std::ostringstream o, e;
+  ASSERT_EQ(RunImportWordnet({TAVRIN_WORDNET_FIXTURE, "-o", out.string(),
+                              "--chinese", chinese.string(),
+                              "--chinese-synsets", synsets.string()},
+                             o, e),
+            0)
+      << e.str();
+  const std::string moves =
+      "noun offsets from 00000889 +10, from 00001396 +0; verb offsets from "
+      "00000150 +5; "
+      "adjective offsets from 00000350 -6; adverb offsets from 00000090 -10";
+  EXPECT_THAT(o.str(), HasSubstr("\n  offsets moved: " + moves + "\n"));
+  const std::string text = ReadFile(out);
+  EXPECT_THAT(text, HasSubstr("Synset offsets moved: " + moves + ".\n"));
+  EXPECT_THAT(text, HasSubstr("\nentry 转动 v = zorp/v1 "));
+  EXPECT_THAT(text, HasSubstr("\nentry 毛的 adj = flurbish/adj1 "));
+  EXPECT_THAT(text, HasSubstr("\nentry 暖暖地 adv = toastily/adv1 "));
+  const std::string written = ReadFile(synsets);
+  EXPECT_THAT(written, HasSubstr("\n转动\tv\t00000155\n"));
+  EXPECT_THAT(written, HasSubstr("\n毛的\ta\t00000344\n"));
+  EXPECT_THAT(written, HasSubstr("\n暖暖地\tr\t00000080\n"));
+  EXPECT_THAT(written, HasSubstr("\n热\tn\t00001396\n"));
 }
 
 TEST(ChineseCommand, AFolderWithoutAWordnetIsRefused) {
