@@ -514,6 +514,82 @@ TEST_F(ImageStructureTest, AFrameThatIsTheLastRecordLoads) {
   EXPECT_EQ(loaded, last_frame);
 }
 
+// A hypernym path is at most HYPERNYM_PATH_MAX - 1 codes (the caller's
+// buffer holds them and the end mark): a taxon claiming the full length is
+// refused even where the paths array has the codes for it.
+TEST_F(ImageStructureTest, AHypernymPathOfTheFullBufferIsRefused) {
+  std::string text = "concept c0\n";
+  for (int i = 1; i < 12; ++i) {
+    text += "concept c" + std::to_string(i) + " : c" + std::to_string(i - 1) +
+            "\n";
+  }
+  text += "entry w n = c11\n";
+  ASSERT_TRUE(LoadText(text, "t.kb").ok);
+  ASSERT_TRUE(WriteImage(Path("chain.tkb")).ok);
+  std::string image;
+  {
+    std::ifstream in(Path("chain.tkb"), std::ios::binary);
+    image.assign(std::istreambuf_iterator<char>(in),
+                 std::istreambuf_iterator<char>());
+  }
+  ASSERT_TRUE(LoadFile(Path("chain.tkb")).ok);
+  const KnowledgeBase* kb = Current();
+  ASSERT_GE(kb->paths.size(), std::size_t{HYPERNYM_PATH_MAX});
+  std::uint64_t records_at;
+  std::memcpy(&records_at, image.data() + kRecordsAt, sizeof records_at);
+  const char* base =
+      reinterpret_cast<const char*>(kb->records.data()) - records_at;
+  std::size_t code = 0;
+  while (code < kb->taxa.size() && kb->taxa[code].path_offset != 0) ++code;
+  ASSERT_LT(code, kb->taxa.size());
+  const std::size_t at =
+      static_cast<std::size_t>(reinterpret_cast<const char*>(&kb->taxa[code]) -
+                               base) +
+      offsetof(Taxon, path_length);
+  std::string patched = image;
+  patched[at] = static_cast<char>(HYPERNYM_PATH_MAX);
+  ExpectRefusedKeepingTheLoaded(patched, "(taxonomy data out of range)");
+  // One code shorter is sound.
+  patched[at] = static_cast<char>(HYPERNYM_PATH_MAX - 1);
+  Refit(&patched);
+  std::ofstream(Path("patched.tkb"), std::ios::binary | std::ios::trunc)
+      << patched;
+  const Status status = LoadFile(Path("patched.tkb"));
+  EXPECT_TRUE(status.ok) << status.message;
+}
+
+// Gloss words are word ids: one past the word records is refused. The id
+// is found as the bytes in which two images differ whose one gloss word
+// differs.
+TEST_F(ImageStructureTest, AGlossWordPastTheWordRecordsIsRefused) {
+  const std::string texts[2] = {
+      std::string(kText) + "sense doctor doctor.n.01\n"
+                           "glosswords doctor.n.01 bank\n",
+      std::string(kText) + "sense doctor doctor.n.01\n"
+                           "glosswords doctor.n.01 healer\n"};
+  std::string images[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(LoadText(texts[k], "t.kb").ok);
+    ASSERT_TRUE(WriteImage(Path("gloss.tkb")).ok);
+    std::ifstream in(Path("gloss.tkb"), std::ios::binary);
+    images[k].assign(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(images[0].size(), images[1].size());
+  std::size_t at = kHeaderSize;
+  while (at < images[0].size() && images[0][at] == images[1][at]) ++at;
+  ASSERT_LT(at, images[0].size());
+  // Ids below 256 differ first in their low byte, the first of the four.
+  std::uint32_t id;
+  std::memcpy(&id, images[0].data() + at, sizeof id);
+  const std::uint32_t units =
+      static_cast<std::uint32_t>(Current()->word_index.records().size());
+  ASSERT_LT(id, units) << "the first difference is the gloss word";
+  std::string patched = images[0];
+  std::memcpy(patched.data() + at, &units, sizeof units);
+  ExpectRefusedKeepingTheLoaded(patched, "(a gloss word out of range)");
+}
+
 // A sense's member is an entry number: one naming the entry count (found
 // as the bytes in which two images differ whose senses name the two entries
 // of 'bank' the other way round) is refused, not used as an index.
