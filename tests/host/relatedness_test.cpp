@@ -241,3 +241,65 @@ TEST_F(RelatednessTest, TheBestPairIsTheBestOfEveryPairsScore) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// Every word counts, whichever it is: forty pairs of senses, each pair's
+// glosses sharing one word of its own, and forty whose first gloss names
+// the second's word, all raise their pair by the same term.
+TEST(RelatednessWordsTest, EverySharedOrNamedWordCounts) {
+  constexpr int kPairs = 40;
+  std::string text = "concept thing\n";
+  const auto n = [](const char* stem, int i) {
+    return std::string(stem) + std::to_string(i);
+  };
+  for (int i = 0; i < kPairs; ++i) {
+    for (const char* stem : {"a", "b", "w", "c", "d"}) {
+      text += "entry " + n(stem, i) + " n = thing\n";
+    }
+  }
+  for (int i = 0; i < kPairs; ++i) {
+    for (const char* stem : {"a", "b", "c", "d"}) {
+      text += "sense " + n(stem, i) + " " + n(stem, i) + ".n.01 \"gloss\"\n";
+    }
+    text += "glosswords " + n("a", i) + ".n.01 " + n("w", i) + "\n";
+    text += "glosswords " + n("b", i) + ".n.01 " + n("w", i) + "\n";
+    text += "glosswords " + n("c", i) + ".n.01 " + n("d", i) + "\n";
+  }
+  const tavrin::kb::Status loaded = tavrin::kb::LoadText(text, "words.kb");
+  ASSERT_TRUE(loaded.ok) << loaded.message;
+  WordScorer scorer{Tuning{}};
+  const auto one = [](const std::string& word) {
+    return FindTypedSenses(word).senses.at(0);
+  };
+  RelatednessTerms first_shared;
+  RelatednessTerms first_named;
+  for (int i = 0; i < kPairs; ++i) {
+    SCOPED_TRACE(i);
+    RelatednessTerms shared;
+    RelatednessOf(scorer, one(n("a", i)), one(n("b", i)), &shared);
+    EXPECT_EQ(shared.shared_words, std::vector<std::string>{n("w", i)});
+    EXPECT_DOUBLE_EQ(shared.overlap, 0.2);  // 0.4 * (1 - 1/2)
+    RelatednessTerms named;
+    RelatednessOf(scorer, one(n("c", i)), one(n("d", i)), &named);
+    EXPECT_EQ(named.mentioned_word, n("d", i));
+    if (i == 0) {
+      first_shared = shared;
+      first_named = named;
+      EXPECT_GT(named.mention, 0);
+    }
+    EXPECT_EQ(shared.score, first_shared.score);
+    EXPECT_EQ(named.score, first_named.score);
+    // Words of other pairs are no ties.
+    RelatednessTerms apart;
+    RelatednessOf(scorer, one(n("a", i)), one(n("b", (i + 1) % kPairs)),
+                  &apart);
+    EXPECT_EQ(apart.overlap, 0);
+    EXPECT_EQ(apart.score, apart.similarity);
+  }
+  tavrin::kb::Unload();
+}
+
+}  // namespace
+}  // namespace tavrin::host
