@@ -404,6 +404,29 @@ TEST_F(CliTest, EvalOfNoneOrOnePairCountsThem) {
   }
 }
 
+// A per-pair file many times the writer's block is written whole, in
+// order: the blocks after the first are not lost.
+TEST_F(CliTest, EvalOutWritesALargeFileWhole) {
+  std::string dataset;
+  std::string expected = "word1\tword2\trating\tscore\n";
+  for (int i = 0; i < 6000; ++i) {
+    const std::string rating = std::to_string(i % 10);
+    if (i % 2 == 0) {
+      dataset += "car\tbus\t" + rating + "\n";
+      expected += "car\tbus\t" + rating + "\t0.214286\n";
+    } else {
+      dataset += "doctor\tphysician\t" + rating + "\n";
+      expected += "doctor\tphysician\t" + rating + "\t1.000000\n";
+    }
+  }
+  ASSERT_GT(expected.size(), std::size_t{2} << 16);
+  const std::string out = (dir_.path() / "large.tsv").string();
+  const RunResult r = Ws({"eval", "-", "--out", out, "-j", "3"}, dataset);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, StartsWith("pairs\t6000\ncovered\t6000\n"));
+  EXPECT_EQ(ReadFile(out), expected);
+}
+
 TEST_F(CliTest, IndexBesideTheKnowledgeBaseThenRelFromAnywhere) {
   const fs::path index = kb_ + ".synset.idx";
   // The index path as the program writes it: the knowledge base's, as given.
