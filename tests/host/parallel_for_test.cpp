@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavrin::host {
@@ -92,6 +96,46 @@ TEST(ParallelForTest, RethrowsTheFailureOfAJob) {
   EXPECT_THROW(ParallelFor(10000, 1, failing_at_20(&calls)),
                std::runtime_error);
   EXPECT_EQ(calls.load(), 21);
+}
+
+}  // namespace
+}  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// Blocks tile [0, count) exactly: each index in one block of `block`
+// indices (the last one shorter), none empty, none twice; a block of 0 is
+// taken as 1 and no indices call nothing.
+TEST(ParallelForBlocksTest, BlocksTileTheRangeOnce) {
+  const struct {
+    std::size_t count;
+    std::size_t block;
+  } cases[] = {{0, 4}, {1, 4}, {4, 4}, {5, 4}, {1000, 7}, {4096, 1024},
+               {4097, 1024}, {3, 0}, {10, 100}};
+  for (const auto& c : cases) {
+    for (unsigned threads : {1u, 3u}) {
+      SCOPED_TRACE(std::to_string(c.count) + " in blocks of " +
+                   std::to_string(c.block) + " on " + std::to_string(threads));
+      std::mutex mutex;
+      std::vector<std::pair<std::size_t, std::size_t>> blocks;
+      ParallelForBlocks(c.count, c.block, threads,
+                        [&](std::size_t begin, std::size_t end) {
+                          std::lock_guard<std::mutex> lock(mutex);
+                          blocks.emplace_back(begin, end);
+                        });
+      std::sort(blocks.begin(), blocks.end());
+      const std::size_t size = std::max<std::size_t>(1, c.block);
+      ASSERT_EQ(blocks.size(), (c.count + size - 1) / size);
+      std::size_t next = 0;
+      for (const auto& [begin, end] : blocks) {
+        EXPECT_EQ(begin, next);
+        EXPECT_EQ(end, std::min(c.count, begin + size));
+        next = end;
+      }
+      EXPECT_EQ(next, c.count);
+    }
+  }
 }
 
 }  // namespace
