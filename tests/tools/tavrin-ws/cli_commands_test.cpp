@@ -934,6 +934,37 @@ TEST_F(CliTest, SimExplainGivesEveryTermAndHowItWasWorkedOut) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.out);
   }
+
+  // A definition that hangs an event or a material on its root is compared
+  // by that sub-definition, whichever side it is on, or both.
+  const std::string events =
+      dir_.Write("events.kb", std::string(kTestKb) +
+                                  "entry shopper n = human (CoEvent: buy)\n"
+                                  "entry woodwork n = artifact (MaterialOf: "
+                                  "car)\n");
+  const struct {
+    std::vector<std::string> words;
+    const char* definition;
+  } sides[] = {
+      {{"shopper", "buy"},
+       "definition\t0.166667\t1 agreeing nodes of the event sub-definition "
+       "of shopper@1 and the whole other, over both definitions' 3 nodes: "
+       "1 * 0.25 * 2 / 3\n"},
+      {{"buy", "shopper"},
+       "definition\t0.166667\t1 agreeing nodes of the event sub-definition "
+       "of shopper@1 and the whole other, over both definitions' 3 nodes: "
+       "1 * 0.25 * 2 / 3\n"},
+      {{"shopper", "woodwork"},
+       "definition\t0.000000\t0 agreeing nodes of the event sub-definitions "
+       "of both, over both definitions' 4 nodes: 0 * 0.25 * 2 / 4\n"},
+  };
+  for (const auto& c : sides) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    const RunResult r = RunTavrinWs(RunSpec(
+        {"--kb", events, "sim", c.words[0], c.words[1], "--explain"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(c.definition));
+  }
 }
 
 }  // namespace
