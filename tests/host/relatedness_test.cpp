@@ -303,3 +303,26 @@ TEST(RelatednessWordsTest, EverySharedOrNamedWordCounts) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// The measure's table follows each load on the same thread: a knowledge
+// base loaded after another, its glosses changed, is read as it now is.
+TEST_F(RelatednessTest, EachLoadIsReadAfresh) {
+  EXPECT_GT(Terms("bride", "wedding").mention, 0);
+  EXPECT_TRUE(Terms("racket", "net").shared_topic == "tennis.n.01");
+  std::string changed = kKb;
+  const std::string from = "glosswords bride.n.01 woman wedding\n";
+  ASSERT_NE(changed.find(from), std::string::npos);
+  changed.replace(changed.find(from), from.size(),
+                  "glosswords bride.n.01 woman\n");
+  ASSERT_TRUE(tavrin::kb::LoadText(changed, "t2.kb").ok);
+  const RelatednessTerms after = Terms("bride", "wedding");
+  EXPECT_EQ(after.mention, 0);
+  EXPECT_TRUE(after.mentioned_word.empty());
+  EXPECT_TRUE(Terms("racket", "net").shared_topic == "tennis.n.01");
+}
+
+}  // namespace
+}  // namespace tavrin::host
