@@ -326,3 +326,39 @@ TEST_F(RelatednessTest, EachLoadIsReadAfresh) {
 
 }  // namespace
 }  // namespace tavrin::host
+
+namespace tavrin::host {
+namespace {
+
+// The words of a sense's hypernym's gloss are that hypernym's alone: the
+// gloss of the sense listed after it does not count with them. ox's
+// hypernym (beast) is glossed "aaa", the next sense's gloss is "zzz"; yak's
+// gloss has both, so ox and yak share one word through the hypernym.
+TEST(RelatednessWordsTest, AHypernymsGlossWordsAreItsOwn) {
+  const char kb[] =
+      "concept thing\n"
+      "entry aaa n = thing\nentry zzz n = thing\nentry ox n = thing\n"
+      "entry next n = thing\nentry beast n = thing\nentry yak n = thing\n"
+      "sense ox ox.n.01 \"an ox\"\n"
+      "sense next next.n.01 \"the next\"\n"
+      "sense beast beast.n.01 \"a beast\"\n"
+      "sense yak yak.n.01 \"a yak\"\n"
+      "glosswords next.n.01 zzz\n"
+      "glosswords beast.n.01 aaa\n"
+      "glosswords yak.n.01 aaa zzz\n"
+      "link hypernym ox.n.01 beast.n.01\n";
+  ASSERT_TRUE(tavrin::kb::LoadText(kb, "ox.kb").ok);
+  WordScorer scorer{Tuning{}};
+  RelatednessTerms terms;
+  RelatednessOf(scorer, FindTypedSenses("ox").senses.at(0),
+                FindTypedSenses("yak").senses.at(0), &terms);
+  EXPECT_DOUBLE_EQ(terms.overlap, 0.15);  // 0.3 * (1 - 1/2)
+  RelatednessTerms reversed;
+  RelatednessOf(scorer, FindTypedSenses("yak").senses.at(0),
+                FindTypedSenses("ox").senses.at(0), &reversed);
+  EXPECT_DOUBLE_EQ(reversed.overlap, 0.15);
+  tavrin::kb::Unload();
+}
+
+}  // namespace
+}  // namespace tavrin::host
