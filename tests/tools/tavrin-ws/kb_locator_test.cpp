@@ -96,3 +96,29 @@ TEST_F(KbLocatorTest, MissingBundledKbSaysWhereItLooked) {
 
 }  // namespace
 }  // namespace tavrin::tools::ws
+
+namespace tavrin::tools::ws {
+namespace {
+
+// The program's own path, from which the bundled knowledge base is sought:
+// on Linux the running file itself, whatever argv[0] says (a bare name
+// found through PATH, or nothing); elsewhere argv[0] made absolute, and
+// nothing for a bare name.
+TEST(ExecutablePathTest, TheRunningProgramOrItsArgumentMadeAbsolute) {
+#if defined(__linux__)
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  for (const char* argv0 : {"tavrin-ws", "", "bin/tavrin-ws"}) {
+    EXPECT_EQ(ExecutablePath(argv0), self) << argv0;
+  }
+  EXPECT_EQ(ExecutablePath(nullptr), self);
+#else
+  EXPECT_EQ(ExecutablePath("tavrin-ws"), "");
+  EXPECT_EQ(ExecutablePath(""), "");
+  EXPECT_EQ(ExecutablePath(nullptr), "");
+  EXPECT_EQ(ExecutablePath("bin/tavrin-ws"),
+            fs::absolute("bin/tavrin-ws").string());
+#endif
+}
+
+}  // namespace
+}  // namespace tavrin::tools::ws
