@@ -15,6 +15,7 @@ import dask.dataframe as dd
 import pandas as pd
 import pytest
 
+import tavrin
 import tavrin.dask as td
 from tavrin.dask import ListOptions, ScoringOptions
 from tavrin.dask import _jobs
@@ -222,7 +223,7 @@ def test_block_sizes_are_whole_numbers_from_one(client, tmp_path, sample_kb):
     assert sorted(os.listdir(tmp_path)) == ["pairs.tsv", "scores", "table"]
 
 
-def test_pairs_must_be_a_frame_of_two_columns_or_a_bag(sample_kb):
+def test_pairs_must_be_a_frame_of_two_columns_or_a_bag(client, sample_kb):
     one = dd.from_pandas(pd.DataFrame({"a": ["car"]}), npartitions=1)
     with pytest.raises(ValueError) as raised:
         td.score_pairs(one, sample_kb)
@@ -235,6 +236,17 @@ def test_pairs_must_be_a_frame_of_two_columns_or_a_bag(sample_kb):
                            npartitions=1)
     scored = td.score_pairs(frame, sample_kb, first="x", second="y")
     assert list(scored.columns) == ["id", "x", "y", "score"]
+    # A column not named is the frame's first or second.
+    words = dd.from_pandas(pd.DataFrame({"a": ["car", "dog"], "b": ["bus", "zebra"],
+                                         "c": ["dog", "cat"]}), npartitions=1)
+    kb = tavrin.KnowledgeBase.load(str(sample_kb))
+    sim = tavrin.Scorer(kb).sim
+    for named, pairs in [({"first": "c"}, [("dog", "bus"), ("cat", "zebra")]),
+                         ({"second": "c"}, [("car", "dog"), ("dog", "cat")]),
+                         ({}, [("car", "bus"), ("dog", "zebra")])]:
+        got = td.score_pairs(words, sample_kb, **named).compute()["score"].tolist()
+        want = [sim(a, b) if "zebra" not in (a, b) else None for a, b in pairs]
+        assert [None if g != g else g for g in got] == want, named
     assert isinstance(td.score_pairs(db.from_sequence([("car", "bus")]), sample_kb), db.Bag)
 
 
