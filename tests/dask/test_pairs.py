@@ -92,9 +92,13 @@ def test_empty_file_gives_empty_output(client, tmp_path, sample_kb):
     (b"car automobile", "expected two tab-separated words, found one field "
                         "(words separated by a space instead of a tab?)"),
     (b"car\t  \tx", "expected a word in column 2, found an empty field"),
+    # Would be a header as the file's first line (no word known, no number).
+    (b" \tqqq\tx", "expected a word in column 1, found an empty field"),
 ])
+# In a later block, and in the block that starts the file.
+@pytest.mark.parametrize("blocksize", [200, None])
 def test_malformed_line_is_named_by_its_line_in_the_whole_file(
-        client, tmp_path, sample_kb, tavrin_ws, bad_line, message):
+        client, tmp_path, sample_kb, tavrin_ws, bad_line, message, blocksize):
     lines = [b"car\tbus"] * 300
     lines[211] = bad_line
     source = tmp_path / "bad.tsv"
@@ -107,7 +111,7 @@ def test_malformed_line_is_named_by_its_line_in_the_whole_file(
 
     with pytest.raises(td.PairFileError) as raised:
         td.score_pair_file(source, sample_kb, output=tmp_path / "out",
-                           blocksize=200, client=client)
+                           blocksize=blocksize, client=client)
     assert str(raised.value).endswith(message)
     assert "bad.tsv:212" in str(raised.value)
     assert expected.stderr.decode().strip() == f"tavrin-ws: error: {raised.value}"
