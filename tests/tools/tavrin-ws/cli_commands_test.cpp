@@ -941,7 +941,8 @@ TEST_F(CliTest, SimExplainGivesEveryTermAndHowItWasWorkedOut) {
       dir_.Write("events.kb", std::string(kTestKb) +
                                   "entry shopper n = human (CoEvent: buy)\n"
                                   "entry woodwork n = artifact (MaterialOf: "
-                                  "car)\n");
+                                  "car)\n"
+                                  "entry conveyance n = vehicle\n");
   const struct {
     std::vector<std::string> words;
     const char* definition;
@@ -957,6 +958,11 @@ TEST_F(CliTest, SimExplainGivesEveryTermAndHowItWasWorkedOut) {
       {{"shopper", "woodwork"},
        "definition\t0.000000\t0 agreeing nodes of the event sub-definitions "
        "of both, over both definitions' 4 nodes: 0 * 0.25 * 2 / 4\n"},
+      // One step up is a step, two are steps.
+      {{"conveyance", "car"},
+       "common hypernym\tvehicle\t1 step\nclass\t0.300000\talpha * w_class "
+       "/ (steps + alpha) = 1.5 * 0.5 / (1 + 1.5)\n"},
+      {{"hot", "cold"}, "common hypernym\tattribute\t2 steps\n"},
   };
   for (const auto& c : sides) {
     SCOPED_TRACE(c.words[0] + " " + c.words[1]);
