@@ -152,3 +152,128 @@ TEST_F(CliSensesTest, TheMeasureOptionKeepsSimilarityAndExplainsARaise) {
 
 }  // namespace
 }  // namespace tavrin_test
+
+namespace tavrin_test {
+namespace {
+
+// Each term of the relatedness measure in sim --explain, with its value
+// and why, then the raise they make together and the answer: one gloss
+// naming the other's word, a derivation link and the bridge through it, a
+// bridge alone, shared gloss words, a hypernym's gloss words alone, a
+// shared topic, and nothing at all.
+TEST(CliRelatednessTest, ExplainNamesEachTermOfTheRaise) {
+  ScratchDir dir;
+  const std::string kb = dir.Write("rel.kb",
+    "role agent\n"
+    "concept thing\n"
+    "concept person : thing\n"
+    "concept event\n"
+    "concept ceremony : event\n"
+    "concept act : event\n"
+    "concept feeding : act\n"
+    "concept state\n"
+    "concept quality\n"
+    "concept music : event\n"
+    "concept sport : event\n"
+    "concept gear : thing\n"
+    "concept stone : thing\n"
+    "entry bride n = person\n"
+    "entry wedding n = ceremony\n"
+    "entry woman n = person\n"
+    "entry marriage n = state\n"
+    "entry ceremony n = ceremony\n"
+    "entry pregnancy n = state\n"
+    "entry pregnant adj = quality\n"
+    "entry eat v = feeding\n"
+    "entry eater n = person (agent: feeding)\n"
+    "entry diner n = person (agent: feeding)\n"
+    "entry concert n = music\n"
+    "entry opera n = music\n"
+    "entry performance n = event\n"
+    "entry drama n = event\n"
+    "entry tennis n = sport\n"
+    "entry racket n = gear\n"
+    "entry net n = gear\n"
+    "entry rock n = stone\n"
+    "entry rock n = music\n"
+    "entry pebble n = stone\n"
+    "sense bride bride.n.01 \"a woman in her own wedding\"\n"
+    "sense wedding wedding.n.01 \"the ceremony of marriage\"\n"
+    "sense pregnancy pregnancy.n.01 \"the state of carrying a child\"\n"
+    "sense pregnant pregnant.a.01 \"carrying a child\"\n"
+    "sense eat eat.v.01 \"take in food\"\n"
+    "sense eater eater.n.01 \"one who eats\"\n"
+    "sense diner diner.n.01 \"one who dines\"\n"
+    "sense concert concert.n.01 \"a performance of music\"\n"
+    "sense opera opera.n.01 \"a drama set to music\"\n"
+    "sense performance performance.n.01 \"a show\"\n"
+    "sense tennis tennis.n.01 \"a game with rackets\"\n"
+    "sense racket racket.n.01 \"a bat with strings\"\n"
+    "sense net net.n.01 \"a barrier across the court\"\n"
+    "sense rock@1 rock.n.01 \"a lump of stone\"\n"
+    "sense rock@2 rock.n.02 \"loud music with a beat\"\n"
+    "sense pebble pebble.n.01 \"a small stone\"\n"
+    "glosswords bride.n.01 woman wedding\n"
+    "glosswords wedding.n.01 ceremony marriage\n"
+    "glosswords concert.n.01 performance\n"
+    "glosswords opera.n.01 drama performance\n"
+    "glosswords performance.n.01 drama\n"
+    "glosswords rock.n.02 concert\n"
+    "link derivation pregnant.a.01 pregnancy.n.01\n"
+    "link derivation eat.v.01 eater.n.01\n"
+    "link hypernym concert.n.01 performance.n.01\n"
+    "link topic racket.n.01 tennis.n.01\n"
+    "link topic net.n.01 tennis.n.01\n"
+    "link hypernym pebble.n.01 rock.n.01\n");
+  const std::string raised =
+      "\tthe terms above combined (1 - the product of 1 - each), lowered for "
+      "senses after the first\n";
+  const struct {
+    const char* first;
+    const char* second;
+    std::string tail;  // from the similarity's total on
+  } cases[] = {
+      {"bride", "wedding",
+       "total\t0.002924\nmention\t0.700000\tone gloss names 'wedding'\n"
+       "raised\t0.700000" + raised +
+           "relatedness\t0.700000\traised above the similarity\n"},
+      {"pregnant", "pregnancy",
+       "total\t0.002924\nlink\t0.900000\ta derivation link between the two "
+       "senses\nbridge\t0.500000\tthrough pregnancy@1, derived from one sense "
+       "and scored against the other\nraised\t0.950000" + raised +
+           "relatedness\t0.950000\traised above the similarity\n"},
+      {"eat", "diner",
+       "total\t0.002924\nbridge\t0.500000\tthrough eater@1, derived from one "
+       "sense and scored against the other\nraised\t0.500000" + raised +
+           "relatedness\t0.500000\traised above the similarity\n"},
+      {"concert", "opera",
+       "total\t1.000000\ngloss overlap\t0.320000\tshared gloss words: "
+       "performance\nraised\t0.320000" + raised +
+           "relatedness\t1.000000\tthe similarity: nothing raised it\n"},
+      {"concert", "performance",
+       "total\t0.425000\nmention\t0.700000\tone gloss names 'performance'\n"
+       "gloss overlap\t0.150000\twords of one gloss in a hypernym's gloss of "
+       "the other\nraised\t0.745000" + raised +
+           "relatedness\t0.745000\traised above the similarity\n"},
+      {"racket", "net",
+       "total\t1.000000\ntopic\t0.200000\tboth in tennis.n.01\n"
+       "raised\t0.200000" + raised +
+           "relatedness\t1.000000\tthe similarity: nothing raised it\n"},
+      {"rock#n@1", "pebble",
+       "total\t1.000000\nraised\t0.000000" + raised +
+           "relatedness\t1.000000\tthe similarity: nothing raised it\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.second);
+    const RunResult r = RunTavrinWs(RunSpec({"--kb", kb, "sim", c.first,
+                                             c.second, "--explain",
+                                             "--measure", "relatedness"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t total = r.out.find("\ntotal\t");
+    ASSERT_NE(total, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(total + 1), c.tail);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin_test
