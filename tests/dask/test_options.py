@@ -295,3 +295,16 @@ def test_no_knowledge_base_named_is_the_one_tavrin_ws_reads(client, tmp_path, mo
     assert td.neighbor_table_text(None, 1, queries=range(0, 2),
                                   client=client)[1]["queries"] == 2
     assert os.path.basename(_jobs.resolve_kb(None).path) == "tavrin-sample.kb"
+
+
+def test_a_part_of_speech_is_read_as_the_file_spells_it_or_by_its_letter(client, sample_kb):
+    def table(pos):
+        return td.neighbor_table_text(sample_kb, 2, by="word", queries=range(0, 80),
+                                      pos=pos, client=client)[0]
+    assert table("A") == table("a") == table("adj") != table("n")
+    assert table("N") == table("n")
+    for pos in ("x", "adjective", "ADJ"):
+        with pytest.raises(ValueError) as raised:
+            table(pos)
+        assert str(raised.value) == (f"invalid part of speech '{pos}': the knowledge "
+                                     "base has adj, n, v")
