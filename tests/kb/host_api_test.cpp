@@ -47,6 +47,31 @@ TEST(HostApiTest, WordsWithSeveralSensesInFileOrder) {
   EXPECT_EQ(counts.concepts, 3u);
 }
 
+// The generation a host keys its derived tables on: 0 with nothing loaded,
+// a new number for every load (of the same text too), and a refused load
+// leaves the one before.
+TEST(HostApiTest, EachLoadHasAGenerationOfItsOwn) {
+  Unload();
+  EXPECT_FALSE(IsLoaded());
+  EXPECT_EQ(LoadedGeneration(), 0u);
+  MustLoad("concept a\nentry w n = a\n");
+  EXPECT_TRUE(IsLoaded());
+  const std::uint32_t first = LoadedGeneration();
+  EXPECT_NE(first, 0u);
+  MustLoad("concept a\nentry w n = a\n");
+  const std::uint32_t second = LoadedGeneration();
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(LoadText("concept", "t.kb").ok);
+  EXPECT_EQ(LoadedGeneration(), second);
+  Unload();
+  EXPECT_EQ(LoadedGeneration(), 0u);
+  MustLoad("concept a\nentry w n = a\n");
+  EXPECT_NE(LoadedGeneration(), 0u);
+  EXPECT_NE(LoadedGeneration(), second);
+  EXPECT_NE(LoadedGeneration(), first);
+}
+
 TEST(HostApiTest, SenseRanksCountWithinThePartOfSpeechAndFollowEachLoad) {
   const std::string file = std::string(kDeclarations) +
                            "entry bank n = thing\nentry run v = act\n"
