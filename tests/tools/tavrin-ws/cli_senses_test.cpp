@@ -59,6 +59,13 @@ TEST_F(CliSensesTest, SensesListEachSenseWithWhatTiesItToOthers) {
       // No sense line: the definition, the synonym group, the main concept.
       {"doctor", "doctor@1\t-\tn\thuman (agent: cure)\n"
                  "\tsynonyms\tphysician@1, 医生@1\n\thypernyms\thuman\n"},
+      // A definition of one concept is its own hypernym; an antonym pair of
+      // the file is named from either side.
+      {"sell", "sell@1\t-\tv\tsell\n\thypernyms\tsell\n"},
+      {"well", "well@1\t-\tadj\thealthy\n\thypernyms\thealthy\n"
+               "\tantonyms\tunwell@1\n"},
+      {"unwell", "unwell@1\t-\tadj\thealthy (adjunct: neg|否)\n"
+                 "\thypernyms\thealthy\n\tantonyms\twell@1\n"},
       // A sense's name is a word.
       {"depository.n.01",
        "bank@2\tdepository.n.01\tn\ta place for money\n"},
