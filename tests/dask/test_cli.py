@@ -144,6 +144,12 @@ def test_an_empty_query_range_is_an_empty_table(tavrin_ws_dask, sample_kb):
     (["neighbors", "--min-score", "nan"], 2,
      "error: invalid value 'nan' for min_score: expected a number"),
     (["neighbors", "--lang", "fr"], 2, "argument --lang: invalid choice: 'fr'"),
+    # Before the command: an option's value is never taken for the command.
+    (["--senses", "pairs", "neighbors"], 2, "error: invalid value 'pairs' for --senses: "
+     "expected weighted, max, first or ranked"),
+    (["--alpha=abc", "neighbors"], 2,
+     "error: invalid value 'abc' for --alpha: expected a number greater than 0"),
+    (["--frob=1", "neighbors"], 2, "error: unknown option '--frob'"),
     (["--workers", "1", "neighbors", "-o", "."], 1,
      "error: output directory '.' already exists; remove it or name another"),
 ])
