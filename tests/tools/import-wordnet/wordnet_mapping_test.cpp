@@ -314,6 +314,32 @@ TEST(AntonymMapping, TheFirstSynsetOfTheDatabaseKeepsItsAntonym) {
   EXPECT_EQ(report.skipped_antonyms, 1u);
 }
 
+// An adjective head with two attributes goes under its first one's class,
+// and a satellite with two heads under its first head; the others make no
+// class of their own.
+TEST_F(FixtureMapping, TheFirstAttributeOrHeadPlacesAnAdjective) {
+  const auto add_pointer = [&](const char* word, const char* symbol,
+                               std::uint32_t offset, Pos pos) {
+    for (Synset& s : db_.synsets[static_cast<std::size_t>(Pos::kAdj)]) {
+      if (s.words.front() != word) continue;
+      Pointer p;
+      p.symbol = symbol;
+      p.target_offset = offset;
+      p.target_pos = pos;
+      s.pointers.push_back(p);
+      return;
+    }
+    ADD_FAILURE() << word;
+  };
+  add_pointer("chilly", "=", 80, Pos::kNoun);   // thingum, after heatiness
+  add_pointer("roasty", "&", 184, Pos::kAdj);   // chilly, after toasty
+  const KbModel m = Map(PlainTaxonomy());
+  EXPECT_EQ(HypernymOf(m, "chilly/adj1"), "Attribute/heatiness/n1");
+  EXPECT_EQ(ConceptIndex(m, "Attribute/thingum/n1"), -1);
+  // (roasty is a concept: as an entry it would have toasty's definition.)
+  EXPECT_EQ(HypernymOf(m, "roasty/adj1"), "toasty/adj1");
+}
+
 TEST_F(FixtureMapping, PolesOfMoreLevelsHangAntonymsLower) {
   // The fixture's antonyms are nouns (glimmet, flurb) and adjectives
   // (toasty, chilly); verb levels leave them alone.
