@@ -54,6 +54,8 @@ Database GlossDatabase() {
       {Pos::kNoun, "gadget", 0},
       {Pos::kNoun, "hat", 1},
       {Pos::kNoun, "man", 5},
+      {Pos::kNoun, "zazz", 1},
+      {Pos::kNoun, "alp", 1},
       // Words that are dropped though the index holds them as nouns: "a"
       // (a vitamin, and a single letter), "can" (a container) and "will"
       // (a legal document).
@@ -133,6 +135,10 @@ TEST_F(GlossWordsTest, ContentWordsAsLemmasInOrderEachOnce) {
       // Upper case is lowered; inner hyphens and apostrophes stay, a
       // possessive 's goes.
       {"A Well-Known Man's hat", {"well-known/adj", "man/noun", "hat/noun"}},
+      // Every letter from a to z, in either case, is part of a word.
+      {"Zazz", {"zazz/noun"}},
+      {"ZAZZ zazz", {"zazz/noun"}},
+      {"Alp", {"alp/noun"}},
       // Words the index lacks in any form are left out.
       {"a toothed gadget", {"gadget/noun"}},
       {"whatever there is", {}},
