@@ -845,6 +845,14 @@ TEST(ChainMapping, LinkedSynsetsShareTheirClusterInTheirFrames) {
   ASSERT_TRUE(MapDatabase(db, without, &plain, &report).ok);
   EXPECT_EQ(plain.roles.back(), "sense");
   EXPECT_THAT(KbText(plain), HasSubstr("\nframe a/n1 = t/n1 (a/n1)\n"));
+
+  // The same when the synset linked to is the first concept of the file.
+  const Database first = NounDatabase(
+      {{"a", {}, {1}}, {"b", {}, {0}}, {"x", {0}}, {"y", {1}}});
+  ASSERT_TRUE(MapDatabase(first, options, &m, &report).ok);
+  ASSERT_EQ(m.concepts.front().name, "a/n1");
+  EXPECT_THAT(KbText(m), HasSubstr("\nframe b/n1 = b/n1 (similar: b/n1, "
+                                   "similar: a/n1)\n"));
 }
 
 // The cut of deep chains holds wherever the deep concept lies in the file:
