@@ -385,6 +385,9 @@ TEST_F(FixtureMapping, FramesSpellTheChainOfClasses) {
                               "(toasty/adj1)), gloss: toasty/adj1)\n"));
   EXPECT_THAT(text, HasSubstr("\nframe zorp/v1 = Verb (Verb/contact "
                               "(fiddle/v1 (zorp/v1)), gloss: zorp/v1)\n"));
+  // The first concept of the file too, a root.
+  EXPECT_THAT(text,
+              HasSubstr("\nframe thingum/n1 = thingum/n1 (gloss: thingum/n1)\n"));
   // A gloss word hangs on the top, unless it names a class of the chain
   // (zorp's gloss names fiddle). flurbish's gloss names flurb, whose frame
   // holds the same node.
@@ -853,6 +856,10 @@ TEST(ChainMapping, LinkedSynsetsShareTheirClusterInTheirFrames) {
   ASSERT_EQ(m.concepts.front().name, "a/n1");
   EXPECT_THAT(KbText(m), HasSubstr("\nframe b/n1 = b/n1 (similar: b/n1, "
                                    "similar: a/n1)\n"));
+  // And its own frame holds it among its gloss words.
+  ASSERT_TRUE(MapDatabase(first, {}, &m, &report).ok);
+  EXPECT_THAT(KbText(m), HasSubstr("\nframe a/n1 = a/n1 (gloss: a/n1, "
+                                   "similar: a/n1, similar: b/n1)\n"));
 }
 
 // The cut of deep chains holds wherever the deep concept lies in the file:
