@@ -430,8 +430,10 @@ TEST_F(ImageStructureTest, EachArrayAndPlacementIsChecked) {
       << unfitted;
   const Status status = LoadFile(Path("unfitted.tkb"));
   EXPECT_FALSE(status.ok);
-  EXPECT_NE(status.message.find("(checksum mismatch)"), std::string::npos)
-      << status.message;
+  EXPECT_EQ(status.message,
+            Path("unfitted.tkb") +
+                ": damaged knowledge-base image (checksum mismatch), expected "
+                "an image written by tavrin-ws compile; compile it again");
 }
 
 // The use counts: pairs of an entry and a count, entries strictly rising.
