@@ -324,6 +324,12 @@ TEST_F(ImportCommand, SummaryNamesWhatTheMappingGaveUp) {
        "  6 synsets with hyponyms made entries for the code budget, 0 "
        "concepts moved up for the path limit, 0 definitions cut to 64 nodes, "
        "0 antonyms left out (entry already paired)\n"},
+      // 15 roles, 10 structural concepts and the root: every synset
+      // under the root made an entry.
+      {"the least budget", {}, false, {"--max-codes", "26"},
+       "  10 synsets with hyponyms made entries for the code budget, 0 "
+       "concepts moved up for the path limit, 0 definitions cut to 64 nodes, "
+       "0 antonyms left out (entry already paired)\n"},
       {"a chain deeper than the path limit", chain, false, {},
        "  0 synsets with hyponyms made entries for the code budget, 2 "
        "concepts moved up for the path limit, 0 definitions cut to 64 nodes, "
@@ -365,6 +371,19 @@ TEST_F(ImportCommand, SummaryNamesWhatTheMappingGaveUp) {
     ASSERT_NE(second, std::string::npos) << run.out;
     EXPECT_EQ(run.out.substr(second + 1), c.third_line);
   }
+}
+
+TEST_F(ImportCommand, ABudgetTooSmallForRolesRootsAndStructureFails) {
+  const fs::path out = dir_ / "small.kb";
+  const Outcome run =
+      Import({TAVRIN_WORDNET_FIXTURE, "-o", out.string(), "--max-codes", "25"});
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.err,
+            "tavrin-import-wordnet: error: code budget of 25 cannot hold the "
+            "26 roles, taxonomy roots and structural concepts, expected a "
+            "budget of at least that\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ImportCommand, DamagedDatabaseFailsWithFileAndLine) {
