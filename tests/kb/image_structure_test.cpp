@@ -325,8 +325,6 @@ TEST_F(ImageStructureTest, EachArrayAndPlacementIsChecked) {
   const std::size_t entry_record = offset(kb->entry_record.data());
   const std::uint32_t path_count = static_cast<std::uint32_t>(kb->paths.size());
   const std::uint32_t names = static_cast<std::uint32_t>(kb->taxa.size());
-  const std::uint32_t entry_count =
-      static_cast<std::uint32_t>(kb->entries.size());
   const std::uint32_t text_size = static_cast<std::uint32_t>(kb->text.size());
   const std::uint64_t record_count = kb->records.size();
   unsigned short human = 0;
