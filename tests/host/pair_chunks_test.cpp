@@ -149,6 +149,9 @@ std::vector<Input> Inputs() {
        Repeat(mixed, 200) + "car automobile\n" + mixed},
       {"empty word with its column",
        Repeat(mixed, 50) + "car\t \tx\n" + mixed},
+      // On line 1 this would be a header; anywhere else it is an error.
+      {"malformed like a header, later",
+       Repeat(mixed, 50) + "\tqzx\tscore\n" + mixed},
       {"malformed last line without line end", mixed + "lonely"},
       {"malformed first line", "\tbus\n" + mixed},
       {"a line longer than a chunk",
