@@ -19,6 +19,12 @@ ROOT = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("TAVRIN_BUILD_DIR", ROOT / "build")).resolve()
 SAMPLE_KB = ROOT / "data" / "tavrin-sample.kb"
 
+# Every program and worker process the tests start inherits this: a crash
+# (SIGSEGV, SIGABRT, ...) in any of them then prints each thread's Python
+# stack to its standard error, which a failing test shows, instead of only
+# a negative exit status.
+os.environ.setdefault("PYTHONFAULTHANDLER", "1")
+
 
 def program(*parts) -> Path:
     path = BUILD.joinpath(*parts)
