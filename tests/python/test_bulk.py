@@ -161,6 +161,10 @@ def test_threads_run_from_0_to_1024(scorer, call):
     (np.array([2**32], dtype=np.uint64), IndexError,
      "first[0] = 4294967296 is not an entry number"),
     (np.array([-1], dtype=np.int8), IndexError, "first[0] = -1 is not an entry number"),
+    # Of the entry numbers' own width, but signed or not integers at all.
+    (np.array([-1], dtype=np.int32), IndexError, "first[0] = -1 is not an entry number"),
+    (np.array([1.0], dtype=np.float32), TypeError,
+     "first: expected integer entry numbers, found an array of dtype float32"),
     # Within it, but past the knowledge base.
     (np.array([2**32 - 1]), IndexError,
      "entry 4294967295 does not exist, expected an entry number from 0 to 668"),
