@@ -60,6 +60,23 @@ std::string Utf32(std::uint32_t cp) {
   return s;
 }
 
+// An iconv handle closed on every return, so that a run that fails part
+// way leaves nothing open (the sanitizer builds check for leaks at exit).
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,12 +84,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", argv[0]);
     return 2;
   }
-  iconv_t to_unicode = iconv_open("UTF-32LE", "GBK");
-  iconv_t to_gbk = iconv_open("GBK", "UTF-32LE");
-  if (to_unicode == (iconv_t)-1 || to_gbk == (iconv_t)-1) {
+  const Converter to_unicode_converter("UTF-32LE", "GBK");
+  const Converter to_gbk_converter("GBK", "UTF-32LE");
+  if (!to_unicode_converter.ok() || !to_gbk_converter.ok()) {
     std::fprintf(stderr, "error: iconv has no GBK converter\n");
     return 1;
   }
+  iconv_t to_unicode = to_unicode_converter.get();
+  iconv_t to_gbk = to_gbk_converter.get();
 
   // Single bytes: GBK keeps ASCII as it is; check rather than assume.
   for (int b = 0; b < 0x80; ++b) {
@@ -138,7 +157,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: cannot write %s\n", argv[1]);
     return 1;
   }
-  iconv_close(to_unicode);
-  iconv_close(to_gbk);
   return 0;
 }

@@ -219,13 +219,16 @@ TEST_F(SenseBlockTest, SpansAndLinksAtTheEdgeAreSound) {
   for (const bool with_order : {false, true}) {
     SCOPED_TRACE(with_order);
     SenseData back;
-    EXPECT_EQ(Read(SenseBlockOf(edge, with_order), with_order, &back), "ok");
+    const std::string block = SenseBlockOf(edge, with_order);
+    EXPECT_EQ(Read(block, with_order, &back), "ok");
     EXPECT_EQ(back.examples[2].offset, text - 1);
     EXPECT_EQ(back.links[0].target, edge.size() - 1);
   }
   // Wolf, the last entry, is a member: the last entry number is sound.
+  // The block outlives the read: what is read views its bytes.
+  const std::string block = SenseBlockOf(senses_, true);
   SenseData back;
-  EXPECT_EQ(Read(SenseBlockOf(senses_, true), true, &back), "ok");
+  EXPECT_EQ(Read(block, true, &back), "ok");
   EXPECT_EQ(back.sense_of_entry[kEntries - 1], FindSense(back, "wolf.n.01"));
   EXPECT_NE(back.sense_of_entry[kEntries - 1], kNoSense);
 }
